@@ -1,0 +1,44 @@
+# quiltora_module(NAME folder-target LINKS libs...)
+# Builds one folder as a static library from its *.cpp files and, when tests are on,
+# one GoogleTest executable from its *_test.cpp files. Tests of threaded code go in
+# *_threads_test.cpp: they form a second executable labelled "threads", which the
+# ThreadSanitizer build runs.
+set(QUILTORA_WARNINGS -Wall -Wextra)
+set(QUILTORA_TESTDATA_DIR "${CMAKE_SOURCE_DIR}/../shared/testdata" CACHE PATH "Folder of the sample photographs")
+
+function(quiltora_test_executable target label sources links)
+  add_executable(${target} ${sources})
+  target_compile_options(${target} PRIVATE ${QUILTORA_WARNINGS})
+  target_compile_definitions(${target} PRIVATE
+    QUILTORA_TESTDATA_DIR="${QUILTORA_TESTDATA_DIR}"
+    QUILTORA_BINARY_DIR="${CMAKE_BINARY_DIR}")
+  string(REGEX REPLACE "_(thread_)?tests$" "" library ${target})
+  target_link_libraries(${target} PRIVATE ${library} ${links} GTest::gtest GTest::gmock GTest::gtest_main)
+  gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
+    PROPERTIES LABELS ${label} TIMEOUT 600)
+endfunction()
+
+function(quiltora_module name)
+  cmake_parse_arguments(ARG "" "" "LINKS;TEST_LINKS" ${ARGN})
+  file(GLOB sources CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/*.cpp")
+  file(GLOB tests CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/*_test.cpp")
+  file(GLOB thread_tests CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/*_threads_test.cpp")
+  list(REMOVE_ITEM sources ${tests} "")
+  list(REMOVE_ITEM tests ${thread_tests} "")
+  if(sources)
+    add_library(${name} STATIC ${sources})
+    target_include_directories(${name} PUBLIC "${CMAKE_SOURCE_DIR}")
+    target_compile_options(${name} PRIVATE ${QUILTORA_WARNINGS})
+    target_link_libraries(${name} PUBLIC ${ARG_LINKS})
+  else()
+    add_library(${name} INTERFACE)
+    target_include_directories(${name} INTERFACE "${CMAKE_SOURCE_DIR}")
+    target_link_libraries(${name} INTERFACE ${ARG_LINKS})
+  endif()
+  if(QUILTORA_TESTS AND tests)
+    quiltora_test_executable(${name}_tests ${name} "${tests}" "${ARG_TEST_LINKS}")
+  endif()
+  if(QUILTORA_TESTS AND thread_tests)
+    quiltora_test_executable(${name}_thread_tests threads "${thread_tests}" "${ARG_TEST_LINKS}")
+  endif()
+endfunction()

@@ -1,0 +1,4 @@
+// NOT YET BUILT
+#pragma once
+
+#include "imaging/bitmap1.h"

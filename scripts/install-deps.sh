@@ -1,0 +1,16 @@
+#!/usr/bin/env bash
+# Installs the Debian packages the build, the tests and the program need (quick when present).
+set -euo pipefail
+packages=(build-essential cmake ninja-build pkg-config
+  libwxgtk3.2-dev libfreeimage-dev libkissfft-dev libogre-1.12-dev
+  libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth python3-numpy python3-scipy python3-pil)
+missing=()
+for p in "${packages[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+done
+if ((${#missing[@]})); then
+  sudo_cmd=""
+  [ "$(id -u)" -eq 0 ] || sudo_cmd="sudo"
+  $sudo_cmd apt-get update
+  DEBIAN_FRONTEND=noninteractive $sudo_cmd apt-get install -y "${missing[@]}"
+fi
