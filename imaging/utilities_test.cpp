@@ -1,0 +1,47 @@
+#include "imaging/utilities.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "imaging/bitmap3.h"
+
+TEST(NextRandomMWC, FirstStepFromOneOne) {
+  uint32_t x = 1, y = 1;
+  EXPECT_EQ(NextRandomMWC(x, y), 2422818384u);
+  EXPECT_EQ(x, 36969u);
+  EXPECT_EQ(y, 18000u);
+}
+
+TEST(IntegerHelpers, BitLengthAndLeastCommonMultiple) {
+  const std::pair<uint32_t, int> lengths[] = {{0, 0}, {1, 1}, {16, 5}, {255, 8}, {256, 9},
+                                              {0x7FFFFFFFu, 31}, {0x80000000u, 32}, {0xFFFFFFFFu, 32}};
+  for (auto [v, bits] : lengths) EXPECT_EQ(BitLength(v), bits) << v;
+  EXPECT_EQ(LeastCommonMultiple(4, 6), 12);
+  EXPECT_EQ(LeastCommonMultiple(7, 7), 7);
+  EXPECT_EQ(LeastCommonMultiple(0, 5), 0);
+}
+
+TEST(NarrowString, ReplacesCharactersAbove255) {
+  char out[8];
+  NarrowString(L"a\u00e9\u20acz", out, '?');
+  EXPECT_STREQ(out, "a\xe9?z");
+}
+
+TEST(FloatHelpers, NearlyEqualAndRoundAwayFromZero) {
+  EXPECT_FALSE(FloatNearlyEqual(0.0f, 1e-30f));
+  EXPECT_TRUE(FloatNearlyEqual(0.0f, 0.0f));
+  EXPECT_TRUE(FloatNearlyEqual(1.0f, 1.0f + std::ldexp(1.0f, -23)));
+  EXPECT_FALSE(FloatNearlyEqual(1.0f, 1.0f + std::ldexp(1.0f, -21)));
+  const std::pair<float, float> rounds[] = {{2.5f, 3.0f}, {-2.5f, -3.0f}, {2.49f, 2.0f}, {-0.4f, -0.0f},
+                                            {0.0f, 0.0f}};
+  for (auto [x, r] : rounds) EXPECT_EQ(RoundAwayFromZero(x), r) << x;
+  EXPECT_EQ(RoundAwayFromZero(3e9f), 3e9f + 0.5f);  // too large to round: |x| + 0.5
+}
+
+TEST(DrawPlaceholderPattern, LowImagesStayPlainGrey) {
+  TBitmap3U8 image;
+  ASSERT_TRUE(image.Create(8, 39));
+  DrawPlaceholderPattern(image);
+  EXPECT_TRUE(image.IsUniform(108, 108, 108));
+}
