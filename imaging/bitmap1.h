@@ -89,10 +89,15 @@ class TBitmap1Core {
   bool FindLargestUniformRect(T value, uint32_t& width, uint32_t& height) const;
 
   // ---- Levels, histogram, colour-space and pyramid kernels ------------------------
+  // Integer instances keep results inside their type's range. ScaleRect and
+  // ArgMaxRect ignore empty rectangles and rectangles larger than the image.
   void ScaleRect(const TIntRect& rect, float factor);
+  // The first largest value in the rectangle, at least 0 (then at its top-left corner).
   T ArgMaxRect(int& x, int& y, const TIntRect& rect) const;
-  // Float: this (already of the source's size) := source * this max / source max.
+  // this (already of the source's size) := source * this max / source max.
   void ConvertFrom(const TBitmap1Core<unsigned char>& src);
+  // The binomial blur, reductions and expansions (binomial_kernels.h) serve unsigned
+  // char and float; short and int return false. False when the scratch cannot grow.
   bool Blur5x5();
   bool Reduce2xFast(const TBitmap1Core& src);
   bool Reduce2xFastOdd(const TBitmap1Core& src);
@@ -103,10 +108,15 @@ class TBitmap1Core {
   bool Expand2xFastWrapX(const TBitmap1Core& src);
   bool Expand2xFastWrapY(const TBitmap1Core& src);
   bool Expand2xFastWrapXY(const TBitmap1Core& src);
+  // Unsigned char only (the other instances do nothing or return false) from here on.
   void BlendPercent(int percent, const TIntRect& rect, const TBitmap1Core& src, TIntPoint srcPoint);
   void RemapLevels(const TIntRect& rect, int outLo, int outHi, int inLo, int inHi);
+  // Histogram clip-and-stretch of src's levels into dst (src's size), percent % of a
+  // large-radius high-pass first; false when the blur runs out of memory.
   static bool StretchLevels(TBitmap1Core& dst, const TBitmap1Core& src, int percent,
                             int clipPerMille, int lo, int hi, bool wrapX, bool wrapY);
+  // In-place blur through an 8-bit Gaussian pyramid; false (image unchanged) when
+  // memory runs out.
   bool PyramidBlur(int levels, bool wrapX, bool wrapY);
 
   // ---- Float and 8-bit plane operations of the material maps -------------------
@@ -116,10 +126,17 @@ class TBitmap1Core {
   // this := src blurred by a (2 radius + 1)-wide box, horizontally then vertically.
   bool BoxBlur(const TBitmap1Core& src, int radius, bool wrapX, bool wrapY);
   void ScaleValuesRect(const TIntRect& rect, float factor);
+  // Float levels: v := (outHi - outLo) / (inHi - inLo) x (v - inLo) + outLo, clamped
+  // to 0..max; nothing when inLo and inHi, or both level pairs, are nearly equal.
+  void RemapLevels(const TIntRect& rect, float outLo, float outHi, float inLo, float inHi);
   bool BlurFractional(const TBitmap1Core& src, float radius, int passes, bool wrapX, bool wrapY,
                       TBitmap1Core& temporary);
 
  protected:
+  // The binomial reduction (phase 0 even, 1 odd) and expansion of src into this image.
+  bool BinomialReduceFrom(const TBitmap1Core& src, int phase, bool wrapX, bool wrapY);
+  bool BinomialExpandFrom(const TBitmap1Core& src, bool wrapX, bool wrapY);
+
   TPixelType type_;
   T* pixels_ = nullptr;
   uint32_t width_ = 0;

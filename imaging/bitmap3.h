@@ -320,7 +320,7 @@ class TBitmap3S16;
 
 class TBitmap3U8 final : public TBitmap3Store<uint8_t> {
  public:
-  // this := a + b clamped to 0..max, with b signed.
+  // this := a + b clamped to 0..255, with b signed.
   virtual void AddSignedRect(const TIntRect& rect, const TBitmap3U8& a, const TBitmap3S16& b);
   // this := src where mask is 255, black elsewhere.
   void CopyAndMask(const TBitmap3U8& src, const TBitmap1Core<unsigned char>& mask);

@@ -1,5 +1,23 @@
-// NOT YET BUILT: the mixed-type arithmetic of TBitmap3U8 and TBitmap3S16.
+// Arithmetic between 8-bit images and their signed 16-bit differences: the
+// difference of two 8-bit levels, and a level plus a difference added back.
+#include <algorithm>
+
 #include "imaging/bitmap3.h"
 
-void TBitmap3U8::AddSignedRect(const TIntRect&, const TBitmap3U8&, const TBitmap3S16&) {}
-void TBitmap3S16::SubtractUnsignedRect(const TIntRect&, const TBitmap3U8&, const TBitmap3U8&) {}
+void TBitmap3U8::AddSignedRect(const TIntRect& rect, const TBitmap3U8& a, const TBitmap3S16& b) {
+  for (int y = rect.top; y < rect.bottom; ++y) {
+    uint8_t* out = Pixel(rect.left, y);
+    const uint8_t* u = a.Pixel(rect.left, y);
+    const int16_t* s = b.Pixel(rect.left, y);
+    for (int i = 0; i < rect.Width() * 3; ++i) out[i] = static_cast<uint8_t>(std::clamp(u[i] + s[i], 0, 255));
+  }
+}
+
+void TBitmap3S16::SubtractUnsignedRect(const TIntRect& rect, const TBitmap3U8& a, const TBitmap3U8& b) {
+  for (int y = rect.top; y < rect.bottom; ++y) {
+    int16_t* out = Pixel(rect.left, y);
+    const uint8_t* pa = a.Pixel(rect.left, y);
+    const uint8_t* pb = b.Pixel(rect.left, y);
+    for (int i = 0; i < rect.Width() * 3; ++i) out[i] = static_cast<int16_t>(pa[i] - pb[i]);
+  }
+}

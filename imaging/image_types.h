@@ -47,6 +47,10 @@ struct TIntRect {
   int32_t Width() const { return right - left; }
   int32_t Height() const { return bottom - top; }
   bool IsEmpty() const { return left == right || top == bottom; }
+  // Not empty and no wider or taller than a width x height image (position not tested).
+  bool FitsSize(uint32_t width, uint32_t height) const {
+    return !IsEmpty() && Width() <= static_cast<int32_t>(width) && Height() <= static_cast<int32_t>(height);
+  }
 
   // Splits this rectangle, which may run over the right or bottom edge of an
   // imageWidth x imageHeight tiling image (or lie partly left of or above it), into

@@ -3,7 +3,7 @@
 set -euo pipefail
 packages=(build-essential cmake ninja-build pkg-config
   libwxgtk3.2-dev libfreeimage-dev libkissfft-dev libogre-1.12-dev
-  libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth python3-numpy python3-scipy python3-pil)
+  libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

@@ -50,14 +50,12 @@ struct TSearchArray {
   // Empty, or as many levels as `levels`: level 0 the entry's mask (borrowed), the
   // others owned reductions (255 only where the whole source block was 255).
   TGrowArray<TBitmap1Core<unsigned char>*> maskLevels;
-  int32_t group;    // entry index of the seed itself, shared by its variants
-  int32_t variant;  // one of the kVariant codes
-  float periodX;    // repeat period at level 0; |p| <= 2^-23 means none
-  float periodY;
-  int32_t anchorX;  // first match taken from this array, -1 while none
-  int32_t anchorY;
-
-  TSearchArray();
+  int32_t group = 0;    // entry index of the seed itself, shared by its variants
+  int32_t variant = 0;  // one of the kVariant codes
+  float periodX = 0;    // repeat period at level 0; |p| <= 2^-23 means none
+  float periodY = 0;
+  int32_t anchorX = -1;  // first match taken from this array, -1 while none
+  int32_t anchorY = -1;
 };
 
 // Where a search keeps matches in phase with the seed's pattern, at level 0.
@@ -83,6 +81,8 @@ class TSearchArraySet {
              float periodX, float periodY);
   // Deletes every array; the work lists and the target pyramid stay.
   void Clear();
+  // Deletes the arrays from index `count` on (undoes the Builds of a failed seed).
+  void Truncate(uint64_t count);
 
   // Appends at most `count` normalised candidates of one array to `out`, keeping `out`
   // in error order. Returns out's count, or -1 for a bad index or a failed target
@@ -113,19 +113,4 @@ class TSearchArraySet {
   TGrowArray<TMatchCandidate> childCandidates;
   TGrowArray<TMatchCandidate> arrayCandidates;
   float errorScale;  // square of the first array's maximum channel value
-
- private:
-  void DeleteArray(TSearchArray* array);
 };
-
-// Error kernels: the sum of dR^2 + dG^2 + dB^2 over a w x h rectangle of `seed` at
-// (sx, sy) against `target` at (tx, ty), divided by 3.
-// 8-bit images; the 64-bit sum saturates at 0xFFFFFFFF.
-uint32_t PatchSquaredError(const TBitmap3& seed, int sx, int sy, const TBitmap3& target, int tx, int ty,
-                           int w, int h);
-// Same sums as PatchSquaredError, 16 bytes at a time.
-uint32_t PatchSquaredErrorSse2(const TBitmap3& seed, int sx, int sy, const TBitmap3& target, int tx, int ty,
-                               int w, int h);
-// Float images.
-float RegionSquaredError(const TBitmap3& seed, int sx, int sy, const TBitmap3& target, int tx, int ty, int w,
-                         int h);

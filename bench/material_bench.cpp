@@ -1,0 +1,177 @@
+// Material map benchmark: loads a texture, computes its four material maps with the
+// 3D tab's default settings, optionally writes them, then times one change of each
+// slider. Prints one JSON line of figures as the last line of standard output.
+//
+//   quiltora-material-bench --texture FILE [--tiling 0-3] [--work WxH] [--repeat N]
+//       [--out-prefix PATH]
+//
+// Tiling bit 1 is horizontal, bit 0 vertical. The work size defaults to the
+// texture's. full_seconds is the median over the repeats of taking the texture and
+// computing every map; each update figure is the median time of the update that
+// follows one change of that slider.
+#include <sys/resource.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "imaging/bitmap1.h"
+#include "imaging/bitmap3.h"
+#include "material/material_engine.h"
+
+namespace {
+
+struct TBenchOptions {
+  std::string texture;
+  uint32_t tiling = 0;
+  uint32_t workWidth = 0;
+  uint32_t workHeight = 0;
+  int repeat = 5;
+  std::string outPrefix;
+};
+
+bool ParseOptions(int argc, char** argv, TBenchOptions& options) {
+  for (int i = 1; i < argc; ++i) {
+    const std::string name = argv[i];
+    if (i + 1 >= argc) return false;
+    const char* value = argv[++i];
+    if (name == "--texture") {
+      options.texture = value;
+    } else if (name == "--tiling") {
+      options.tiling = static_cast<uint32_t>(std::strtoul(value, nullptr, 10));
+      if (options.tiling > 3) return false;
+    } else if (name == "--work") {
+      if (std::sscanf(value, "%ux%u", &options.workWidth, &options.workHeight) != 2) return false;
+    } else if (name == "--repeat") {
+      options.repeat = std::atoi(value);
+      if (options.repeat < 1) return false;
+    } else if (name == "--out-prefix") {
+      options.outPrefix = value;
+    } else {
+      return false;
+    }
+  }
+  return !options.texture.empty();
+}
+
+// The 3D tab's controls at their defaults, passed as the tab passes them.
+void ApplyTabDefaults(TMaterialEngine& engine, uint32_t tiling) {
+  engine.SetTiling((tiling & 2) != 0, (tiling & 1) != 0);
+  engine.SetInvert(false);
+  engine.SetEqualize(false);
+  engine.SetDetail(0.05f, 0.15f, 0.30f, 0.85f);
+  engine.SetNormalIntensity(0.5f);
+  engine.SetDisplacementDepth(1.0f);
+  engine.SetSpecularIntensity(0.0f);
+  engine.SetSpecularContrast(1.0f);
+  engine.SetSpecularNoise(0.0f);
+  engine.SetMetallicness(0.0f);
+  engine.SetLightingEqualization(0.0f);
+}
+
+double Seconds(const std::function<void()>& work) {
+  const auto start = std::chrono::steady_clock::now();
+  work();
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+double Median(std::vector<double> values) {
+  std::sort(values.begin(), values.end());
+  const size_t n = values.size();
+  return n % 2 == 1 ? values[n / 2] : 0.5 * (values[n / 2 - 1] + values[n / 2]);
+}
+
+// Each map is saved from a copy (the engine lends its maps read-only); the
+// displacement plane goes out as grey RGB.
+bool SaveMaps(const TMaterialEngine& engine, const std::string& prefix) {
+  auto save = [&](const TBitmap3U8* map, const char* suffix) {
+    TBitmap3U8 copy;
+    const auto& plane = engine.GetDisplacementMap();
+    const uint32_t width = map != nullptr ? map->GetWidth() : plane.GetWidth();
+    const uint32_t height = map != nullptr ? map->GetHeight() : plane.GetHeight();
+    if (!copy.Create(width, height, 255)) return false;
+    if (map != nullptr) copy.CopyFrom(*map);
+    else copy.SetFromGrey(plane);
+    return copy.Save((prefix + suffix).c_str(), kFormatPNG, 0);
+  };
+  return save(&engine.GetNormalMap(), "_normal.png") && save(nullptr, "_displacement.png") &&
+         save(&engine.GetSpecularMap(), "_specular.png") && save(&engine.GetDiffuseMap(), "_diffuse.png");
+}
+
+// One slider: its name, the setter, and the moved and default values.
+struct TSlider {
+  const char* name;
+  std::function<void(TMaterialEngine&, float)> set;
+  float moved;
+  float standard;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  TBenchOptions options;
+  if (!ParseOptions(argc, argv, options)) {
+    std::fprintf(stderr,
+                 "usage: quiltora-material-bench --texture FILE [--tiling 0-3] [--work WxH] [--repeat N] "
+                 "[--out-prefix PATH]\n");
+    return 2;
+  }
+  TBitmap3U8 texture;
+  if (texture.LoadFile(options.texture.c_str(), 255, nullptr) != 0) {
+    std::fprintf(stderr, "cannot load %s\n", options.texture.c_str());
+    return 1;
+  }
+
+  TMaterialEngine engine(nullptr);
+  ApplyTabDefaults(engine, options.tiling);
+  std::vector<double> full;
+  bool ok = true;
+  for (int i = 0; i < options.repeat && ok; ++i) {
+    full.push_back(Seconds([&] {
+      ok = engine.SetSource(texture, options.workWidth, options.workHeight) && engine.Update(0) == 15;
+    }));
+  }
+  if (!ok) {
+    std::fprintf(stderr, "the maps could not be computed\n");
+    return 1;
+  }
+  if (!options.outPrefix.empty() && !SaveMaps(engine, options.outPrefix)) {
+    std::fprintf(stderr, "cannot write the maps to %s_*.png\n", options.outPrefix.c_str());
+    return 1;
+  }
+
+  const TSlider sliders[] = {
+      {"normal_intensity", [](TMaterialEngine& e, float v) { e.SetNormalIntensity(v); }, 0.6f, 0.5f},
+      {"displacement_depth", [](TMaterialEngine& e, float v) { e.SetDisplacementDepth(v); }, 0.8f, 1.0f},
+      {"specular_contrast", [](TMaterialEngine& e, float v) { e.SetSpecularContrast(v); }, 1.2f, 1.0f},
+      {"lighting_equalization", [](TMaterialEngine& e, float v) { e.SetLightingEqualization(v); }, 0.3f, 0.0f},
+      {"detail", [](TMaterialEngine& e, float v) { e.SetDetail(v, -1.0f, -1.0f, -1.0f); }, 0.10f, 0.05f},
+  };
+  std::string updates;
+  for (const auto& slider : sliders) {
+    std::vector<double> times;
+    for (int i = 0; i < options.repeat; ++i) {
+      slider.set(engine, slider.moved);
+      times.push_back(Seconds([&] { engine.Update(0); }));
+      slider.set(engine, slider.standard);
+      engine.Update(0);
+    }
+    char item[96];
+    std::snprintf(item, sizeof item, "%s\"%s\": %.6f", updates.empty() ? "" : ", ", slider.name, Median(times));
+    updates += item;
+  }
+
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  std::printf(
+      "{\"texture\": \"%s\", \"width\": %u, \"height\": %u, \"work_width\": %u, \"work_height\": %u, "
+      "\"tiling\": %u, \"repeat\": %d, \"full_seconds\": %.6f, \"update_seconds\": {%s}, \"peak_rss_mb\": %.1f}\n",
+      options.texture.c_str(), texture.GetWidth(), texture.GetHeight(), engine.GetWorkWidth(), engine.GetWorkHeight(),
+      options.tiling, options.repeat, Median(full), updates.c_str(), usage.ru_maxrss / 1024.0);
+  return 0;
+}

@@ -1,0 +1,157 @@
+// Runs the built texture generation benchmark on small generated images and checks
+// its figures line and the texture it writes.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <string>
+
+#include "imaging/bitmap3.h"
+
+namespace {
+
+struct TBenchRun {
+  int exitCode = -1;
+  std::string lastLine;
+};
+
+TBenchRun RunBench(const std::string& arguments) {
+  TBenchRun run;
+  const std::string command = std::string(QUILTORA_SYNTH_BENCH) + " " + arguments + " 2>/dev/null";
+  FILE* pipe = popen(command.c_str(), "r");
+  if (pipe == nullptr) return run;
+  char line[4096];
+  while (std::fgets(line, sizeof line, pipe) != nullptr) {
+    std::string text(line);
+    while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) text.pop_back();
+    if (!text.empty()) run.lastLine = text;
+  }
+  const int status = pclose(pipe);
+  run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  return run;
+}
+
+// The number after "key": in a flat JSON object, NaN when the key is missing.
+double Field(const std::string& json, const char* key) {
+  const std::string quoted = std::string("\"") + key + "\":";
+  const size_t at = json.find(quoted);
+  if (at == std::string::npos) return std::nan("");
+  return std::strtod(json.c_str() + at + quoted.size(), nullptr);
+}
+
+// A folder of its own for each test, with a textured seed in it.
+class SynthBenchTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+    folder = std::filesystem::temp_directory_path() / ("quiltora_synth_bench_" + std::string(info->name()));
+    std::filesystem::create_directories(folder);
+    TBitmap3U8 seed;
+    ASSERT_TRUE(seed.Create(96, 96));
+    for (int y = 0; y < 96; ++y)
+      for (int x = 0; x < 96; ++x) {
+        const int v = 128 + static_cast<int>(60 * std::sin(x * 0.4) * std::cos(y * 0.3)) + (x * 7 + y * 13) % 23;
+        seed.SetPixel(x, y, v, 255 - v, (v * 3) & 255);
+      }
+    seedPath = (folder / "seed.png").string();
+    ASSERT_TRUE(seed.Save(seedPath.c_str(), kFormatPNG, 0));
+  }
+  void TearDown() override { std::filesystem::remove_all(folder); }
+
+  std::filesystem::path folder;
+  std::string seedPath;
+};
+
+TEST_F(SynthBenchTest, GeneratesANewTextureAndReportsItsFigures) {
+  const std::string out = (folder / "out.png").string();
+  const TBenchRun run = RunBench("--seed " + seedPath + " --size 160x128 --repeat 2 --random-seed 3 --out " + out);
+  ASSERT_EQ(run.exitCode, 0) << run.lastLine;
+  const std::string& json = run.lastLine;
+  ASSERT_EQ(json.front(), '{');
+  EXPECT_EQ(Field(json, "result"), 0);
+  EXPECT_EQ(Field(json, "width"), 160);
+  EXPECT_EQ(Field(json, "height"), 128);
+  EXPECT_EQ(Field(json, "patch"), 26);  // smallest side 96: 2 x 12 + 2
+  EXPECT_EQ(Field(json, "overlap"), 13);
+  EXPECT_EQ(Field(json, "cells"), 7 * 5);
+  EXPECT_GE(Field(json, "retries"), 0);
+  EXPECT_GE(Field(json, "mean_error"), 0);
+  EXPECT_GT(Field(json, "seconds"), 0);
+  EXPECT_GT(Field(json, "peak_rss_mb"), 0);
+  TBitmap3U8 texture;
+  ASSERT_EQ(texture.LoadFile(out.c_str(), 255, nullptr), 0);
+  EXPECT_EQ(texture.GetWidth(), 160u);
+  EXPECT_EQ(texture.GetHeight(), 128u);
+  EXPECT_FALSE(texture.IsUniform(0, 0, 0));
+}
+
+TEST_F(SynthBenchTest, RegeneratesATargetOfAnExistingTexture) {
+  TBitmap3U8 start;
+  ASSERT_TRUE(start.Create(200, 160));
+  start.Fill(40, 90, 200);
+  const std::string texturePath = (folder / "texture.png").string();
+  ASSERT_TRUE(start.Save(texturePath.c_str(), kFormatPNG, 0));
+  const std::string out = (folder / "out.png").string();
+  const TBenchRun run = RunBench("--seed " + seedPath + " --texture " + texturePath +
+                                 " --target 60,40,140,120 --tiling 0 --workers 0 --no-sse2 --out " + out);
+  ASSERT_EQ(run.exitCode, 0) << run.lastLine;
+  EXPECT_EQ(Field(run.lastLine, "result"), 0);
+  TBitmap3U8 texture;
+  ASSERT_EQ(texture.LoadFile(out.c_str(), 255, nullptr), 0);
+  // Far from the target the texture is untouched; inside, it is new.
+  EXPECT_TRUE(texture.IsRectUniform(TIntRect{0, 0, 200, 10}, 40, 90, 200));
+  EXPECT_TRUE(texture.IsRectUniform(TIntRect{0, 150, 200, 160}, 40, 90, 200));
+  EXPECT_FALSE(texture.IsRectUniform(TIntRect{60, 40, 140, 120}, 40, 90, 200));
+}
+
+TEST_F(SynthBenchTest, RefusesIncompleteCommandLines) {
+  const std::string out = (folder / "out.png").string();
+  EXPECT_EQ(RunBench("--size 64x64 --out " + out).exitCode, 2);                        // no seed
+  EXPECT_EQ(RunBench("--seed " + seedPath + " --out " + out).exitCode, 2);             // no size
+  EXPECT_EQ(RunBench("--seed " + seedPath + " --size 64x64").exitCode, 2);             // no output
+  EXPECT_EQ(RunBench("--seed " + seedPath + " --size 64x64 --tiling 4 --out " + out).exitCode, 2);
+  EXPECT_EQ(RunBench("--seed " + seedPath + " --size 64x64 --frobnicate --out " + out).exitCode, 2);
+  EXPECT_FALSE(std::filesystem::exists(out));
+}
+
+TEST_F(SynthBenchTest, AnalysesSeedsBeforeGenerating) {
+  // Half-offset bricks of 32 x 16: the pattern repeats every 32 pixels and every two rows.
+  TBitmap3U8 bricks;
+  ASSERT_TRUE(bricks.Create(304, 248));
+  for (int y = 0; y < 248; ++y)
+    for (int x = 0; x < 304; ++x) {
+      const bool joint = y % 16 < 3 || (x + (y / 16 % 2) * 16) % 32 < 3;
+      if (joint) bricks.SetPixel(x, y, 220, 220, 210);
+      else bricks.SetPixel(x, y, 150, 60, 40);
+    }
+  const std::string bricksPath = (folder / "bricks.png").string();
+  ASSERT_TRUE(bricks.Save(bricksPath.c_str(), kFormatPNG, 0));
+
+  const TBenchRun analysis = RunBench("--seed " + bricksPath + " --size 256x256 --analyse-only");
+  ASSERT_EQ(analysis.exitCode, 0) << analysis.lastLine;
+  const std::string& json = analysis.lastLine;
+  EXPECT_NE(json.find("\"needsGrid\": false"), std::string::npos) << json;
+  EXPECT_NE(json.find("\"straightened\": [304, 248]"), std::string::npos) << json;
+  const size_t at = json.find("\"repeat\": [");
+  ASSERT_NE(at, std::string::npos) << json;
+  float repeat[4];
+  ASSERT_EQ(std::sscanf(json.c_str() + at, "\"repeat\": [%f, %f, %f, %f]", &repeat[0], &repeat[1], &repeat[2],
+                        &repeat[3]),
+            4);
+  EXPECT_NEAR(repeat[2] - repeat[0], 32.0f, 0.5f);
+  EXPECT_NEAR(repeat[3] - repeat[1], 32.0f, 0.5f);
+  EXPECT_GT(Field(json, "seconds"), 0);
+
+  const std::string out = (folder / "out.png").string();
+  const TBenchRun run = RunBench("--seed " + bricksPath + " --size 256x256 --analyse --out " + out);
+  ASSERT_EQ(run.exitCode, 0) << run.lastLine;
+  EXPECT_EQ(Field(run.lastLine, "result"), 0);
+  EXPECT_NE(run.lastLine.find("\"seeds\": [{\"base1\""), std::string::npos) << run.lastLine;
+  EXPECT_TRUE(std::filesystem::exists(out));
+}
+
+}  // namespace

@@ -1,0 +1,327 @@
+#include "material/material_engine.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "material/material_test_images.h"
+
+namespace {
+
+constexpr uint32_t kDiffuse = 1, kNormal = 2, kDisplacement = 4, kSpecular = 8;
+
+// The 3D tab's default settings, with noise so that the specular path draws it.
+void ApplyTabDefaults(TMaterialEngine& engine) {
+  engine.SetNormalIntensity(0.5f);
+  engine.SetDisplacementDepth(1.0f);
+  engine.SetSpecularIntensity(0.0f);
+  engine.SetSpecularContrast(1.0f);
+  engine.SetSpecularNoise(0.1f);
+  engine.SetMetallicness(0.0f);
+  engine.SetLightingEqualization(0.0f);
+  engine.SetDetail(0.05f, 0.15f, 0.30f, 0.85f);
+  engine.SetInvert(false);
+  engine.SetEqualize(false);
+}
+
+struct EngineFixture {
+  explicit EngineFixture(uint32_t side = 64, TMaterialEngineVariant variant = TMaterialEngineVariant::kPlugin)
+      : engine(nullptr, variant) {
+    MakeTilingTexture(source, side, side);
+    ApplyTabDefaults(engine);
+    EXPECT_TRUE(engine.SetSource(source, 0, 0));
+  }
+  TBitmap3U8 source;
+  TMaterialEngine engine;
+};
+
+// Bytes and buffer of every map, to tell which ones an update touched.
+struct MapSnapshot {
+  explicit MapSnapshot(const TMaterialEngine& e) {
+    normal.CreateFromData(e.GetNormalMap().GetPixels(), e.GetNormalMap().GetWidth(), e.GetNormalMap().GetHeight(),
+                          255, e.GetNormalMap().GetStride());
+    displacement.Create(e.GetDisplacementMap().GetWidth(), e.GetDisplacementMap().GetHeight(), 255);
+    displacement.CopyPixels(e.GetDisplacementMap());
+    specular.CreateFromData(e.GetSpecularMap().GetPixels(), e.GetSpecularMap().GetWidth(),
+                            e.GetSpecularMap().GetHeight(), 255, e.GetSpecularMap().GetStride());
+    diffuse.CreateFromData(e.GetDiffuseMap().GetPixels(), e.GetDiffuseMap().GetWidth(), e.GetDiffuseMap().GetHeight(),
+                           255, e.GetDiffuseMap().GetStride());
+    buffers[0] = e.GetDiffuseMap().GetPixels();
+    buffers[1] = e.GetNormalMap().GetPixels();
+    buffers[2] = e.GetDisplacementMap().GetPixels();
+    buffers[3] = e.GetSpecularMap().GetPixels();
+  }
+  // The bits of the maps whose bytes or buffer differ from this snapshot.
+  uint32_t ChangedIn(const TMaterialEngine& e) const {
+    const MapSnapshot now(e);
+    uint32_t bits = 0;
+    if (!SameBytes(diffuse, now.diffuse) || buffers[0] != now.buffers[0]) bits |= kDiffuse;
+    if (!SameBytes(normal, now.normal) || buffers[1] != now.buffers[1]) bits |= kNormal;
+    if (!SameBytes(displacement, now.displacement) || buffers[2] != now.buffers[2]) bits |= kDisplacement;
+    if (!SameBytes(specular, now.specular) || buffers[3] != now.buffers[3]) bits |= kSpecular;
+    return bits;
+  }
+  TBitmap3U8 normal, specular, diffuse;
+  TBitmap1Core<unsigned char> displacement;
+  const void* buffers[4];
+};
+
+TEST(MaterialEngine, FirstUpdateMakesAllMapsAndASecondNone) {
+  EngineFixture f;
+  EXPECT_EQ(f.engine.Update(0), 15u);
+  EXPECT_EQ(f.engine.GetStage(), 0);
+  EXPECT_EQ(f.engine.GetNormalMap().GetWidth(), 64u);
+  EXPECT_EQ(f.engine.GetDisplacementMap().GetHeight(), 64u);
+  const MapSnapshot before(f.engine);
+  EXPECT_EQ(f.engine.Update(0), 0u);
+  EXPECT_EQ(before.ChangedIn(f.engine), 0u);
+}
+
+// Each setter's update returns the maps it affects and leaves the others' bytes and
+// buffers as they were.
+TEST(MaterialEngine, EachSetterRedoesOnlyTheMapsItAffects) {
+  struct Case {
+    std::string name;
+    std::function<void(TMaterialEngine&)> change;
+    uint32_t maps;
+  } cases[] = {
+      {"normal intensity", [](TMaterialEngine& e) { e.SetNormalIntensity(0.9f); }, kNormal},
+      {"displacement depth", [](TMaterialEngine& e) { e.SetDisplacementDepth(0.4f); }, kDisplacement},
+      {"specular noise", [](TMaterialEngine& e) { e.SetSpecularNoise(0.7f); }, kSpecular},
+      {"specular intensity", [](TMaterialEngine& e) { e.SetSpecularIntensity(0.3f); }, kSpecular},
+      {"specular contrast", [](TMaterialEngine& e) { e.SetSpecularContrast(1.5f); }, kSpecular},
+      {"metallicness", [](TMaterialEngine& e) { e.SetMetallicness(0.8f); }, kSpecular},
+      {"lighting equalization", [](TMaterialEngine& e) { e.SetLightingEqualization(0.6f); }, kDiffuse},
+      {"invert", [](TMaterialEngine& e) { e.SetInvert(true); }, kNormal | kDisplacement | kSpecular},
+      {"equalize", [](TMaterialEngine& e) { e.SetEqualize(true); }, kNormal | kDisplacement | kSpecular},
+      {"detail", [](TMaterialEngine& e) { e.SetDetail(-1.0f, 0.5f, -1.0f, -1.0f); },
+       kNormal | kDisplacement | kSpecular},
+      {"tiling", [](TMaterialEngine& e) { e.SetTiling(true, false); }, 15},
+  };
+  for (const auto& c : cases) {
+    EngineFixture f;
+    ASSERT_EQ(f.engine.Update(0), 15u);
+    const MapSnapshot before(f.engine);
+    c.change(f.engine);
+    EXPECT_EQ(f.engine.Update(0), c.maps) << c.name;
+    EXPECT_EQ(before.ChangedIn(f.engine) & ~c.maps, 0u) << c.name;
+    EXPECT_NE(before.ChangedIn(f.engine) & c.maps, 0u) << c.name << ": the map did not change";
+  }
+}
+
+TEST(MaterialEngine, UnchangedValuesLeaveTheEngineClean) {
+  EngineFixture f;
+  ASSERT_EQ(f.engine.Update(0), 15u);
+  ApplyTabDefaults(f.engine);
+  f.engine.SetDetail(-1.0f, -2.0f, -0.5f, -1.0f);
+  f.engine.SetTiling(false, false);
+  EXPECT_EQ(f.engine.GetStage(), 0);
+  EXPECT_FALSE(f.engine.IsDiffuseDirty());
+  EXPECT_EQ(f.engine.Update(0), 0u);
+}
+
+// Two leaves changed before one update both reach their maps, and the result equals
+// an engine that computed everything with the new settings.
+TEST(MaterialEngine, ChangesToTwoLeavesBothReachTheirMaps) {
+  EngineFixture f;
+  ASSERT_EQ(f.engine.Update(0), 15u);
+  f.engine.SetSpecularContrast(1.6f);
+  f.engine.SetDisplacementDepth(0.3f);
+  f.engine.SetLightingEqualization(0.5f);
+  EXPECT_EQ(f.engine.GetStage(), 4);
+  EXPECT_EQ(f.engine.Update(0), kDisplacement | kSpecular | kDiffuse);
+
+  EngineFixture fresh;
+  fresh.engine.SetSpecularContrast(1.6f);
+  fresh.engine.SetDisplacementDepth(0.3f);
+  fresh.engine.SetLightingEqualization(0.5f);
+  ASSERT_EQ(fresh.engine.Update(0), 15u);
+  EXPECT_TRUE(SameBytes(f.engine.GetDisplacementMap(), fresh.engine.GetDisplacementMap()));
+  EXPECT_TRUE(SameBytes(f.engine.GetSpecularMap(), fresh.engine.GetSpecularMap()));
+  EXPECT_TRUE(SameBytes(f.engine.GetDiffuseMap(), fresh.engine.GetDiffuseMap()));
+}
+
+TEST(MaterialEngine, BaseOnlyUpdatesLeaveEveryLeafDirty) {
+  for (int type : {1, 2}) {
+    EngineFixture f;
+    ASSERT_EQ(f.engine.Update(0), 15u);
+    f.engine.SetInvert(true);
+    EXPECT_EQ(f.engine.Update(type), 0u);
+    EXPECT_EQ(f.engine.GetStage(), 3);
+    EXPECT_EQ(f.engine.Update(0), kNormal | kDisplacement | kSpecular) << type;
+  }
+}
+
+// A typed update gives exactly the map of a full update, empties the others and
+// leaves the engine clean.
+TEST(MaterialEngine, TypedUpdatesMatchAFullUpdate) {
+  EngineFixture full;
+  full.engine.SetLightingEqualization(0.4f);
+  full.engine.SetMetallicness(0.7f);
+  ASSERT_EQ(full.engine.Update(0), 15u);
+  const uint32_t bitOfType[] = {kNormal, kDisplacement, kSpecular, kDiffuse};
+  for (int type = 3; type <= 6; ++type) {
+    EngineFixture f;
+    f.engine.SetLightingEqualization(0.4f);
+    f.engine.SetMetallicness(0.7f);
+    const uint32_t bit = bitOfType[type - 3];
+    EXPECT_EQ(f.engine.Update(type), bit) << type;
+    EXPECT_EQ(f.engine.GetStage(), 0);
+    EXPECT_FALSE(f.engine.IsDiffuseDirty());
+    EXPECT_EQ(SameBytes(f.engine.GetNormalMap(), full.engine.GetNormalMap()), bit == kNormal) << type;
+    EXPECT_EQ(SameBytes(f.engine.GetDisplacementMap(), full.engine.GetDisplacementMap()), bit == kDisplacement);
+    EXPECT_EQ(SameBytes(f.engine.GetSpecularMap(), full.engine.GetSpecularMap()), bit == kSpecular);
+    EXPECT_EQ(SameBytes(f.engine.GetDiffuseMap(), full.engine.GetDiffuseMap()), bit == kDiffuse);
+    EXPECT_EQ(f.engine.GetNormalMap().GetWidth(), bit == kNormal ? 64u : 1u);
+    EXPECT_EQ(f.engine.GetDiffuseMap().GetHeight(), bit == kDiffuse ? 64u : 1u);
+    EXPECT_EQ(f.engine.Update(0), 0u);
+  }
+}
+
+TEST(MaterialEngine, CopiedSettingsGiveTheSameMaps) {
+  EngineFixture a;
+  a.engine.SetTiling(true, true);
+  a.engine.SetMetallicness(-0.5f);
+  a.engine.SetLightingEqualization(0.3f);
+  a.engine.SetDetail(0.2f, 0.4f, 0.6f, 0.5f);
+  ASSERT_EQ(a.engine.Update(0), 15u);
+  TMaterialEngine b(nullptr);
+  ASSERT_TRUE(b.SetSource(a.source, 0, 0));
+  ASSERT_EQ(b.Update(0), 15u);
+  a.engine.CopySettingsTo(b);
+  EXPECT_EQ(b.GetStage(), 1);
+  EXPECT_TRUE(b.IsDiffuseDirty());
+  EXPECT_EQ(b.Update(0), 15u);
+  EXPECT_TRUE(SameBytes(a.engine.GetNormalMap(), b.GetNormalMap()));
+  EXPECT_TRUE(SameBytes(a.engine.GetSpecularMap(), b.GetSpecularMap()));
+  EXPECT_TRUE(SameBytes(a.engine.GetDiffuseMap(), b.GetDiffuseMap()));
+}
+
+TEST(MaterialEngine, WorkSizeSetsTheScaleAndMegapixelFactors) {
+  TBitmap3U8 big;
+  MakeTilingTexture(big, 2048, 2048);
+  TMaterialEngine engine(nullptr);
+  ASSERT_TRUE(engine.SetSource(big, 64, 64));
+  EXPECT_DOUBLE_EQ(engine.GetMegapixelFactor(), 2.0);
+  EXPECT_DOUBLE_EQ(engine.GetScaleFactor(), 1.0 / 32);
+  EXPECT_EQ(engine.GetWorkWidth(), 64u);
+  EXPECT_EQ(engine.Update(4), kDisplacement);
+  EXPECT_EQ(engine.GetDisplacementMap().GetWidth(), 64u);
+
+  TBitmap3U8 small;
+  MakeTilingTexture(small, 128, 96);
+  ASSERT_TRUE(engine.SetSource(small, 0, 0));
+  EXPECT_DOUBLE_EQ(engine.GetScaleFactor(), 1.0);
+  EXPECT_EQ(engine.GetWorkHeight(), 96u);
+  ASSERT_TRUE(engine.SetSource(small, 64, 48));
+  EXPECT_DOUBLE_EQ(engine.GetScaleFactor(), 0.5);
+}
+
+// The standalone engine ignores the update type and uses intensity x 0.1 for the
+// strength: a 64 x 64 plug-in engine (megapixel factor 1/16) at intensity 1 matches a
+// standalone one at 1/16.
+TEST(MaterialEngine, StandaloneVariantRedoesWhatIsDirtyWithPlainStrength) {
+  EngineFixture plugin(64, TMaterialEngineVariant::kPlugin);
+  EngineFixture standalone(64, TMaterialEngineVariant::kStandalone);
+  plugin.engine.SetNormalIntensity(1.0f);
+  standalone.engine.SetNormalIntensity(0.0625f);
+  EXPECT_EQ(standalone.engine.Update(4), 15u);
+  EXPECT_EQ(plugin.engine.Update(0), 15u);
+  EXPECT_TRUE(SameBytes(plugin.engine.GetNormalMap(), standalone.engine.GetNormalMap()));
+  EXPECT_EQ(standalone.engine.Update(1), 0u);
+}
+
+TEST(MaterialEngine, ResetAndClearShrinkTheImagesAndStopUpdates) {
+  EngineFixture f;
+  ASSERT_EQ(f.engine.Update(0), 15u);
+  f.engine.ResetMaps();
+  EXPECT_EQ(f.engine.GetNormalMap().GetWidth(), 1u);
+  EXPECT_EQ(f.engine.GetNormalCopy().GetWidth(), 1u);
+  EXPECT_EQ(f.engine.GetSpecularMap().GetHeight(), 1u);
+  f.engine.Clear();
+  f.engine.SetInvert(true);
+  EXPECT_EQ(f.engine.Update(0), 0u);  // no source any more
+  ASSERT_TRUE(f.engine.SetSource(f.source, 0, 0));
+  EXPECT_EQ(f.engine.Update(0), 15u);
+  EXPECT_EQ(f.engine.GetNormalMap().GetWidth(), 64u);
+}
+
+TEST(MaterialEngine, LightingEqualizationFlattensFlatColours) {
+  TMaterialEngine engine(nullptr);
+  TBitmap3U8 source, diffuse;
+  ASSERT_TRUE(source.Create(40, 30, 255));
+  ASSERT_TRUE(diffuse.Create(40, 30, 255));
+  struct Case {
+    uint8_t colour[3];
+    float amount;
+  } cases[] = {{{90, 90, 90}, 1.0f}, {{200, 100, 50}, 1.0f}, {{120, 140, 100}, 0.3f}};
+  for (const auto& c : cases) {
+    source.Fill(c.colour[0], c.colour[1], c.colour[2]);
+    for (bool tile : {false, true}) {
+      ASSERT_TRUE(engine.EqualizeLighting(diffuse, source, c.amount, tile, tile));
+      TBitmap1Core<unsigned char> y, cb, cr, sourceCb, sourceCr;
+      for (auto* plane : {&y, &cb, &cr, &sourceCb, &sourceCr}) ASSERT_TRUE(plane->Create(40, 30, 255));
+      SplitYCbCr(&y, &cb, &cr, diffuse);
+      SplitYCbCr(nullptr, &sourceCb, &sourceCr, source);
+      // A flat source has nothing to flatten: its luminance goes to 128, its chrominance stays.
+      EXPECT_TRUE(y.IsUniform(y.At(0, 0)));
+      EXPECT_NEAR(y.At(0, 0), 128, 1);
+      EXPECT_NEAR(cb.At(5, 5), sourceCb.At(5, 5), 2);
+      EXPECT_NEAR(cr.At(5, 5), sourceCr.At(5, 5), 2);
+    }
+  }
+  source.Fill(90, 90, 90);
+  ASSERT_TRUE(engine.EqualizeLighting(diffuse, source, 1.0f, false, false));
+  EXPECT_TRUE(diffuse.IsUniform(128, 128, 128));
+  ASSERT_TRUE(engine.EqualizeLighting(diffuse, source, 0.0f, false, false));
+  EXPECT_TRUE(SameBytes(diffuse, source));
+}
+
+// Mean step across the wrap line against the mean step between neighbouring lines
+// inside the map (about 1 for a seamless map), the larger of the two axes.
+template <class Sample>
+double SeamRatio(uint32_t width, uint32_t height, int channels, Sample sample) {
+  double insideX = 0, seamX = 0, insideY = 0, seamY = 0;
+  for (uint32_t y = 0; y < height; ++y)
+    for (int c = 0; c < channels; ++c) {
+      for (uint32_t x = 1; x < width; ++x) insideX += std::fabs(sample(x, y, c) - sample(x - 1, y, c));
+      seamX += std::fabs(sample(0, y, c) - sample(width - 1, y, c));
+    }
+  for (uint32_t x = 0; x < width; ++x)
+    for (int c = 0; c < channels; ++c) {
+      for (uint32_t y = 1; y < height; ++y) insideY += std::fabs(sample(x, y, c) - sample(x, y - 1, c));
+      seamY += std::fabs(sample(x, 0, c) - sample(x, height - 1, c));
+    }
+  return std::max(seamX * (width - 1) / insideX, seamY * (height - 1) / insideY);
+}
+
+// With tiling on, the maps of a tiling texture tile too: rolled by half, the old
+// edges meet in the middle without a step larger than the map's own.
+TEST(MaterialEngine, MapsOfATilingTextureTile) {
+  for (uint32_t side : {64u, 100u}) {
+    EngineFixture f(side);
+    f.engine.SetTiling(true, true);
+    f.engine.SetSpecularNoise(0.0f);
+    f.engine.SetLightingEqualization(0.7f);
+    f.engine.SetMetallicness(0.6f);
+    f.engine.SetEqualize(true);
+    ASSERT_EQ(f.engine.Update(0), 15u);
+    auto rgb = [&](const TBitmap3U8& map) {
+      return SeamRatio(side, side, 3, [&](uint32_t x, uint32_t y, int c) {
+        return static_cast<double>(map.Pixel(static_cast<int>(x), static_cast<int>(y))[c]);
+      });
+    };
+    const auto& d = f.engine.GetDisplacementMap();
+    const double displacement = SeamRatio(side, side, 1, [&](uint32_t x, uint32_t y, int) {
+      return static_cast<double>(d.At(static_cast<int>(x), static_cast<int>(y)));
+    });
+    const double ratios[4] = {rgb(f.engine.GetNormalMap()), displacement, rgb(f.engine.GetSpecularMap()),
+                              rgb(f.engine.GetDiffuseMap())};
+    for (int i = 0; i < 4; ++i) EXPECT_LT(ratios[i], 1.25) << side << " map " << i;
+  }
+}
+
+}  // namespace

@@ -1,0 +1,61 @@
+// The normal map of the material engine and its half-float copy.
+//
+// For every pixel of the float height h (0..255) the slopes are
+// dx = -2 s (h(x+1, y) - h(x-1, y)) and dy = -2 s (h(x, y+1) - h(x, y-1)); the vector
+// (dx, dy, 4) is normalised and mapped to (n + 1) / 2 per channel. An unwrapped axis
+// uses the pixel itself past the edge, a wrapped one the opposite edge. The 8-bit
+// map gets trunc(clamp(v x 255 + 0.5, 0, 255)), the copy the same values as IEEE half
+// floats with the mantissa truncated. Both must already have the height's size.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "imaging/bitmap1.h"
+#include "imaging/bitmap3.h"
+
+// Pixel store of three IEEE half floats per pixel, stride width x 6 bytes.
+class THalfFloatRGBStore {
+ public:
+  THalfFloatRGBStore() = default;
+  ~THalfFloatRGBStore() { Free(); }
+  THalfFloatRGBStore(const THalfFloatRGBStore&) = delete;
+  THalfFloatRGBStore& operator=(const THalfFloatRGBStore&) = delete;
+
+  // Keeps the present buffer when its capacity covers the new size.
+  bool CreateReuse(uint32_t width, uint32_t height);
+  // A fresh buffer of exactly this size.
+  bool Create(uint32_t width, uint32_t height);
+  void Free();
+
+  uint16_t* GetPixels() const { return pixels_; }
+  uint16_t* RowPtr(int y) const {
+    return reinterpret_cast<uint16_t*>(reinterpret_cast<uint8_t*>(pixels_) + static_cast<ptrdiff_t>(y) * stride_);
+  }
+  uint32_t GetWidth() const { return width_; }
+  uint32_t GetHeight() const { return height_; }
+  uint32_t GetStride() const { return stride_; }
+  bool OwnsPixels() const { return owns_; }
+  size_t GetCapacity() const { return capacity_; }
+
+ private:
+  uint16_t* pixels_ = nullptr;
+  uint32_t width_ = 0;
+  uint32_t height_ = 0;
+  uint32_t stride_ = 0;
+  bool owns_ = false;
+  size_t capacity_ = 0;
+};
+
+// IEEE half float of v with the mantissa truncated: values below the half range
+// become (signed) 0, values above it infinity; NaN stays NaN.
+uint16_t FloatToHalfTruncated(float v);
+
+void CalcNormalMap(THalfFloatRGBStore& normalCopy, TBitmap3U8& normalMap, const TBitmap1Core<float>& height,
+                   float strength);
+void CalcNormalMapWrapX(THalfFloatRGBStore& normalCopy, TBitmap3U8& normalMap, const TBitmap1Core<float>& height,
+                        float strength);
+void CalcNormalMapWrapY(THalfFloatRGBStore& normalCopy, TBitmap3U8& normalMap, const TBitmap1Core<float>& height,
+                        float strength);
+void CalcNormalMapWrapXY(THalfFloatRGBStore& normalCopy, TBitmap3U8& normalMap,
+                         const TBitmap1Core<float>& height, float strength);

@@ -1,0 +1,14 @@
+// Where the program finds its installed files and keeps per-user data.
+// Paths are UTF-8 strings without a trailing separator.
+#pragma once
+
+#include <string>
+
+// The installation folder (help pages, 3D assets): $QUILTORA_BASE_DIR when set and
+// not empty, else the install prefix's share/quiltora when that folder exists,
+// else ../share/quiltora beside the running program.
+std::string GetInstallationFolder();
+
+// The user's application-data folder: $XDG_CONFIG_HOME when set and not empty,
+// else $HOME/.config. Empty when neither variable is set.
+std::string GetApplicationDataFolder();
