@@ -82,6 +82,32 @@ TEST(Bitmap1Rotate, QuarterAnglesFollowTheQuarterTurnsOnAnOddSquare) {
   EXPECT_EQ(dst.At(0, 0), 31);
 }
 
+TEST(Bitmap1Rotate, AnyAngleTurnsAboutTheCentre) {
+  // A linear ramp is reproduced exactly by bilinear sampling, so wherever the source
+  // position lies inside the image the result is the ramp there (up to the 4-bit
+  // fractions). Destination pixel (X, Y) reads (c + C (X - c) - S (Y - c),
+  // c + S (X - c) + C (Y - c)) with c = 10. Between 90 and 180 degrees the start
+  // position lies inside or beyond the right or lower edge; a start left of or above
+  // the image is first wrapped onto the period and then folded at the far edge, which
+  // moves the whole result by one pixel on that axis.
+  TBitmap1U8 src;
+  Make<unsigned char>(src, 21, 21, [](int x, int y) { return (unsigned char)(5 * x + 3 * y); });
+  for (float angle : {100.0f, 120.0f, 150.0f, 170.0f, -200.0f}) {
+    TBitmap1U8 dst;
+    ASSERT_TRUE(dst.RotateBilinear(angle, src));
+    const double r = angle * 3.14159265358979 / 180.0, c = std::cos(r), s = std::sin(r);
+    int compared = 0;
+    for (int y = 0; y < 21; ++y)
+      for (int x = 0; x < 21; ++x) {
+        const double sx = 10 + c * (x - 10) - s * (y - 10), sy = 10 + s * (x - 10) + c * (y - 10);
+        if (sx < 0 || sx > 19 || sy < 0 || sy > 19) continue;
+        EXPECT_NEAR(dst.At(x, y), 5 * sx + 3 * sy, 2.0) << angle << " at " << x << "," << y;
+        ++compared;
+      }
+    EXPECT_GT(compared, 200) << angle;
+  }
+}
+
 TEST(Bitmap1Resize, NearestEdgeRules) {
   TBitmap1U8 column;
   Make<unsigned char>(column, 1, 5, [](int, int y) { return (unsigned char)(50 + y); });

@@ -1,5 +1,5 @@
 // Float and 8-bit plane operations of the material maps: differences, ranges,
-// box blurs with whole and fractional radii, value scaling.
+// box blurs with whole and fractional radii, value scaling and float levels.
 #pragma once
 
 #include <algorithm>

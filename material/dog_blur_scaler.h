@@ -44,10 +44,8 @@ class TDOGBlurScalerBitmap1CoreFloat {
   static void AddClippedBandWrapXY(TBitmap1Core<float>& target, const TBitmap1Core<float>& band,
                                    float weight, float threshold);
 
-  int32_t GetLevels() const { return levels_; }
   uint32_t GetTopWorkWidth() const { return topWorkWidth_; }
   uint32_t GetTopWorkHeight() const { return topWorkHeight_; }
-  const TBitmap1Core<float>& GetBand(int32_t i) const { return *bands_[static_cast<uint64_t>(i)]; }
   const TBitmap1Core<float>& GetCoarsestLevel() const { return coarsest_; }
 
  private:

@@ -84,7 +84,6 @@ class TMaterialEngine {
 
  private:
   void MarkStage(int32_t stage);
-  void MarkLeaf(uint32_t mapBit);
   bool PrepareSource();
   bool MakeNormalMap();
   bool MakeDisplacementMap();

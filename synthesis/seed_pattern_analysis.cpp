@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <initializer_list>
 
 #include "imaging/utilities.h"
 
@@ -44,7 +45,8 @@ bool PruneDominantPeaks(TPeakList& dominant, const int centre[2]) {
 }
 
 // Sum and count of the steps of a walk from the centre along +step and -step, each step
-// landing on a dominant peak within the walk tolerance of the expected position.
+// landing on a dominant peak within the walk tolerance of the expected position. Both
+// directions stop once the positive step would leave the plane (with a small margin).
 void WalkLattice(int sum[2], int& count, const int step[2], const TPeakList& dominant, const int centre[2],
                  int planeWidth, int planeHeight) {
   sum[0] = 0;

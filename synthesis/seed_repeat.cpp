@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <initializer_list>
 
 #include "imaging/utilities.h"
 #include "synthesis/seed_pattern_analysis.h"
@@ -48,12 +49,10 @@ void SnapCandidates(float& high, float& low, float canvas, float period, float p
   else if (low < minimum) low = high;
 }
 
-float EdgeLength(TIntPoint a, TIntPoint b) {
-  return std::hypot(static_cast<float>(b.x - a.x), static_cast<float>(b.y - a.y));
-}
-
-// Corners of the loaded image turned by -angle and stretched so that their bounding
-// box is the image again: the quad whose edges follow the rotated pattern.
+// Corners of the loaded image turned by -angle, (x, y) -> (x cos a + y sin a,
+// -x sin a + y cos a) with a the angle, so that for a positive angle the top edge climbs
+// to the right like the pattern; then stretched so that their bounding box is the image
+// again. The result is the quad whose edges follow the rotated pattern.
 void CalcDeskewQuad(TIntPoint quad[4], float angle, uint32_t width, uint32_t height) {
   const double w = width;
   const double h = height;
@@ -244,8 +243,8 @@ bool AnalyseNewSeed(TSeedAnalysisHost& host, SeedRecord& record, TSeedPatternSta
   // full-image quad, the loaded image's sides).
   const uint32_t width = record.straightened->GetWidth();
   const uint32_t height = record.straightened->GetHeight();
-  const float scaleX = static_cast<float>(width) / EdgeLength(record.Q[0], record.Q[1]);
-  const float scaleY = static_cast<float>(height) / EdgeLength(record.Q[0], record.Q[2]);
+  const float scaleX = static_cast<float>(width) / QuadEdgeLength(record.Q[0], record.Q[1]);
+  const float scaleY = static_cast<float>(height) / QuadEdgeLength(record.Q[0], record.Q[2]);
   SetRepeat(record, record.RepeatLeft * scaleX, record.RepeatTop * scaleY, record.RepeatRight * scaleX,
             record.RepeatBottom * scaleY);
   CopyRepeatToDetected(record);

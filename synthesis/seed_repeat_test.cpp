@@ -162,9 +162,11 @@ TEST(SeedRepeat, HalfOffsetBricksRepeatEveryTwoRows) {
   EXPECT_NEAR(record.RepeatBottom - record.RepeatTop, 32.0f, 0.5f);
 }
 
-TEST(SeedRepeat, RepeatTallerThanTheSeedNeedsAGrid) {
+TEST(SeedRepeat, RepeatLargerThanTheSeedNeedsAGrid) {
   // Each row of bricks is shifted by a third of a brick: the pattern repeats every
-  // three rows (48 pixels), more than the seed's 40.
+  // three rows (48 pixels), more than the seed's 40. (The lattice is measured along
+  // rows, so the same seed turned a quarter reads as a lattice at 32 degrees; the rule
+  // for the width is the same line as for the height.)
   TTestHost host(512, 512);
   TBitmap3U8 image;
   DrawBricks(image, 315, 40, 30, 16, 3, 10);

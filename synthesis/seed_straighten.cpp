@@ -13,12 +13,6 @@ constexpr uint32_t kMinStraightenedSide = 32;
 
 bool SamePoint(TIntPoint a, TIntPoint b) { return a.x == b.x && a.y == b.y; }
 
-float EdgeLength(TIntPoint a, TIntPoint b) {
-  const float dx = static_cast<float>(b.x - a.x);
-  const float dy = static_cast<float>(b.y - a.y);
-  return std::sqrt(dx * dx + dy * dy);
-}
-
 float Distance(const float point[2], TIntPoint to) {
   const float dx = point[0] - static_cast<float>(to.x);
   const float dy = point[1] - static_cast<float>(to.y);
@@ -34,6 +28,12 @@ bool IsFullRectangle(const TIntPoint q[4], int32_t width, int32_t height) {
 }
 
 }  // namespace
+
+float QuadEdgeLength(TIntPoint a, TIntPoint b) {
+  const float dx = static_cast<float>(b.x - a.x);
+  const float dy = static_cast<float>(b.y - a.y);
+  return std::sqrt(dx * dx + dy * dy);
+}
 
 void CalcVanishingPoints(float vp1[2], float vp2[2], TIntPoint p0, TIntPoint p1, TIntPoint p2, TIntPoint p3) {
   float m[9];
@@ -58,8 +58,8 @@ float CalcQuadAspectRatio(TIntPoint p0, TIntPoint p1, TIntPoint p2, TIntPoint p3
   const TIntPoint right{(p1.x + p3.x) / 2, (p1.y + p3.y) / 2};
   const TIntPoint top{(p0.x + p1.x) / 2, (p0.y + p1.y) / 2};
   const TIntPoint bottom{(p2.x + p3.x) / 2, (p2.y + p3.y) / 2};
-  float width = EdgeLength(left, right);
-  float height = EdgeLength(top, bottom);
+  float width = QuadEdgeLength(left, right);
+  float height = QuadEdgeLength(top, bottom);
   float vp1[2];
   float vp2[2];
   CalcVanishingPoints(vp1, vp2, p0, p1, p2, p3);
@@ -75,11 +75,11 @@ void CalcStraightenedSize(uint32_t& width, uint32_t& height, float maxRatio, TIn
   if (!std::isfinite(ratio) || ratio <= 0.0f) ratio = 1.0f;
   ratio = std::clamp(ratio, 1.0f / maxRatio, maxRatio);
   if (ratio >= 1.0f) {
-    const float h = RoundAwayFromZero(std::max(EdgeLength(p1, p3), EdgeLength(p0, p2)));
+    const float h = RoundAwayFromZero(std::max(QuadEdgeLength(p1, p3), QuadEdgeLength(p0, p2)));
     height = static_cast<uint32_t>(h);
     width = static_cast<uint32_t>(RoundAwayFromZero(h / ratio));
   } else {
-    const float w = RoundAwayFromZero(std::max(EdgeLength(p2, p3), EdgeLength(p0, p1)));
+    const float w = RoundAwayFromZero(std::max(QuadEdgeLength(p2, p3), QuadEdgeLength(p0, p1)));
     width = static_cast<uint32_t>(w);
     height = static_cast<uint32_t>(RoundAwayFromZero(w * ratio));
   }

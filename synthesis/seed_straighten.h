@@ -16,6 +16,9 @@
 // Marks the vanishing point of a pair of parallel edges.
 constexpr float kVanishingAtInfinity = 3.4028235e38f;
 
+// Length of the edge from a to b.
+float QuadEdgeLength(TIntPoint a, TIntPoint b);
+
 // vp1: where the top and bottom edges meet; vp2: where the left and right edges meet.
 void CalcVanishingPoints(float vp1[2], float vp2[2], TIntPoint p0, TIntPoint p1, TIntPoint p2, TIntPoint p3);
 

@@ -5,12 +5,11 @@
 #include <algorithm>
 #include <new>
 
-#include "synthesis/patch_paster.h"
 #include "synthesis/processing_context.h"
 
 TSynthesisEngine::TSynthesisEngine(TProcessingContext* processingContext)
     : context(processingContext),
-      paster(new TPatchPaster(processingContext)),
+      paster(processingContext),
       searchArrays(processingContext) {
   ClearSeeds();
 }
@@ -19,7 +18,6 @@ TSynthesisEngine::~TSynthesisEngine() {
   ClearSeeds();  // deletes the variants the engine made; borrowed seeds stay
   for (uint64_t i = 0; i < regionBackups.count; ++i) delete regionBackups[i].image;
   for (uint64_t i = 0; i < depthWork.count; ++i) delete depthWork[i];
-  delete paster;
 }
 
 bool TSynthesisEngine::SetOutput(TBitmap3* outputImage, const TBitmap1Core<unsigned char>* mask) {
@@ -36,7 +34,7 @@ bool TSynthesisEngine::SetOutput(TBitmap3* outputImage, const TBitmap1Core<unsig
   output = outputImage;
   outputWidth = width;
   outputHeight = height;
-  return paster->Prepare(outputImage);
+  return paster.Prepare(outputImage);
 }
 
 int32_t TSynthesisEngine::EstimatePatchSize(const TIntRect& target) const {
@@ -65,8 +63,8 @@ TGenerateResult TSynthesisEngine::Generate(const TIntRect& target, uint32_t tili
   targetRect = target;
   tiling = tilingBits;
   threshold = matchThreshold;
-  paster->maxBlendLevels = maxBlendLevels;
-  paster->tiling = tilingBits;
+  paster.maxBlendLevels = maxBlendLevels;
+  paster.tiling = tilingBits;
   retryCount = 0;
   lastMeanError = 0;
 
@@ -86,7 +84,7 @@ TGenerateResult TSynthesisEngine::Generate(const TIntRect& target, uint32_t tili
   if (span > smallestSeedWidth || span > smallestSeedHeight) return kGenerateSeedTooSmall;
   if (overlap > (patch + 1) / 2) return kGenerateSeedTooSmall;
 
-  paster->ChooseBlendLevels(border, patch, patch, overlap, overlap);
+  paster.ChooseBlendLevels(border, patch, patch, overlap, overlap);
   knownMask.FillRect(target, 0);
 
   const float error = SynthesizeRegion(target, patch, patch, overlap, overlap, 0);
@@ -154,7 +152,7 @@ float TSynthesisEngine::SynthesizeRegion(const TIntRect& region, int32_t cellWid
     const TIntRect source{position.x, position.y, position.x + w, position.y + h};
     const TIntPoint point{cell.left, cell.top};
     if (error >= blendFloor) {
-      if (!paster->PastePatch(point, seed, source, work)) return kRegionFailed;
+      if (!paster.PastePatch(point, seed, source, work)) return kRegionFailed;
     } else {
       output->CopyRect(point, seed, source);
     }

@@ -24,10 +24,10 @@
 #include "imaging/image_types.h"
 #include "synthesis/depth_work.h"
 #include "synthesis/grow_array.h"
+#include "synthesis/patch_paster.h"
 #include "synthesis/search_array_set.h"
 
 class TProcessingContext;
-class TPatchPaster;
 
 // Result of TSynthesisEngine::Generate.
 using TGenerateResult = int32_t;
@@ -157,7 +157,7 @@ class TSynthesisEngine {
   uint32_t overlapX = 0;
   uint32_t overlapY = 0;
   uint32_t border = 0;
-  TPatchPaster* paster;  // owned
+  TPatchPaster paster;
   TSearchArraySet searchArrays;
   uint32_t outputWidth = 0;
   uint32_t outputHeight = 0;

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <climits>
 #include <cmath>
 #include <cstring>
 #include <memory>
@@ -182,29 +184,52 @@ TEST_F(EngineTest, StartCellLiesBesideKnownPixels) {
   }
 }
 
+// Distance from p to [lo, hi) along one axis, across the edges when the axis wraps.
+int32_t AxisDistance(int32_t p, int32_t lo, int32_t hi, int32_t size, bool wrap) {
+  int32_t best = INT32_MAX;
+  for (int32_t shift : {-size, 0, size}) {
+    if (!wrap && shift != 0) continue;
+    const int32_t q = p + shift;
+    best = std::min(best, q < lo ? lo - q : q >= hi ? q - hi + 1 : 0);
+  }
+  return best;
+}
+
 TEST_F(EngineTest, FillsTheTargetAndLeavesTheRestAlone) {
-  Output(160, 120);
   Seed(96, 96);
-  TBitmap3U8 before;
-  before.Create(160, 120);
-  before.CopyFrom(output);
-  const TIntRect target{40, 30, 120, 90};
-  for (uint32_t tiling : {0u, 3u}) {
-    SCOPED_TRACE(testing::Message() << "tiling " << tiling);
-    ASSERT_EQ(engine.Generate(target, tiling, 0.02f, 3, 7), kGenerateDone);
-    EXPECT_TRUE(engine.knownMask.IsRectUniform(target, 255));
-    EXPECT_FALSE(output.IsRectUniform(target, 10, 20, 30));
-    EXPECT_EQ(engine.progressPercent, 100.0f);
-    EXPECT_EQ(engine.progressTop, 30);
-    EXPECT_EQ(engine.progressBottom, 90);
-    // Nothing changes farther than the overlap and the blend ring from the target.
-    const int32_t reach = static_cast<int32_t>(engine.overlapX + engine.border);
-    const TIntRect outside[] = {{0, 0, 160, target.top - reach},
-                                {0, target.bottom + reach, 160, 120},
-                                {0, 0, target.left - reach, 120},
-                                {target.right + reach, 0, 160, 120}};
-    for (const TIntRect& r : outside) EXPECT_TRUE(SamePixels(output, before, r));
-    output.CopyFrom(before);
+  // The texture around the targets is known, so patches blend into it.
+  const auto texture = TexturedSeed(160, 120);
+  TBitmap1Core<unsigned char> known;
+  known.Create(160, 120, 255);
+  known.Fill(255);
+  const TIntRect targets[] = {{40, 30, 120, 90}, {0, 0, 80, 60}, {100, 70, 160, 120}};
+  for (const TIntRect& target : targets) {
+    for (uint32_t tiling : {0u, 3u}) {
+      SCOPED_TRACE(testing::Message() << "target " << target.left << "," << target.top << " tiling " << tiling);
+      output.Create(160, 120);
+      output.CopyFrom(*texture);
+      ASSERT_TRUE(engine.SetOutput(&output, &known));
+      ASSERT_EQ(engine.Generate(target, tiling, 0.02f, 3, 7), kGenerateDone);
+      EXPECT_TRUE(engine.knownMask.IsRectUniform(target, 255));
+      EXPECT_FALSE(SamePixels(output, *texture, target));
+      EXPECT_EQ(engine.progressPercent, 100.0f);
+      EXPECT_EQ(engine.progressTop, target.top);
+      EXPECT_EQ(engine.progressBottom, target.bottom);
+      // Nothing changes farther than the overlap and the blend ring from the target.
+      const int32_t reach = static_cast<int32_t>(engine.overlapX + engine.border);
+      int changedFar = 0, changedNear = 0;
+      for (int32_t y = 0; y < 120; ++y)
+        for (int32_t x = 0; x < 160; ++x) {
+          const bool far = AxisDistance(x, target.left, target.right, 160, (tiling & 2) != 0) > reach ||
+                           AxisDistance(y, target.top, target.bottom, 120, (tiling & 1) != 0) > reach;
+          const bool inside = x >= target.left && x < target.right && y >= target.top && y < target.bottom;
+          if (std::memcmp(output.PixelPtr(x, y), texture->PixelPtr(x, y), 3) == 0) continue;
+          if (far) ++changedFar;
+          else if (!inside) ++changedNear;
+        }
+      EXPECT_EQ(changedFar, 0);
+      EXPECT_GT(changedNear, 0);  // the seams blend into the known texture
+    }
   }
 }
 
@@ -230,9 +255,26 @@ TEST_F(EngineTest, SameSeedGivesTheSameTexture) {
   const auto first = run(5);
   const auto other = run(6);
   const auto again = run(5);
+  const auto continued = run(0);  // 0 goes on with the stream
   const TIntRect all{0, 0, 192, 160};
   EXPECT_TRUE(SamePixels(*first, *again, all));
   EXPECT_FALSE(SamePixels(*first, *other, all));
+  EXPECT_FALSE(SamePixels(*first, *continued, all));
+}
+
+TEST_F(EngineTest, PoorMatchesAreRetriedWithHalvedCells) {
+  Seed(128, 128);
+  Output(192, 160);
+  // Threshold 0: every matched patch with any error is tried again at depth 1.
+  ASSERT_EQ(engine.Generate(TIntRect{0, 0, 192, 160}, 3, 0.0f, 3, 5), kGenerateDone);
+  EXPECT_GT(engine.retryCount, 0u);
+  EXPECT_LT(engine.retryCount, engine.progressCells);  // never the start patch
+  EXPECT_EQ(engine.depthWork.count, 2u);
+  ASSERT_EQ(engine.patchGrids.count, 2u);
+  // The last retried cell, halved: 34 / 2, or half of a 22-wide last column.
+  EXPECT_TRUE(engine.patchGrids[1].cellWidth == 17 || engine.patchGrids[1].cellWidth == 11);
+  EXPECT_TRUE(engine.knownMask.IsRectUniform(TIntRect{0, 0, 192, 160}, 255));
+  EXPECT_GE(engine.lastMeanError, 0.0f);
 }
 
 }  // namespace
