@@ -108,9 +108,13 @@ class TBitmap1Core {
   bool Expand2xFastWrapX(const TBitmap1Core& src);
   bool Expand2xFastWrapY(const TBitmap1Core& src);
   bool Expand2xFastWrapXY(const TBitmap1Core& src);
-  // Unsigned char only (the other instances do nothing or return false) from here on.
-  void BlendPercent(int percent, const TIntRect& rect, const TBitmap1Core& src, TIntPoint srcPoint);
+  // Integer levels (0..255) in float arithmetic, truncated; other instances than
+  // unsigned char take the float form below.
   void RemapLevels(const TIntRect& rect, int outLo, int outHi, int inLo, int inHi);
+  // this := percent % of this plus (100 - percent) % of src; unsigned char (integer
+  // arithmetic) and float.
+  void BlendPercent(int percent, const TIntRect& rect, const TBitmap1Core& src, TIntPoint srcPoint);
+  // Unsigned char only (the other instances return false) from here on.
   // Histogram clip-and-stretch of src's levels into dst (src's size), percent % of a
   // large-radius high-pass first; false when the blur runs out of memory.
   static bool StretchLevels(TBitmap1Core& dst, const TBitmap1Core& src, int percent,

@@ -257,6 +257,9 @@ void TBitmap1Core<T>::RemapLevels(const TIntRect& rect, int outLo, int outHi, in
       for (int x = 0; x < rect.Width(); ++x)
         p[x] = LimitToMax(static_cast<float>(p[x] - inLo) * s + static_cast<float>(outLo), max_);
     }
+  } else {
+    RemapLevels(rect, static_cast<float>(outLo), static_cast<float>(outHi), static_cast<float>(inLo),
+                static_cast<float>(inHi));
   }
 }
 

@@ -130,14 +130,16 @@ int64_t TSearchArraySet::SearchArray(TGrowArray<TMatchCandidate>& out, uint32_t 
     phase.periodY = array.periodY;
   }
   auto maskAt = [&](int n) { return uint64_t(n) < array.maskLevels.count ? array.maskLevels[n] : nullptr; };
-  // Last positions at which the target level still fits the seed level.
-  auto lastX = [&](int n) { return int32_t(array.levels[n]->GetWidth()) - int32_t(targetLevels[n]->GetWidth()); };
-  auto lastY = [&](int n) {
-    return int32_t(array.levels[n]->GetHeight()) - int32_t(targetLevels[n]->GetHeight());
+  // End (exclusive) of the positions at which the target level still fits the seed level.
+  auto endX = [&](int n) {
+    return int32_t(array.levels[n]->GetWidth()) - int32_t(targetLevels[n]->GetWidth()) + 1;
+  };
+  auto endY = [&](int n) {
+    return int32_t(array.levels[n]->GetHeight()) - int32_t(targetLevels[n]->GetHeight()) + 1;
   };
 
   arrayCandidates.Clear();
-  SearchLevel(arrayCandidates, count, *array.levels[level], TIntRect{0, 0, lastX(level), lastY(level)},
+  SearchLevel(arrayCandidates, count, *array.levels[level], TIntRect{0, 0, endX(level), endY(level)},
               maskAt(level), phase, *targetLevels[level], work->matchRegions, level);
   if (arrayCandidates.count == 0) return int64_t(out.count);
 
@@ -148,7 +150,7 @@ int64_t TSearchArraySet::SearchArray(TGrowArray<TMatchCandidate>& out, uint32_t 
     for (uint64_t p = 0; p < parentCandidates.count; ++p) {
       const TMatchCandidate& parent = parentCandidates[p];
       const TIntRect window{std::max(2 * parent.x - 1, 0), std::max(2 * parent.y - 1, 0),
-                            std::min(2 * parent.x + 1, lastX(n)), std::min(2 * parent.y + 1, lastY(n))};
+                            std::min(2 * parent.x + 2, endX(n)), std::min(2 * parent.y + 2, endY(n))};
       childCandidates.Clear();
       SearchLevel(childCandidates, kChildrenPerParent, *array.levels[n], window, maskAt(n), phase,
                   *targetLevels[n], work->matchRegions, n);
@@ -205,8 +207,8 @@ int64_t TSearchArraySet::SearchLevel(TGrowArray<TMatchCandidate>& list, uint32_t
   };
 
   float worst = (list.count >= maximum && list.count > 0) ? list.Last()->error : FLT_MAX;
-  for (int32_t y = window.top; y <= window.bottom; ++y) {
-    for (int32_t x = window.left; x <= window.right; ++x) {
+  for (int32_t y = window.top; y < window.bottom; ++y) {
+    for (int32_t x = window.left; x < window.right; ++x) {
       int64_t nearIndex = -1;
       for (uint64_t i = 0; i < list.count; ++i) {
         if (std::abs(list[i].x - x) <= kNearDistance && std::abs(list[i].y - y) <= kNearDistance) {

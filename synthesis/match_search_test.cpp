@@ -63,23 +63,23 @@ TEST_F(SearchLevelTest, ANearbyPositionReplacesOnlyAWorseEntry) {
   for (uint8_t sse2 : {0, 1}) {
     context.hasSse2 = sse2;
     // 1 at x = 2 replaces 4 at x = 0; x = 5 lies three away from it and stays.
-    EXPECT_EQ(Search(*seed, 10, TIntRect{0, 0, 5, 0}), (std::vector<Found>{{1, 2, 0}, {25, 5, 0}}));
+    EXPECT_EQ(Search(*seed, 10, TIntRect{0, 0, 6, 1}), (std::vector<Found>{{1, 2, 0}, {25, 5, 0}}));
   }
 }
 
 TEST_F(SearchLevelTest, EqualErrorsGoWhereTheBisectionMeetsThem) {
   const auto seed = SeedRow({2, 9, 9, 2});
-  EXPECT_EQ(Search(*seed, 10, TIntRect{0, 0, 3, 0}), (std::vector<Found>{{4, 3, 0}, {4, 0, 0}}));
+  EXPECT_EQ(Search(*seed, 10, TIntRect{0, 0, 4, 1}), (std::vector<Found>{{4, 3, 0}, {4, 0, 0}}));
 }
 
 TEST_F(SearchLevelTest, KeepsTheBestUpToTheMaximum) {
   const auto seed = SeedRow({3, 100, 100, 1, 100, 100, 2, 100, 100, 4});
-  EXPECT_EQ(Search(*seed, 2, TIntRect{0, 0, 9, 0}), (std::vector<Found>{{1, 3, 0}, {4, 6, 0}}));
+  EXPECT_EQ(Search(*seed, 2, TIntRect{0, 0, 10, 1}), (std::vector<Found>{{1, 3, 0}, {4, 6, 0}}));
   // A list already full of better entries takes nothing worse.
   list.Clear();
   list.Append(TMatchCandidate{0.5f, 50, 50, 0});
   list.Append(TMatchCandidate{0.75f, 60, 60, 0});
-  set.SearchLevel(list, 2, *seed, TIntRect{0, 0, 9, 0}, nullptr, {}, *target, work.matchRegions, 0);
+  set.SearchLevel(list, 2, *seed, TIntRect{0, 0, 10, 1}, nullptr, {}, *target, work.matchRegions, 0);
   EXPECT_EQ(Contents(list), (std::vector<Found>{{0.5f, 50, 50}, {0.75f, 60, 60}}));
 }
 
@@ -101,7 +101,7 @@ TEST_F(SearchLevelTest, PhaseFactorGrowsWithTheDistanceFromThePhase) {
       {42, 10},                           // half a period away
   };
   for (const Case& c : cases) {
-    const auto found = Search(*seed, 10, TIntRect{c.x, 0, c.x, 0}, phase);
+    const auto found = Search(*seed, 10, TIntRect{c.x, 0, c.x + 1, 1}, phase);
     ASSERT_EQ(found.size(), 1u);
     EXPECT_FLOAT_EQ(found[0].error, c.factor) << "x " << c.x;
   }
@@ -117,8 +117,8 @@ TEST_F(SearchLevelTest, PhaseScalesWithTheLevelAndCountsFromThePatchCorner) {
   phase.periodX = 64;  // 32 at level 1
   const float g = 1 - 2.0f / 32;
   // Patch corner 2 + 4 = 6 lies one pixel from the phase; 7 lies two.
-  EXPECT_FLOAT_EQ(Search(*seed, 10, TIntRect{4, 0, 4, 0}, phase, nullptr, 1).at(0).error, 1.0f);
-  EXPECT_FLOAT_EQ(Search(*seed, 10, TIntRect{5, 0, 5, 0}, phase, nullptr, 1).at(0).error,
+  EXPECT_FLOAT_EQ(Search(*seed, 10, TIntRect{4, 0, 5, 1}, phase, nullptr, 1).at(0).error, 1.0f);
+  EXPECT_FLOAT_EQ(Search(*seed, 10, TIntRect{5, 0, 6, 1}, phase, nullptr, 1).at(0).error,
                   2 + 8 * (g - 0.875f) / g);
 }
 
@@ -130,7 +130,7 @@ TEST_F(SearchLevelTest, TheLessCloseAxisSetsThePenaltyWithItsOwnPeriod) {
   phase.hasY = true;
   phase.periodY = 32;  // y = 2: closeness 0.875
   const float g = 1 - 2.0f / 32;
-  const auto found = Search(*seed, 10, TIntRect{2, 2, 2, 2}, phase);
+  const auto found = Search(*seed, 10, TIntRect{2, 2, 3, 3}, phase);
   ASSERT_EQ(found.size(), 1u);
   EXPECT_FLOAT_EQ(found[0].error, 2 + 8 * (g - 0.875f) / g);
 }
@@ -138,7 +138,7 @@ TEST_F(SearchLevelTest, TheLessCloseAxisSetsThePenaltyWithItsOwnPeriod) {
 TEST_F(SearchLevelTest, TheSeedMaskMustHoldThePatchAndEveryRegion) {
   const auto seed = SeedRow(std::vector<int>(8, 1));
   const auto mask = MaskWithRect(8, 1, 255, TIntRect{3, 0, 4, 1}, 0);
-  auto at = [&](int x) { return Search(*seed, 10, TIntRect{x, 0, x, 0}, {}, mask.get()).size(); };
+  auto at = [&](int x) { return Search(*seed, 10, TIntRect{x, 0, x + 1, 1}, {}, mask.get()).size(); };
   EXPECT_EQ(at(2), 1u);
   EXPECT_EQ(at(3), 0u);
   work.patchRect = TIntRect{0, 0, 2, 1};  // now the patch at x = 2 covers the unusable pixel
@@ -146,7 +146,7 @@ TEST_F(SearchLevelTest, TheSeedMaskMustHoldThePatchAndEveryRegion) {
   EXPECT_EQ(at(4), 1u);
   work.matchRegions.Append(TIntRect{0, 0, 0, 1});  // a region without area rejects every masked position
   EXPECT_EQ(at(4), 0u);
-  EXPECT_EQ(Search(*seed, 10, TIntRect{4, 0, 4, 0}).size(), 1u);  // unless there is no mask
+  EXPECT_EQ(Search(*seed, 10, TIntRect{4, 0, 5, 1}).size(), 1u);  // unless there is no mask
 }
 
 // A 128 x 128 noise seed and a 48 x 48 context cut from it at (40, 32), whose patch

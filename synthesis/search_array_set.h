@@ -91,8 +91,7 @@ class TSearchArraySet {
                       uint32_t arrayIndex, TIntPoint phaseOffset);
   // Reduces the context image into targetLevels, never more levels than the array has.
   bool PrepareTargetPyramid(TBitmap3* contextImage, const TSearchArray& array);
-  // Keeps the best positions of one window (both ends included, right and bottom as
-  // the last positions) in `list`, at most `maximum`. Reads `patch` and the patch
+  // Keeps the best candidate positions inside `window` in `list`, at most `maximum`. Reads `patch` and the patch
   // offsets. Returns list's count.
   int64_t SearchLevel(TGrowArray<TMatchCandidate>& list, uint32_t maximum, const TBitmap3& seedLevel,
                       const TIntRect& window, const TBitmap1Core<unsigned char>* seedMaskLevel,
