@@ -303,11 +303,13 @@ bool TBitmap3Store<T>::SaveRect(const TIntRect& rect, const char* path, TImageFi
   if constexpr (std::is_same_v<T, int16_t>) {
     TBitmap3Store<float> temporary;
     if (!temporary.Create(width_, height_, 1, 0)) return false;
-    const float scale = 1.0f / static_cast<float>(max_);
+    // A true division: v times the reciprocal of max can fall just short of a whole
+    // step and lose one after the truncation to 8 bits.
+    const float max = static_cast<float>(max_);
     for (uint32_t y = 0; y < height_; ++y) {
       const int16_t* from = Row(static_cast<int>(y));
       float* out = temporary.Row(static_cast<int>(y));
-      for (uint32_t i = 0; i < 3 * width_; ++i) out[i] = from[i] * scale;
+      for (uint32_t i = 0; i < 3 * width_; ++i) out[i] = from[i] / max;
     }
     return temporary.SaveRect(rect, path, format, flags);
   } else {

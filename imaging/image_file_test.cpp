@@ -474,6 +474,14 @@ TEST_F(ImageFile, FloatAndS16SaveThroughEightBits) {
   EXPECT_EQ(U8At(back, 0, 0)[2], 0);
   EXPECT_EQ(U8At(back, 1, 0)[0], 1);  // trunc(0.004 * 255)
   EXPECT_EQ(U8At(back, 1, 0)[1], 255);
+
+  // 5 / 25 is 0.2 and writes 51; 5 times the float reciprocal of 25 would write 50.
+  ASSERT_TRUE(s16.Create(1, 1, 25));
+  s16.SetPixelValue(0, 0, 5, 25, 0);
+  ASSERT_TRUE(s16.Save(PathOf("s16max25.png").c_str(), 1, 0));
+  ASSERT_EQ(back.LoadFile(PathOf("s16max25.png").c_str(), 0, nullptr), 0);
+  EXPECT_EQ(U8At(back, 0, 0)[0], 51);
+  EXPECT_EQ(U8At(back, 0, 0)[1], 255);
 }
 
 }  // namespace

@@ -87,16 +87,17 @@ bool TSynthesisEngine::PickStartPatch(int32_t& arrayIndex, TIntPoint& position) 
     const uint32_t spanY = seedHeight - patchHeight;
     // Start at least one patch from the left and top edges. The moduli wrap around
     // for seeds narrower than three patches; a seed exactly three patches wide has
-    // none, and any start serves since the scan visits every position.
+    // none, and any start serves since the scan visits every position. Offsets and
+    // scan positions are 32-bit unsigned sums that may wrap before the modulo.
     const uint32_t moduloX = seedWidth - 3 * patchWidth;
     const uint32_t moduloY = seedHeight - 3 * patchHeight;
-    const uint32_t startX = (patchWidth + (moduloX != 0 ? dx % moduloX : dx)) % spanX;
-    const uint32_t startY = (patchHeight + (moduloY != 0 ? dy % moduloY : dy)) % spanY;
+    const uint32_t startX = patchWidth + (moduloX != 0 ? dx % moduloX : dx);
+    const uint32_t startY = patchHeight + (moduloY != 0 ? dy % moduloY : dy);
     const TBitmap1Core<unsigned char>* mask = array.maskLevels.count > 0 ? array.maskLevels[0] : nullptr;
     for (uint32_t j = 0; j < spanY; ++j) {
       for (uint32_t i = 0; i < spanX; ++i) {
-        const int32_t x = int32_t((startX + i) % spanX);
-        const int32_t y = int32_t((startY + j) % spanY);
+        const int32_t x = int32_t(uint32_t(startX + i) % spanX);
+        const int32_t y = int32_t(uint32_t(startY + j) % spanY);
         // x < spanX and y < spanY: the patch always fits level 0.
         if (mask != nullptr &&
             !mask->IsRectUniform(TIntRect{x, y, x + int32_t(patchWidth), y + int32_t(patchHeight)}, 255))

@@ -1,6 +1,7 @@
 #include "synthesis/multi_res_blender.h"
 
 #include <algorithm>
+#include <new>
 
 #include "imaging/utilities.h"
 
@@ -136,12 +137,12 @@ int32_t TMultiResBlender3::Blend(TBitmap3& target, const TBitmap3& existingImage
 
 bool TMultiResBlender3::EnsureLevels(int32_t count) {
   while (levels.count < static_cast<uint64_t>(std::max(count, 0))) {
-    TBlendLevel level{NewBitmap3(pixelType), NewBitmap3(pixelType), new TBitmap1Core<float>(),
+    TBlendLevel level{NewBitmap3(pixelType), NewBitmap3(pixelType), new (std::nothrow) TBitmap1Core<float>(),
                       NewBitmap3(pixelType), NewBitmap3(pixelType), NewBitmap3(detailType),
                       NewBitmap3(detailType)};
     const bool made = level.existingReduced != nullptr && level.newReduced != nullptr &&
-                      level.existingExpanded != nullptr && level.newExpanded != nullptr &&
-                      level.existingDetail != nullptr && level.newDetail != nullptr;
+                      level.maskReduced != nullptr && level.existingExpanded != nullptr &&
+                      level.newExpanded != nullptr && level.existingDetail != nullptr && level.newDetail != nullptr;
     if (!made || levels.Append(level) < 0) {
       DeleteImages(level);
       return false;

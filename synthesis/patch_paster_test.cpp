@@ -341,6 +341,41 @@ TEST_F(PasteScene, RingOnATilingAxisReadsAcrossTheOppositeEdge) {
   EXPECT_TRUE(SamePixel(ext, 0, 0, *original, 43, 35));
 }
 
+TEST(PatchPaster, BlendedCellsWrapIntoANarrowOutputInTheirWriteOrder) {
+  // The 29 x 29 extended area (5-pixel ring left and above) is wider than the 26 x 26
+  // tiling output, so cells overlap after wrapping: the later cell must win, sides
+  // before corners and the patch last.
+  TBitmap3U8 output, seed;
+  ASSERT_TRUE(output.Create(26, 26));
+  ASSERT_TRUE(seed.Create(64, 64));
+  Paint(output, 0);
+  Paint(seed, 90);
+  TDepthWork record;
+  BuildRecord(record, output, TIntPoint{8, 8}, 16, 16,
+              {{TIntRect{-8, 0, 0, 16}, kSideLeft},
+               {TIntRect{0, -8, 16, 0}, kSideTop},
+               {TIntRect{-8, -8, 0, 0}, kSideLeft | kSideTop}});
+  TPatchPaster paster(nullptr);
+  ASSERT_TRUE(paster.Prepare(&output));
+  paster.tiling = 3;
+  std::unique_ptr<TBitmap3> expected(output.Clone(true));
+  const TIntPoint point{8, 8};
+  ASSERT_TRUE(paster.PastePatch(point, seed, TIntRect{20, 20, 36, 36}, record));
+  ASSERT_EQ(paster.border, 5);
+
+  // Cells of the extended area in write order: left, top, top-left, then the patch.
+  const TIntRect cells[4] = {{0, 13, 13, 29}, {13, 0, 29, 13}, {0, 0, 13, 13}, {13, 13, 29, 29}};
+  for (const TIntRect& cell : cells)
+    for (int y = cell.top; y < cell.bottom; ++y)
+      for (int x = cell.left; x < cell.right; ++x) {
+        int r, g, b;
+        paster.work->GetPixel(x, y, r, g, b);
+        expected->SetPixel((x - 5 + 26) % 26, (y - 5 + 26) % 26, r, g, b);
+      }
+  for (int y = 0; y < 26; ++y)
+    for (int x = 0; x < 26; ++x) ASSERT_TRUE(SamePixel(output, x, y, *expected, x, y)) << x << "," << y;
+}
+
 TEST_F(PasteScene, FailedPyramidFallsBackToTheSingleLevelPaste) {
   // Float images have no pyramid kernels: the multi-level paste must give exactly
   // what the one-step paste gives, never the unblended seed.

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cfloat>
 #include <cmath>
 #include <cstdlib>
@@ -58,6 +59,26 @@ TEST(SeedPatternAnalysis, SkewOfStripesRotatedByThreeDegrees) {
     EXPECT_NEAR(angle, rotation, 0.1) << rotation;
     EXPECT_GE(confidence, 4.0f) << rotation;
   }
+}
+
+TEST(SeedPatternAnalysis, SkewOfTwoCrossingStripeSetsIsAmbiguous) {
+  // Equally strong stripes at +5 and -5 degrees: two separate best angles with a weak
+  // angle between them give no skew at all.
+  TBitmap3U8 up;
+  TBitmap3U8 down;
+  DrawRotated(up, 320, 256, 5.0, [](double u, double v) { return Stripes(u, v, 14); });
+  DrawRotated(down, 320, 256, -5.0, [](double u, double v) { return Stripes(u, v, 14); });
+  TBitmap1U8 upPlane;
+  TBitmap1U8 downPlane;
+  GreyPlane(upPlane, up);
+  GreyPlane(downPlane, down);
+  TBitmap1U8 plane;
+  plane.Create(320, 256, 255);
+  for (int y = 0; y < 256; ++y)
+    for (int x = 0; x < 320; ++x) plane.At(x, y) = std::min(upPlane.At(x, y), downPlane.At(x, y));
+  float angle = 9;
+  EXPECT_EQ(DetectSkewAngle(angle, 12, plane), 0.0f);
+  EXPECT_EQ(angle, 0.0f);
 }
 
 TEST(SeedPatternAnalysis, AutocorrelationPeaksAtZeroShiftAndAtThePeriod) {

@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 
 #include "synthesis/seed_pattern_analysis.h"
 #include "synthesis/seed_test_fixtures.h"
@@ -29,6 +30,9 @@ TEST(SeedRepeat, RepeatableSizeOfLattices) {
       {{31, 1}, {1, 16}, 31, 16, {31, 0}, {0, 16}},
       // Nearly equal x magnitudes: averaged.
       {{17, 16}, {-15, 16}, 32, 32, {16, 16}, {-16, 16}},
+      // One small component among large ones: set to 0 (an x, then a y component).
+      {{2, 40}, {30, 5}, 240, 40, {0, 40}, {30, 5}},
+      {{40, 2}, {5, 30}, 40, 240, {40, 0}, {5, 30}},
   };
   for (const Case& c : cases) {
     uint32_t w, h;
@@ -40,6 +44,25 @@ TEST(SeedRepeat, RepeatableSizeOfLattices) {
     EXPECT_EQ(out1[1], c.out1[1]);
     EXPECT_EQ(out2[0], c.out2[0]);
     EXPECT_EQ(out2[1], c.out2[1]);
+  }
+}
+
+TEST(SeedRepeat, RepeatableSizeOfLongSkewVectorsTakesTheSmallerNudgedRepeat) {
+  // The first size is 287351 x 287351, an area beyond 32 bits; nudging each component
+  // by a pixel gives a far smaller repeat, which must win.
+  const int b1[2] = {-433, -365};
+  const int b2[2] = {429, 302};
+  uint32_t w, h;
+  int out1[2], out2[2];
+  CalcRepeatableSize(w, h, out1, out2, b1, b2);
+  EXPECT_LT(static_cast<uint64_t>(w) * h, 287351ull * 287351ull / 4);
+  uint32_t checkW, checkH;
+  CombineLatticeBases(checkW, checkH, out1, out2);
+  EXPECT_EQ(checkW, w);
+  EXPECT_EQ(checkH, h);
+  for (int k = 0; k < 2; ++k) {
+    EXPECT_LE(std::abs(out1[k] - b1[k]), 1);
+    EXPECT_LE(std::abs(out2[k] - b2[k]), 1);
   }
 }
 
@@ -84,6 +107,17 @@ TEST(SeedRepeat, SnapPicksWholeRepeatCountsNearThePreferredScale) {
   EXPECT_EQ(SnapSeedScaleToPattern(host, h, v, 100, 100, 40, 95, record, 400, 400, 1024, 1024),
             kSnapHorizontalInRange);
   EXPECT_NEAR(h, 93.0909f, 1e-3f);
+  // The higher count's scale under the minimum: the lower count's scale is used although
+  // the preferred scale is nearer the other.
+  EXPECT_EQ(SnapSeedScaleToPattern(host, h, v, 97, 100, 95, 240, record, 400, 400, 1024, 1024),
+            kSnapHorizontalInRange);
+  EXPECT_NEAR(h, 102.4f, 1e-3f);
+  // A repeat wider than the canvas: less than one repeat at any count, so one repeat.
+  TTestHost largeHost(4096, 4096);
+  const SeedRecord wide = RecordWithRepeat(0, 0, 1500, 0);
+  EXPECT_EQ(SnapSeedScaleToPattern(largeHost, h, v, 100, 100, 40, 240, wide, 2000, 2000, 1024, 1024),
+            kSnapHorizontalInRange);
+  EXPECT_NEAR(h, 100.0f * 1024.0f / 1500.0f, 1e-3f);
 }
 
 TEST(SeedRepeat, LockedScalesArePulledTogether) {

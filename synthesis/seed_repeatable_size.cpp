@@ -158,7 +158,8 @@ void CalcRepeatableSize(uint32_t& width, uint32_t& height, int outBase1[2], int 
     return;
   }
   ConsiderNudgedPairs(best, base1, base2);
-  const uint64_t worthwhile = static_cast<uint32_t>((first.width - 4u) * (first.height - 4u));
+  // Unsigned sides (a side under 4 wraps to a large one), multiplied without overflow.
+  const uint64_t worthwhile = static_cast<uint64_t>(first.width - 4u) * (first.height - 4u);
   if (best.Area() < worthwhile) {
     TraceChoice("best repeatable size: %ux%u with base1=%i,%i base2=%i,%i\n", best);
     Output(width, height, outBase1, outBase2, best);
