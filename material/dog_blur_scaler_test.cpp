@@ -130,6 +130,46 @@ TEST(DOGBlurScaler, LargeScaleBlurKeepsTheRangeAndZeroWeightsDropDetail) {
   EXPECT_LE(hi, coarseHi + 1.0f);
 }
 
+// The coarsest level of a 96 x 128 source with one level is 48 x 64 (diagonal 80):
+// amount 0.7 blurs it twice with radius 0.025 x 80 = 2, amount 1 with twice that;
+// the blur is then mapped from the level's range onto its own.
+TEST(DOGBlurScaler, LargeScaleRadiusFollowsTheCoarsestDiagonal) {
+  TBitmap1Core<float> source, output;
+  MakeSmooth(source, 96, 128, false);
+  for (int y = 0; y < 128; ++y)
+    for (int x = 0; x < 96; ++x) source.At(x, y) += static_cast<float>((x * 7 + y * 13) % 11) * 2.0f;
+  ASSERT_TRUE(output.Create(96, 128, 255.0f));
+  TDOGBlurScalerBitmap1CoreFloat scaler;
+  ASSERT_EQ(scaler.Setup(source, 1, false, false), 1);
+  const TBitmap1Core<float>& coarsest = scaler.GetCoarsestLevel();
+  ASSERT_EQ(coarsest.GetWidth(), 48u);
+  ASSERT_EQ(coarsest.GetHeight(), 64u);
+  const TIntRect whole{0, 0, 48, 64};
+  float coarseLo = 0, coarseHi = 0;
+  coarsest.MinMaxRect(coarseLo, coarseHi, whole);
+  const float none[3] = {0, 0, 0};
+  struct Case {
+    float amount;
+    int radius;
+  } cases[] = {{0.7f, 2}, {1.0f, 4}};
+  for (const auto& c : cases) {
+    ASSERT_TRUE(scaler.CombineBands(output, none, c.amount));
+    TBitmap1Core<float> blurred, expected;
+    ASSERT_TRUE(blurred.Create(48, 64, 255.0f));
+    ASSERT_TRUE(blurred.BoxBlur(coarsest, c.radius, false, false));
+    ASSERT_TRUE(blurred.BoxBlur(blurred, c.radius, false, false));
+    float lo = 0, hi = 0;
+    blurred.MinMaxRect(lo, hi, whole);
+    blurred.RemapLevels(whole, lo, hi, coarseLo, coarseHi);
+    ASSERT_TRUE(expected.Create(96, 128, 255.0f));
+    ASSERT_TRUE(expected.Expand2xFast(blurred));
+    float worst = 0;
+    for (int y = 0; y < 128; ++y)
+      for (int x = 0; x < 96; ++x) worst = std::max(worst, std::fabs(output.At(x, y) - expected.At(x, y)));
+    EXPECT_LT(worst, 1e-3f) << "amount " << c.amount;
+  }
+}
+
 // The 2 x 2 band is all edge: a missing neighbour falls back on the pixel's own row
 // or column, and where that is the pixel itself it counts with its weighted value.
 TEST(DOGBlurScaler, ClippedBandAddition) {
