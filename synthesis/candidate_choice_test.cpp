@@ -92,22 +92,12 @@ TEST_F(CandidateChoiceTest, DrawsEvenWhenOnlyOneCandidateQualifies) {
   EXPECT_EQ(error, -1.0f);
 }
 
-// A context cut out of a 128 x 128 noise seed at (40, 32); its patch lies 16 pixels
-// in from its corner, below and right of known bands.
+// A context cut out of a 128 x 128 noise seed.
 class FindBestMatchTest : public CandidateChoiceTest {
  protected:
   void SetUp() override {
     CandidateChoiceTest::SetUp();
-    auto* image = new TBitmap3U8;
-    image->Create(48, 48);
-    image->CopyRect(TIntPoint{0, 0}, *seed, TIntRect{40, 32, 88, 80});
-    work.contextImage = image;
-    work.patchRect = TIntRect{16, 16, 32, 32};
-    work.contextLeft = -16;
-    work.contextTop = -16;
-    work.matchRegions.Append(TIntRect{0, 0, 48, 16});
-    work.matchRegions.Append(TIntRect{0, 16, 16, 32});
-    work.knownPixelCount = 48 * 16 + 16 * 16;
+    CutOutContext(work, *seed);
   }
   std::vector<uint64_t> CandidatesPerArray() {
     std::vector<uint64_t> counts(engine.seedEntries.count);

@@ -157,16 +157,7 @@ class SearchArrayTest : public testing::Test {
     testing::internal::CaptureStdout();
     ASSERT_TRUE(set.Build(seed.get(), nullptr, 0, kVariantSeed, 0, 0));
     testing::internal::GetCapturedStdout();
-    auto* context = new TBitmap3U8;
-    context->Create(48, 48);
-    context->CopyRect(TIntPoint{0, 0}, *seed, TIntRect{40, 32, 88, 80});
-    work.contextImage = context;
-    work.patchRect = TIntRect{16, 16, 32, 32};
-    work.contextLeft = -16;
-    work.contextTop = -16;
-    work.matchRegions.Append(TIntRect{0, 0, 48, 16});
-    work.matchRegions.Append(TIntRect{0, 16, 16, 32});
-    work.knownPixelCount = 48 * 16 + 16 * 16;
+    CutOutContext(work, *seed);
   }
   // The normalised error of a level-0 position.
   float ErrorAt(int x, int y) {

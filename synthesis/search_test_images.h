@@ -7,6 +7,7 @@
 
 #include "imaging/bitmap1.h"
 #include "imaging/bitmap3.h"
+#include "synthesis/depth_work.h"
 
 // An 8-bit image of uniformly random bytes, the same for the same seed.
 inline std::unique_ptr<TBitmap3U8> NoiseImage(uint32_t width, uint32_t height, uint32_t seed) {
@@ -43,4 +44,20 @@ inline std::unique_ptr<TBitmap1Core<unsigned char>> MaskWithRect(uint32_t width,
       mask->At(int(x), int(y)) = in ? inside : value;
     }
   return mask;
+}
+
+// A patch context cut out of `seed` at (40, 32): 48 x 48 pixels whose 16 x 16 patch
+// lies 16 pixels in from the corner, below and right of known bands (the match regions).
+// The record owns the context image.
+inline void CutOutContext(TDepthWork& work, const TBitmap3U8& seed) {
+  auto* context = new TBitmap3U8;
+  context->Create(48, 48);
+  context->CopyRect(TIntPoint{0, 0}, seed, TIntRect{40, 32, 88, 80});
+  work.contextImage = context;
+  work.patchRect = TIntRect{16, 16, 32, 32};
+  work.contextLeft = -16;
+  work.contextTop = -16;
+  work.matchRegions.Append(TIntRect{0, 0, 48, 16});
+  work.matchRegions.Append(TIntRect{0, 16, 16, 32});
+  work.knownPixelCount = 48 * 16 + 16 * 16;
 }
