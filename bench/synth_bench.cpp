@@ -338,8 +338,7 @@ int Run(const TBenchOptions& o) {
   }
   const uint32_t width = start.GetWidth();
   const uint32_t height = start.GetHeight();
-  const TIntRect target =
-      o.hasTarget ? o.target : TIntRect{0, 0, static_cast<int32_t>(width), static_cast<int32_t>(height)};
+  const TIntRect target = o.hasTarget ? o.target : WholeRect(width, height);
 
   std::string seedsJson;
   if (o.analyse) {

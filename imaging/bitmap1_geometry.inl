@@ -28,8 +28,7 @@ bool TBitmap1Core<T>::RotateBilinear(float angle, const TBitmap1Core& src) {
 
 template <class T>
 void TBitmap1Core<T>::Expand2xNearest(const TBitmap1Core& src) {
-  Expand2xNearestRect(TIntRect{0, 0, static_cast<int32_t>(width_), static_cast<int32_t>(height_)}, src,
-                      TIntPoint{0, 0});
+  Expand2xNearestRect(WholeRect(width_, height_), src, TIntPoint{0, 0});
 }
 
 template <class T>

@@ -18,11 +18,6 @@ namespace bitmap1_levels_detail {
 template <class T>
 constexpr bool kBinomialChannel = std::is_same_v<T, unsigned char> || std::is_same_v<T, float>;
 
-template <class T>
-TIntRect WholeRect(const TBitmap1Core<T>& image) {
-  return TIntRect{0, 0, static_cast<int32_t>(image.GetWidth()), static_cast<int32_t>(image.GetHeight())};
-}
-
 // A float result in T: unchanged for float, else inside T's range and truncated.
 template <class T>
 T ToChannel(float v) {

@@ -9,25 +9,11 @@
 
 #include "imaging/binomial_kernels.h"
 #include "imaging/bitmap1.h"
+#include "imaging/test_images.h"
 
 namespace {
 
 using TPlane = TBitmap1Core<unsigned char>;
-
-void FillRandom(TPlane& plane, uint32_t seed) {
-  std::mt19937 random(seed);
-  for (uint32_t y = 0; y < plane.GetHeight(); ++y)
-    for (uint32_t x = 0; x < plane.GetWidth(); ++x) plane.At(x, y) = static_cast<unsigned char>(random());
-}
-
-template <class T>
-bool SamePixels(const TBitmap1Core<T>& a, const TBitmap1Core<T>& b) {
-  if (a.GetWidth() != b.GetWidth() || a.GetHeight() != b.GetHeight()) return false;
-  for (uint32_t y = 0; y < a.GetHeight(); ++y)
-    for (uint32_t x = 0; x < a.GetWidth(); ++x)
-      if (a.At(x, y) != b.At(x, y)) return false;
-  return true;
-}
 
 TPixelView<unsigned char, 1> View(const TPlane& plane) {
   return TPixelView<unsigned char, 1>{plane.GetPixels(), plane.GetWidth(), plane.GetHeight(),

@@ -49,14 +49,12 @@ void TBitmap1Core<T>::FloodFill(TIntPoint point, T value) {
 template <class T>
 bool TBitmap1Core<T>::IsUniform(T value) const {
   if (width_ == 0 || height_ == 0) return false;
-  return IsRectUniform(TIntRect{0, 0, static_cast<int32_t>(width_), static_cast<int32_t>(height_)}, value);
+  return IsRectUniform(WholeRect(width_, height_), value);
 }
 
 template <class T>
 bool TBitmap1Core<T>::IsRectUniform(const TIntRect& rect, T value) const {
-  if (rect.IsEmpty() || rect.Width() > static_cast<int32_t>(width_) ||
-      rect.Height() > static_cast<int32_t>(height_))
-    return false;
+  if (!rect.FitsSize(width_, height_)) return false;
   for (int y = rect.top; y < rect.bottom; ++y) {
     const T* row = PixelPtr(rect.left, y);
     for (int x = 0; x < rect.Width(); ++x)

@@ -171,9 +171,7 @@ bool TBitmap1Core<T>::BoxBlur(const TBitmap1Core& src, int radius, bool wrapX, b
 template <class T>
 void TBitmap1Core<T>::ScaleValuesRect(const TIntRect& rect, float factor) {
   if (std::fabs(factor - 1.0f) <= std::max(std::fabs(factor), 1.0f) * kFloatEpsilon) return;
-  if (rect.IsEmpty() || rect.Width() > static_cast<int32_t>(width_) ||
-      rect.Height() > static_cast<int32_t>(height_))
-    return;
+  if (!rect.FitsSize(width_, height_)) return;
   if (std::fabs(factor) <= kFloatEpsilon) {
     FillRect(rect, T(0));
     return;
@@ -204,8 +202,7 @@ bool TBitmap1Core<T>::BlurFractional(const TBitmap1Core& src, float radius, int 
   if (std::fabs(radius - (whole + 1.0f)) < 0.01f) return blur(*this, r + 1);
   if (!blur(temporary, r + 1) || !blur(*this, r)) return false;
   const int percent = std::min(100, TruncateToInt<int>((1.0f - fraction) * 100.0f));
-  BlendPercent(percent, TIntRect{0, 0, static_cast<int32_t>(width_), static_cast<int32_t>(height_)},
-               temporary, TIntPoint{0, 0});
+  BlendPercent(percent, WholeRect(width_, height_), temporary, TIntPoint{0, 0});
   return true;
 }
 

@@ -7,6 +7,7 @@
 #include <type_traits>
 
 #include "imaging/bitmap1.h"
+#include "imaging/pixel_buffer.h"
 
 template <class T>
 constexpr TPixelType PixelTypeOf() {
@@ -27,30 +28,19 @@ TBitmap1Core<T>::~TBitmap1Core() {
 template <class T>
 bool TBitmap1Core<T>::Create(uint32_t width, uint32_t height, T max, uint32_t stride) {
   max_ = max;
-  const size_t tight = static_cast<size_t>(width) * sizeof(T);
-  if (stride == 0) stride = static_cast<uint32_t>(tight);
-  if (stride < tight) return false;
+  stride = pixel_buffer::ResolveStride(width, sizeof(T), stride);
+  if (stride == 0) return false;
   width_ = width;
   height_ = height;
   stride_ = stride;
-  if (owns_) std::free(pixels_);
-  pixels_ = nullptr;
-  capacity_ = 0;
-  owns_ = true;
-  const size_t bytes = static_cast<size_t>(stride) * height;
-  pixels_ = static_cast<T*>(std::malloc(std::max<size_t>(bytes, 1)));
-  if (pixels_ == nullptr) return false;
-  capacity_ = bytes;
-  return true;
+  return pixel_buffer::Allocate(pixels_, owns_, capacity_, static_cast<size_t>(stride) * height);
 }
 
 template <class T>
 bool TBitmap1Core<T>::CreateReuse(uint32_t width, uint32_t height, T max, uint32_t stride) {
-  const size_t tight = static_cast<size_t>(width) * sizeof(T);
-  const uint32_t realStride = stride == 0 ? static_cast<uint32_t>(tight) : stride;
-  // Only an owned buffer is reused (Attach and ReleaseOwnership reset the capacity).
-  if (pixels_ != nullptr && owns_ && realStride >= tight &&
-      capacity_ >= static_cast<size_t>(realStride) * height) {
+  const uint32_t realStride = pixel_buffer::ResolveStride(width, sizeof(T), stride);
+  if (realStride != 0 &&
+      pixel_buffer::CanReuse(pixels_, owns_, capacity_, static_cast<size_t>(realStride) * height)) {
     max_ = max;
     width_ = width;
     height_ = height;
@@ -65,10 +55,7 @@ void TBitmap1Core<T>::Attach(void* data, uint32_t width, uint32_t height, uint32
   width_ = width;
   height_ = height;
   stride_ = stride;
-  if (owns_) std::free(pixels_);
-  capacity_ = 0;
-  pixels_ = static_cast<T*>(data);
-  owns_ = false;
+  pixel_buffer::Borrow(pixels_, owns_, capacity_, data);
 }
 
 template <class T>
@@ -79,24 +66,12 @@ void TBitmap1Core<T>::ReleaseOwnership() {
 
 template <class T>
 void TBitmap1Core<T>::Free() {
-  std::free(scratch_);
-  scratch_ = nullptr;
-  scratchSize_ = 0;
-  if (owns_) {
-    std::free(pixels_);
-    capacity_ = 0;
-  }
-  pixels_ = nullptr;
+  pixel_buffer::Release(pixels_, owns_, capacity_, scratch_, scratchSize_);
 }
 
 template <class T>
 bool TBitmap1Core<T>::GrowScratch(size_t bytes) {
-  if (scratch_ != nullptr && scratchSize_ >= bytes) return true;
-  void* grown = std::realloc(scratch_, std::max<size_t>(bytes, 1));
-  if (grown == nullptr) return false;
-  scratch_ = grown;
-  scratchSize_ = static_cast<uint32_t>(bytes);
-  return true;
+  return pixel_buffer::GrowScratch(scratch_, scratchSize_, bytes);
 }
 
 template <class T>
@@ -117,17 +92,13 @@ void TBitmap1Core<T>::Fill(T value) {
 
 template <class T>
 void TBitmap1Core<T>::FillRect(const TIntRect& rect, T value) {
-  if (rect.IsEmpty() || rect.Width() > static_cast<int32_t>(width_) ||
-      rect.Height() > static_cast<int32_t>(height_))
-    return;
+  if (!rect.FitsSize(width_, height_)) return;
   for (int y = rect.top; y < rect.bottom; ++y) std::fill_n(PixelPtr(rect.left, y), rect.Width(), value);
 }
 
 template <class T>
 void TBitmap1Core<T>::AddClampedRect(const TIntRect& rect, short value) {
-  if (rect.IsEmpty() || rect.Width() > static_cast<int32_t>(width_) ||
-      rect.Height() > static_cast<int32_t>(height_))
-    return;
+  if (!rect.FitsSize(width_, height_)) return;
   for (int y = rect.top; y < rect.bottom; ++y) {
     T* p = PixelPtr(rect.left, y);
     for (int x = 0; x < rect.Width(); ++x) {

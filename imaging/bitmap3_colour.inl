@@ -67,7 +67,7 @@ void TBitmap3Store<T>::GetPixel(int x, int y, int& r, int& g, int& b) const {
 
 template <class T>
 void TBitmap3Store<T>::Fill(int r, int g, int b) {
-  FillRect(TIntRect{0, 0, static_cast<int32_t>(width_), static_cast<int32_t>(height_)}, r, g, b);
+  FillRect(WholeRect(width_, height_), r, g, b);
 }
 
 // Empty rectangles and rectangles wider or taller than the image are ignored.
@@ -83,7 +83,7 @@ void TBitmap3Store<T>::FillRect(const TIntRect& rect, int r, int g, int b) {
 
 template <class T>
 bool TBitmap3Store<T>::IsUniform(int r, int g, int b) const {
-  return IsRectUniform(TIntRect{0, 0, static_cast<int32_t>(width_), static_cast<int32_t>(height_)}, r, g, b);
+  return IsRectUniform(WholeRect(width_, height_), r, g, b);
 }
 
 // Exact comparison with the scaled colour, floats included.

@@ -8,21 +8,9 @@
 #include "imaging/bitmap1.h"
 #include "imaging/bitmap3.h"
 #include "imaging/colour_matrix.h"
+#include "imaging/test_images.h"
 
 namespace {
-
-void FillRandom(TBitmap3U8& image, uint32_t seed) {
-  std::mt19937 random(seed);
-  for (uint32_t y = 0; y < image.GetHeight(); ++y)
-    for (uint32_t i = 0; i < image.GetWidth() * 3; ++i) image.Row(y)[i] = static_cast<uint8_t>(random());
-}
-
-bool SamePixels(const TBitmap3U8& a, const TBitmap3U8& b) {
-  for (uint32_t y = 0; y < a.GetHeight(); ++y)
-    for (uint32_t i = 0; i < a.GetWidth() * 3; ++i)
-      if (a.Row(y)[i] != b.Row(y)[i]) return false;
-  return true;
-}
 
 // The pixels that differ from black, as "x,y" in row order.
 std::vector<std::pair<int, int>> LitPixels(const TBitmap3U8& image) {

@@ -281,8 +281,7 @@ int TBitmap3Store<T>::LoadFile(const char* path, uint32_t max, int* format) {
 
 template <class T>
 bool TBitmap3Store<T>::SaveW(const wchar_t* path, TImageFileFormat format, int flags) {
-  return SaveRect(TIntRect{0, 0, static_cast<int32_t>(width_), static_cast<int32_t>(height_)},
-                  WideToUtf8(path).c_str(), format, flags);
+  return SaveRect(WholeRect(width_, height_), WideToUtf8(path).c_str(), format, flags);
 }
 
 template <class T>
@@ -293,8 +292,7 @@ bool TBitmap3Store<T>::SaveRectW(const TIntRect& rect, const wchar_t* path, TIma
 
 template <class T>
 bool TBitmap3Store<T>::Save(const char* path, TImageFileFormat format, int flags) {
-  return SaveRect(TIntRect{0, 0, static_cast<int32_t>(width_), static_cast<int32_t>(height_)}, path, format,
-                  flags);
+  return SaveRect(WholeRect(width_, height_), path, format, flags);
 }
 
 template <class T>

@@ -22,10 +22,6 @@ TPixelView<T, 3> ViewOf(const TBitmap3& image) {
                           image.GetStride()};
 }
 
-inline TIntRect WholeRect(const TBitmap3& image) {
-  return TIntRect{0, 0, static_cast<int32_t>(image.GetWidth()), static_cast<int32_t>(image.GetHeight())};
-}
-
 // The rectangle at point with the size of sized.
 inline TIntRect RectAt(TIntPoint point, const TIntRect& sized) {
   return TIntRect{point.x, point.y, point.x + sized.Width(), point.y + sized.Height()};
@@ -43,12 +39,12 @@ void TBitmap3Store<T>::CopyRect(TIntPoint dstPoint, const TBitmap3& src, const T
 
 template <class T>
 void TBitmap3Store<T>::CopyFrom(const TBitmap3& src) {
-  CopyRect(TIntPoint{0, 0}, src, bitmap3_detail::WholeRect(src));
+  CopyRect(TIntPoint{0, 0}, src, WholeRect(src));
 }
 
 template <class T>
 void TBitmap3Store<T>::CopyFromAt(TIntPoint point, const TBitmap3& src) {
-  CopyRect(point, src, bitmap3_detail::WholeRect(src));
+  CopyRect(point, src, WholeRect(src));
 }
 
 template <class T>
@@ -72,7 +68,7 @@ void TBitmap3Store<T>::CopyFromWrapDst(TIntPoint dstPoint, const TBitmap3& src) 
   TIntRect parts[4];
   TIntPoint offsets[4];
   const int count =
-      bitmap3_detail::RectAt(dstPoint, bitmap3_detail::WholeRect(src))
+      bitmap3_detail::RectAt(dstPoint, WholeRect(src))
           .SplitWrapped(static_cast<int32_t>(width_), static_cast<int32_t>(height_), parts, offsets);
   for (int i = 0; i < count; ++i) CopyBlock(parts[i], src, offsets[i]);
 }
@@ -92,7 +88,7 @@ template <class T>
 void TBitmap3Store<T>::CopyFromWrapSrc(const TBitmap3& src, TIntPoint srcPoint) {
   TIntRect parts[4];
   TIntPoint offsets[4];
-  const int count = bitmap3_detail::RectAt(srcPoint, bitmap3_detail::WholeRect(*this))
+  const int count = bitmap3_detail::RectAt(srcPoint, WholeRect(*this))
                         .SplitWrapped(static_cast<int32_t>(src.GetWidth()),
                                       static_cast<int32_t>(src.GetHeight()), parts, offsets);
   for (int i = 0; i < count; ++i) CopyRect(offsets[i], src, parts[i]);
@@ -234,7 +230,7 @@ bool TBitmap3Store<T>::Roll(TIntPoint offset) {
 
 template <class T>
 void TBitmap3Store<T>::Expand2xNearest(const TBitmap3& src) {
-  Expand2xNearestRect(bitmap3_detail::WholeRect(*this), src, TIntPoint{0, 0});
+  Expand2xNearestRect(WholeRect(*this), src, TIntPoint{0, 0});
 }
 
 template <class T>
@@ -344,7 +340,7 @@ inline float ClampCoordinate(float v, float lo, float hi) {
 
 template <class T>
 void TBitmap3Store<T>::WarpQuad(TIntPoint p0, TIntPoint p1, TIntPoint p2, TIntPoint p3, const TBitmap3& src) {
-  WarpQuadRect(bitmap3_detail::WholeRect(*this), p0, p1, p2, p3, src);
+  WarpQuadRect(WholeRect(*this), p0, p1, p2, p3, src);
 }
 
 template <class T>
@@ -368,7 +364,7 @@ void TBitmap3Store<T>::WarpQuadRect(const TIntRect& dstRect, TIntPoint p0, TIntP
 template <class T>
 void TBitmap3Store<T>::WarpQuadBilinear(TIntPoint p0, TIntPoint p1, TIntPoint p2, TIntPoint p3,
                                         const TBitmap3& src) {
-  WarpQuadBilinearRect(bitmap3_detail::WholeRect(*this), p0, p1, p2, p3, src);
+  WarpQuadBilinearRect(WholeRect(*this), p0, p1, p2, p3, src);
 }
 
 template <class T>

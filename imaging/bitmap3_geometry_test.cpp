@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "imaging/bitmap3.h"
+#include "imaging/test_images.h"
 
 namespace {
 
@@ -31,15 +32,6 @@ uint8_t At(const TBitmap3& image, int x, int y, int c) {
       return ::testing::AssertionFailure() << "pixel " << x << "," << y << " channel " << c << " is "
                                            << int(At(image, x, y, c)) << ", not source " << sx << "," << sy;
   return ::testing::AssertionSuccess();
-}
-
-bool SameImage(const TBitmap3& a, const TBitmap3& b) {
-  if (a.GetWidth() != b.GetWidth() || a.GetHeight() != b.GetHeight()) return false;
-  for (int y = 0; y < int(a.GetHeight()); ++y)
-    for (int x = 0; x < int(a.GetWidth()); ++x)
-      for (int c = 0; c < 3; ++c)
-        if (At(a, x, y, c) != At(b, x, y, c)) return false;
-  return true;
 }
 
 constexpr uint8_t kUntouched = 3;
@@ -237,9 +229,9 @@ TEST(Bitmap3Rotate, U8OnlyAndZeroTurnsCopy) {
   TBitmap3U8 src, dst;
   MakeU8(src, 7, 5, 24);
   ASSERT_TRUE(dst.RotateBilinear(-360.0f, src));
-  EXPECT_TRUE(SameImage(dst, src));
+  EXPECT_TRUE(SamePixels(dst, src));
   ASSERT_TRUE(dst.RotateNearest(720.0f, src));
-  EXPECT_TRUE(SameImage(dst, src));
+  EXPECT_TRUE(SamePixels(dst, src));
   EXPECT_EQ(dst.GetRowPadding(), 0);
 
   TBitmap3S16 s16, s16src;
@@ -274,7 +266,7 @@ TEST(Bitmap3Resize, EdgeRulesAndHalfSteps) {
   MakeU8(src, 6, 4);
   ASSERT_TRUE(dst.Create(6, 4));
   ASSERT_TRUE(dst.Resize(6, 4, src));
-  EXPECT_TRUE(SameImage(dst, src));
+  EXPECT_TRUE(SamePixels(dst, src));
 
   TBitmap3U8 one;
   MakeU8(one, 1, 1);
@@ -341,7 +333,7 @@ TEST(WarpQuad, TheSourceRectangleCopiesTheSource) {
   ASSERT_TRUE(dst.Create(12, 9));
   const TIntPoint p0{0, 0}, p1{12, 0}, p2{0, 9}, p3{12, 9};
   dst.WarpQuad(p0, p1, p2, p3, src);
-  EXPECT_TRUE(SameImage(dst, src));
+  EXPECT_TRUE(SamePixels(dst, src));
   dst.WarpQuadBilinear(p0, p1, p2, p3, src);
   for (int y = 0; y < 9; ++y)
     for (int x = 0; x < 12; ++x)
@@ -376,23 +368,23 @@ TEST(Transform, CodesThroughFreeImage) {
   ASSERT_TRUE(quarter.RotateQuarter(90, src));
   TBitmap3U8 a, b;
   ASSERT_TRUE(src.Transform(90, &a));  // counter-clockwise, like the quarter turn
-  EXPECT_TRUE(SameImage(a, quarter));
+  EXPECT_TRUE(SamePixels(a, quarter));
   ASSERT_TRUE(src.Transform(-90, &a));
   ASSERT_TRUE(src.Transform(270, &b));
-  EXPECT_TRUE(SameImage(a, b));
+  EXPECT_TRUE(SamePixels(a, b));
   ASSERT_TRUE(quarter.RotateQuarter(270, src));
-  EXPECT_TRUE(SameImage(a, quarter));
+  EXPECT_TRUE(SamePixels(a, quarter));
   ASSERT_TRUE(src.Transform(180, &a));
   ASSERT_TRUE(quarter.RotateQuarter(180, src));
-  EXPECT_TRUE(SameImage(a, quarter));
+  EXPECT_TRUE(SamePixels(a, quarter));
   ASSERT_TRUE(src.Transform(-1000, &a));
   ASSERT_TRUE(quarter.Mirror(true, src));
-  EXPECT_TRUE(SameImage(a, quarter));
+  EXPECT_TRUE(SamePixels(a, quarter));
   ASSERT_TRUE(src.Transform(-2000, &a));
   ASSERT_TRUE(quarter.Mirror(false, src));
-  EXPECT_TRUE(SameImage(a, quarter));
+  EXPECT_TRUE(SamePixels(a, quarter));
   ASSERT_TRUE(src.Transform(0, &a));
-  EXPECT_TRUE(SameImage(a, src));
+  EXPECT_TRUE(SamePixels(a, src));
   EXPECT_EQ(a.GetRowPadding(), 0);
   ASSERT_TRUE(src.Transform(30, &a));  // any angle keeps the size
   EXPECT_EQ(a.GetWidth(), 7u);
@@ -402,12 +394,12 @@ TEST(Transform, CodesThroughFreeImage) {
   MakeU8(copy, 7, 4, 24);
   EXPECT_TRUE(copy.Transform(0, nullptr));
   EXPECT_TRUE(copy.Transform(360, nullptr));
-  EXPECT_TRUE(SameImage(copy, src));
+  EXPECT_TRUE(SamePixels(copy, src));
   for (int bad : {400, 360 + 90, -361, -1001, 1000}) EXPECT_FALSE(copy.Transform(bad, nullptr)) << bad;
-  EXPECT_TRUE(SameImage(copy, src));
+  EXPECT_TRUE(SamePixels(copy, src));
   ASSERT_TRUE(copy.Transform(-270, nullptr));  // in place
   ASSERT_TRUE(quarter.RotateQuarter(90, src));
-  EXPECT_TRUE(SameImage(copy, quarter));
+  EXPECT_TRUE(SamePixels(copy, quarter));
 }
 
 TEST(Transform, S16OnlyCopiesAndFloatGoesThroughEightBits) {

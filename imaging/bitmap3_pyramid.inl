@@ -166,7 +166,7 @@ void TBitmap3Store<T>::Reduce3x3Rect(const TIntRect& dstRect, const TBitmap3& sr
 template <class T>
 void TBitmap3Store<T>::Reduce3x3(const TBitmap3& src, int unused) {
   using namespace bitmap3_pyramid_detail;
-  Reduce3x3Rect(bitmap3_detail::WholeRect(*this), src, bitmap3_detail::WholeRect(src), unused);
+  Reduce3x3Rect(WholeRect(*this), src, WholeRect(src), unused);
 }
 
 template <class T>
@@ -183,7 +183,7 @@ void TBitmap3Store<T>::Reduce5x5Rect(const TIntRect& dstRect, const TBitmap3& sr
 template <class T>
 void TBitmap3Store<T>::Reduce5x5(const TBitmap3& src, bool kernelB, bool oddPhase) {
   using namespace bitmap3_pyramid_detail;
-  Reduce5x5Rect(bitmap3_detail::WholeRect(*this), src, bitmap3_detail::WholeRect(src), kernelB, oddPhase);
+  Reduce5x5Rect(WholeRect(*this), src, WholeRect(src), kernelB, oddPhase);
 }
 
 template <class T>
@@ -216,7 +216,7 @@ void TBitmap3Store<T>::Expand5x5Rect(const TIntRect& dstRect, const TBitmap3& sr
 
 template <class T>
 void TBitmap3Store<T>::Expand5x5(const TBitmap3& src, bool kernelB) {
-  Expand5x5Rect(bitmap3_detail::WholeRect(*this), src, kernelB);
+  Expand5x5Rect(WholeRect(*this), src, kernelB);
 }
 
 // ---- Fast binomial kernels (U8 only) --------------------------------------------
@@ -289,7 +289,7 @@ void TBitmap3Store<T>::BlendRect(const TIntRect& dstRect, const TBitmap3& a, TIn
 
 template <class T>
 void TBitmap3Store<T>::Blend(const TBitmap3& a, const TBitmap3& b, const TBitmap1Core<float>& mask) {
-  BlendRect(bitmap3_detail::WholeRect(*this), a, TIntPoint{}, b, TIntPoint{}, mask, TIntPoint{});
+  BlendRect(WholeRect(*this), a, TIntPoint{}, b, TIntPoint{}, mask, TIntPoint{});
 }
 
 template <class T>
@@ -307,7 +307,7 @@ void TBitmap3Store<T>::BlendClampedRect(const TIntRect& dstRect, const TBitmap3&
 
 template <class T>
 void TBitmap3Store<T>::BlendClamped(const TBitmap3& a, const TBitmap3& b, const TBitmap1Core<float>& mask) {
-  BlendClampedRect(bitmap3_detail::WholeRect(*this), a, TIntPoint{}, b, TIntPoint{}, mask, TIntPoint{});
+  BlendClampedRect(WholeRect(*this), a, TIntPoint{}, b, TIntPoint{}, mask, TIntPoint{});
 }
 
 template <class T>
@@ -324,7 +324,7 @@ void TBitmap3Store<T>::SelectRect(const TIntRect& dstRect, const TBitmap3& a, TI
 template <class T>
 void TBitmap3Store<T>::Select(const TBitmap3& a, const TBitmap3& b, const TBitmap1Core<float>& mask,
                               float threshold) {
-  SelectRect(bitmap3_detail::WholeRect(*this), a, TIntPoint{}, b, TIntPoint{}, mask, TIntPoint{}, threshold);
+  SelectRect(WholeRect(*this), a, TIntPoint{}, b, TIntPoint{}, mask, TIntPoint{}, threshold);
 }
 
 // ---- Arithmetic ------------------------------------------------------------------------
@@ -346,7 +346,7 @@ void TBitmap3Store<T>::SubtractRect(const TIntRect& rect, const TBitmap3& a, con
 
 template <class T>
 void TBitmap3Store<T>::Subtract(const TBitmap3& a, const TBitmap3& b) {
-  SubtractRect(bitmap3_detail::WholeRect(*this), a, b);
+  SubtractRect(WholeRect(*this), a, b);
 }
 
 template <class T>
@@ -358,7 +358,7 @@ void TBitmap3Store<T>::AddRect(const TIntRect& rect, const TBitmap3& a, const TB
 
 template <class T>
 void TBitmap3Store<T>::Add(const TBitmap3& a, const TBitmap3& b) {
-  AddRect(bitmap3_detail::WholeRect(*this), a, b);
+  AddRect(WholeRect(*this), a, b);
 }
 
 // U8: min(a + b, 255), or the signed sum when either operand is S16; S16 and float:
@@ -391,5 +391,5 @@ void TBitmap3Store<T>::AddSaturatedRect(const TIntRect& rect, const TBitmap3& a,
 
 template <class T>
 void TBitmap3Store<T>::AddSaturated(const TBitmap3& a, const TBitmap3& b) {
-  AddSaturatedRect(bitmap3_detail::WholeRect(*this), a, b);
+  AddSaturatedRect(WholeRect(*this), a, b);
 }

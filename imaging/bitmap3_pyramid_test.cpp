@@ -6,6 +6,7 @@
 #include <random>
 
 #include "imaging/bitmap3.h"
+#include "imaging/test_images.h"
 
 namespace {
 
@@ -28,12 +29,6 @@ float Channel(const TBitmap3& image, int x, int y, int c = 0) {
     default:
       return static_cast<const float*>(p)[c];
   }
-}
-
-void FillRandom(TBitmap3U8& image, uint32_t seed) {
-  std::mt19937 random(seed);
-  for (uint32_t y = 0; y < image.GetHeight(); ++y)
-    for (uint32_t i = 0; i < image.GetWidth() * 3; ++i) image.Row(y)[i] = static_cast<uint8_t>(random());
 }
 
 const TPixelType kAllTypes[] = {kPixelU8, kPixelS16, kPixelFloat};

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "imaging/bitmap3.h"
+#include "imaging/pixel_buffer.h"
 
 template <class T>
 TBitmap3Store<T>::~TBitmap3Store() {
@@ -24,31 +25,19 @@ void TBitmap3Store<T>::StoreMax(uint32_t max) {
 template <class T>
 bool TBitmap3Store<T>::Create(uint32_t width, uint32_t height, uint32_t max, uint32_t stride) {
   StoreMax(max);
-  const size_t tight = static_cast<size_t>(width) * 3 * sizeof(T);
-  if (stride == 0) stride = static_cast<uint32_t>(tight);
-  if (stride < tight) return false;
+  stride = pixel_buffer::ResolveStride(width, 3 * sizeof(T), stride);
+  if (stride == 0) return false;
   width_ = width;
   height_ = height;
   stride_ = stride;
-  if (owns_) std::free(pixels_);
-  pixels_ = nullptr;
-  capacity_ = 0;
-  owns_ = true;
-  const size_t bytes = static_cast<size_t>(stride) * height;
-  pixels_ = static_cast<T*>(std::malloc(std::max<size_t>(bytes, 1)));
-  if (pixels_ == nullptr) return false;
-  capacity_ = bytes;
-  return true;
+  return pixel_buffer::Allocate(pixels_, owns_, capacity_, static_cast<size_t>(stride) * height);
 }
 
 template <class T>
 bool TBitmap3Store<T>::CreateReuse(uint32_t width, uint32_t height, uint32_t max, uint32_t stride) {
-  const size_t tight = static_cast<size_t>(width) * 3 * sizeof(T);
-  const uint32_t realStride = stride == 0 ? static_cast<uint32_t>(tight) : stride;
-  // Only a buffer this image owns is reused (a released or attached one belongs to
-  // the caller; ReleaseOwnership and Attach reset the capacity).
-  if (pixels_ != nullptr && owns_ && realStride >= tight &&
-      capacity_ >= static_cast<size_t>(realStride) * height) {
+  const uint32_t realStride = pixel_buffer::ResolveStride(width, 3 * sizeof(T), stride);
+  if (realStride != 0 &&
+      pixel_buffer::CanReuse(pixels_, owns_, capacity_, static_cast<size_t>(realStride) * height)) {
     StoreMax(max);
     width_ = width;
     height_ = height;
@@ -84,10 +73,7 @@ void TBitmap3Store<T>::Attach(void* data, uint32_t width, uint32_t height, uint3
   height_ = height;
   stride_ = stride;
   StoreMax(max);
-  if (owns_) std::free(pixels_);
-  capacity_ = 0;
-  pixels_ = static_cast<T*>(data);
-  owns_ = false;
+  pixel_buffer::Borrow(pixels_, owns_, capacity_, data);
 }
 
 template <class T>
@@ -98,24 +84,12 @@ void TBitmap3Store<T>::ReleaseOwnership() {
 
 template <class T>
 void TBitmap3Store<T>::Free() {
-  std::free(scratch_);
-  scratch_ = nullptr;
-  scratchSize_ = 0;
-  if (owns_) {
-    std::free(pixels_);
-    capacity_ = 0;
-  }
-  pixels_ = nullptr;
+  pixel_buffer::Release(pixels_, owns_, capacity_, scratch_, scratchSize_);
 }
 
 template <class T>
 bool TBitmap3Store<T>::GrowScratch(size_t bytes) {
-  if (scratch_ != nullptr && scratchSize_ >= bytes) return true;
-  void* grown = std::realloc(scratch_, std::max<size_t>(bytes, 1));
-  if (grown == nullptr) return false;
-  scratch_ = grown;
-  scratchSize_ = static_cast<uint32_t>(bytes);
-  return true;
+  return pixel_buffer::GrowScratch(scratch_, scratchSize_, bytes);
 }
 
 template <class T>

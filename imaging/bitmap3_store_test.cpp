@@ -27,6 +27,10 @@ TEST(Bitmap3Store, CreateStrideRulesAndDefaults) {
   ASSERT_TRUE(image.Create(10, 5, 0, 32));
   EXPECT_EQ(image.GetStride(), 32u);
   EXPECT_EQ(image.GetRowPadding(), 2);
+  EXPECT_FALSE(image.Create(0x80000000u, 1, 0, 0));  // a row that does not fit 32 bits
+
+  TBitmap1Core<float> plane;
+  EXPECT_FALSE(plane.Create(0x40000000u, 1, 1.0f));
 
   TBitmap3S16 s16;
   ASSERT_TRUE(s16.Create(4, 4));

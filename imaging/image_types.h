@@ -69,6 +69,16 @@ struct TIntRect {
                            bool rightBottomOnly);
 };
 
+// The rectangle (0, 0, width, height), and that of an image (anything with
+// GetWidth and GetHeight).
+inline TIntRect WholeRect(uint32_t width, uint32_t height) {
+  return TIntRect{0, 0, static_cast<int32_t>(width), static_cast<int32_t>(height)};
+}
+template <class Image>
+TIntRect WholeRect(const Image& image) {
+  return WholeRect(image.GetWidth(), image.GetHeight());
+}
+
 // Float values count as zero, or as equal, within this (absolute for zero, relative
 // to the larger magnitude for equal).
 constexpr float kFloatEpsilon = 1.1920929e-7f;

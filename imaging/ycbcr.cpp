@@ -64,8 +64,7 @@ void TBitmap3U8::MergeYCbCrRect(const TIntRect& rect, const TPlane& y, const TPl
 }
 
 void TBitmap3U8::MergeYCbCr(const TPlane& y, const TPlane& cb, const TPlane& cr) {
-  MergeYCbCrRect(TIntRect{0, 0, static_cast<int32_t>(y.GetWidth()), static_cast<int32_t>(y.GetHeight())}, y,
-                 cb, cr, TIntPoint{0, 0});
+  MergeYCbCrRect(WholeRect(y), y, cb, cr, TIntPoint{0, 0});
 }
 
 // Luminance (light) and chrominance (colour) each get a 50 % high-pass and a 2.5 %

@@ -9,10 +9,6 @@
 
 namespace {
 
-TIntRect WholeRect(const TBitmap1Core<float>& image) {
-  return TIntRect{0, 0, static_cast<int32_t>(image.GetWidth()), static_cast<int32_t>(image.GetHeight())};
-}
-
 // The nearer multiple of `multiple`; a tie rounds up.
 uint32_t RoundToMultiple(uint32_t side, uint32_t multiple) {
   const uint32_t down = side / multiple * multiple;

@@ -7,14 +7,6 @@
 #include "imaging/colour_matrix.h"
 #include "imaging/utilities.h"
 
-namespace {
-
-TIntRect WholeRect(uint32_t width, uint32_t height) {
-  return TIntRect{0, 0, static_cast<int32_t>(width), static_cast<int32_t>(height)};
-}
-
-}  // namespace
-
 void StretchFloatToBytes(TBitmap1Core<unsigned char>& bytes, TBitmap1Core<float>& floats) {
   const uint32_t width = floats.GetWidth();
   const uint32_t height = floats.GetHeight();

@@ -22,10 +22,6 @@ bool Store(T& field, T value) {
   return true;
 }
 
-TIntRect WholeRect(uint32_t width, uint32_t height) {
-  return TIntRect{0, 0, static_cast<int32_t>(width), static_cast<int32_t>(height)};
-}
-
 }  // namespace
 
 TMaterialEngine::TMaterialEngine(TProcessingContext* context, TMaterialEngineVariant variant)

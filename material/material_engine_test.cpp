@@ -58,10 +58,10 @@ struct MapSnapshot {
   uint32_t ChangedIn(const TMaterialEngine& e) const {
     const MapSnapshot now(e);
     uint32_t bits = 0;
-    if (!SameBytes(diffuse, now.diffuse) || buffers[0] != now.buffers[0]) bits |= kDiffuse;
-    if (!SameBytes(normal, now.normal) || buffers[1] != now.buffers[1]) bits |= kNormal;
-    if (!SameBytes(displacement, now.displacement) || buffers[2] != now.buffers[2]) bits |= kDisplacement;
-    if (!SameBytes(specular, now.specular) || buffers[3] != now.buffers[3]) bits |= kSpecular;
+    if (!SamePixels(diffuse, now.diffuse) || buffers[0] != now.buffers[0]) bits |= kDiffuse;
+    if (!SamePixels(normal, now.normal) || buffers[1] != now.buffers[1]) bits |= kNormal;
+    if (!SamePixels(displacement, now.displacement) || buffers[2] != now.buffers[2]) bits |= kDisplacement;
+    if (!SamePixels(specular, now.specular) || buffers[3] != now.buffers[3]) bits |= kSpecular;
     return bits;
   }
   TBitmap3U8 normal, specular, diffuse;
@@ -139,9 +139,9 @@ TEST(MaterialEngine, ChangesToTwoLeavesBothReachTheirMaps) {
   fresh.engine.SetDisplacementDepth(0.3f);
   fresh.engine.SetLightingEqualization(0.5f);
   ASSERT_EQ(fresh.engine.Update(0), 15u);
-  EXPECT_TRUE(SameBytes(f.engine.GetDisplacementMap(), fresh.engine.GetDisplacementMap()));
-  EXPECT_TRUE(SameBytes(f.engine.GetSpecularMap(), fresh.engine.GetSpecularMap()));
-  EXPECT_TRUE(SameBytes(f.engine.GetDiffuseMap(), fresh.engine.GetDiffuseMap()));
+  EXPECT_TRUE(SamePixels(f.engine.GetDisplacementMap(), fresh.engine.GetDisplacementMap()));
+  EXPECT_TRUE(SamePixels(f.engine.GetSpecularMap(), fresh.engine.GetSpecularMap()));
+  EXPECT_TRUE(SamePixels(f.engine.GetDiffuseMap(), fresh.engine.GetDiffuseMap()));
 }
 
 TEST(MaterialEngine, BaseOnlyUpdatesLeaveEveryLeafDirty) {
@@ -171,10 +171,10 @@ TEST(MaterialEngine, TypedUpdatesMatchAFullUpdate) {
     EXPECT_EQ(f.engine.Update(type), bit) << type;
     EXPECT_EQ(f.engine.GetStage(), 0);
     EXPECT_FALSE(f.engine.IsDiffuseDirty());
-    EXPECT_EQ(SameBytes(f.engine.GetNormalMap(), full.engine.GetNormalMap()), bit == kNormal) << type;
-    EXPECT_EQ(SameBytes(f.engine.GetDisplacementMap(), full.engine.GetDisplacementMap()), bit == kDisplacement);
-    EXPECT_EQ(SameBytes(f.engine.GetSpecularMap(), full.engine.GetSpecularMap()), bit == kSpecular);
-    EXPECT_EQ(SameBytes(f.engine.GetDiffuseMap(), full.engine.GetDiffuseMap()), bit == kDiffuse);
+    EXPECT_EQ(SamePixels(f.engine.GetNormalMap(), full.engine.GetNormalMap()), bit == kNormal) << type;
+    EXPECT_EQ(SamePixels(f.engine.GetDisplacementMap(), full.engine.GetDisplacementMap()), bit == kDisplacement);
+    EXPECT_EQ(SamePixels(f.engine.GetSpecularMap(), full.engine.GetSpecularMap()), bit == kSpecular);
+    EXPECT_EQ(SamePixels(f.engine.GetDiffuseMap(), full.engine.GetDiffuseMap()), bit == kDiffuse);
     EXPECT_EQ(f.engine.GetNormalMap().GetWidth(), bit == kNormal ? 64u : 1u);
     EXPECT_EQ(f.engine.GetDiffuseMap().GetHeight(), bit == kDiffuse ? 64u : 1u);
     EXPECT_EQ(f.engine.Update(0), 0u);
@@ -195,9 +195,9 @@ TEST(MaterialEngine, CopiedSettingsGiveTheSameMaps) {
   EXPECT_EQ(b.GetStage(), 1);
   EXPECT_TRUE(b.IsDiffuseDirty());
   EXPECT_EQ(b.Update(0), 15u);
-  EXPECT_TRUE(SameBytes(a.engine.GetNormalMap(), b.GetNormalMap()));
-  EXPECT_TRUE(SameBytes(a.engine.GetSpecularMap(), b.GetSpecularMap()));
-  EXPECT_TRUE(SameBytes(a.engine.GetDiffuseMap(), b.GetDiffuseMap()));
+  EXPECT_TRUE(SamePixels(a.engine.GetNormalMap(), b.GetNormalMap()));
+  EXPECT_TRUE(SamePixels(a.engine.GetSpecularMap(), b.GetSpecularMap()));
+  EXPECT_TRUE(SamePixels(a.engine.GetDiffuseMap(), b.GetDiffuseMap()));
 }
 
 TEST(MaterialEngine, WorkSizeSetsTheScaleAndMegapixelFactors) {
@@ -230,7 +230,7 @@ TEST(MaterialEngine, StandaloneVariantRedoesWhatIsDirtyWithPlainStrength) {
   standalone.engine.SetNormalIntensity(0.0625f);
   EXPECT_EQ(standalone.engine.Update(4), 15u);
   EXPECT_EQ(plugin.engine.Update(0), 15u);
-  EXPECT_TRUE(SameBytes(plugin.engine.GetNormalMap(), standalone.engine.GetNormalMap()));
+  EXPECT_TRUE(SamePixels(plugin.engine.GetNormalMap(), standalone.engine.GetNormalMap()));
   EXPECT_EQ(standalone.engine.Update(1), 0u);
 }
 
@@ -277,7 +277,7 @@ TEST(MaterialEngine, LightingEqualizationFlattensFlatColours) {
   ASSERT_TRUE(engine.EqualizeLighting(diffuse, source, 1.0f, false, false));
   EXPECT_TRUE(diffuse.IsUniform(128, 128, 128));
   ASSERT_TRUE(engine.EqualizeLighting(diffuse, source, 0.0f, false, false));
-  EXPECT_TRUE(SameBytes(diffuse, source));
+  EXPECT_TRUE(SamePixels(diffuse, source));
 }
 
 // Mean step across the wrap line against the mean step between neighbouring lines

@@ -3,10 +3,10 @@
 
 #include <cmath>
 #include <cstdint>
-#include <cstring>
 
 #include "imaging/bitmap1.h"
 #include "imaging/bitmap3.h"
+#include "imaging/test_images.h"
 
 // A texture that tiles with period (width, height): sums of whole-period waves in
 // each channel, so its left and right (top and bottom) edges meet seamlessly.
@@ -25,18 +25,4 @@ inline void MakeTilingTexture(TBitmap3U8& image, uint32_t width, uint32_t height
       row[3 * x + 2] = static_cast<uint8_t>(std::lround(std::fmin(255, std::fmax(0, base - 10 * std::cos(2 * v)))));
     }
   }
-}
-
-inline bool SameBytes(const TBitmap3U8& a, const TBitmap3U8& b) {
-  if (a.GetWidth() != b.GetWidth() || a.GetHeight() != b.GetHeight()) return false;
-  for (uint32_t y = 0; y < a.GetHeight(); ++y)
-    if (std::memcmp(a.Row(static_cast<int>(y)), b.Row(static_cast<int>(y)), a.GetWidth() * 3) != 0) return false;
-  return true;
-}
-
-inline bool SameBytes(const TBitmap1Core<unsigned char>& a, const TBitmap1Core<unsigned char>& b) {
-  if (a.GetWidth() != b.GetWidth() || a.GetHeight() != b.GetHeight()) return false;
-  for (uint32_t y = 0; y < a.GetHeight(); ++y)
-    if (std::memcmp(a.RowPtr(static_cast<int>(y)), b.RowPtr(static_cast<int>(y)), a.GetWidth()) != 0) return false;
-  return true;
 }

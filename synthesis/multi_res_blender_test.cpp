@@ -1,4 +1,5 @@
 #include "synthesis/multi_res_blender.h"
+#include "imaging/test_images.h"
 
 #include <gtest/gtest.h>
 
@@ -13,17 +14,6 @@ void Noise(TBitmap3& image, uint32_t state) {
       state = state * 1664525u + 1013904223u;
       image.SetPixel(x, y, (state >> 8) & 255, (state >> 16) & 255, (state >> 24) & 255);
     }
-}
-
-bool SameRect(const TBitmap3& a, const TBitmap3& b, const TIntRect& rect) {
-  for (int y = rect.top; y < rect.bottom; ++y)
-    if (std::memcmp(a.PixelPtr(rect.left, y), b.PixelPtr(rect.left, y), static_cast<size_t>(rect.Width()) * 3) != 0)
-      return false;
-  return true;
-}
-
-bool Same(const TBitmap3& a, const TBitmap3& b) {
-  return SameRect(a, b, TIntRect{0, 0, static_cast<int32_t>(a.GetWidth()), static_cast<int32_t>(a.GetHeight())});
 }
 
 struct Inputs {
@@ -52,7 +42,7 @@ TEST(MultiResBlender, UniformMasksGiveExactlyOneInput) {
     for (float m : {0.0f, 1.0f}) {
       in.mask.Fill(m);
       ASSERT_EQ(blender.Blend(in.target, in.existing, in.fresh, in.mask, c.levels), c.used) << c.w << "x" << c.h;
-      EXPECT_TRUE(Same(in.target, m == 0.0f ? in.existing : in.fresh)) << c.w << "x" << c.h << " mask " << m;
+      EXPECT_TRUE(SamePixels(in.target, m == 0.0f ? in.existing : in.fresh)) << c.w << "x" << c.h << " mask " << m;
     }
   }
 }
@@ -63,16 +53,16 @@ TEST(MultiResBlender, StepMaskKeepsEachSideFarFromTheStepAndMayBlendInPlace) {
   for (int y = 0; y < 48; ++y)
     for (int x = 0; x < 160; ++x) in.mask.At(x, y) = x < 80 ? 1.0f : 0.0f;
   ASSERT_EQ(blender.Blend(in.target, in.existing, in.fresh, in.mask, 3), 3);
-  EXPECT_TRUE(SameRect(in.target, in.fresh, TIntRect{0, 0, 40, 48}));
-  EXPECT_TRUE(SameRect(in.target, in.existing, TIntRect{120, 0, 160, 48}));
-  EXPECT_FALSE(SameRect(in.target, in.fresh, TIntRect{79, 0, 81, 48}));
+  EXPECT_TRUE(SamePixels(in.target, in.fresh, TIntRect{0, 0, 40, 48}));
+  EXPECT_TRUE(SamePixels(in.target, in.existing, TIntRect{120, 0, 160, 48}));
+  EXPECT_FALSE(SamePixels(in.target, in.fresh, TIntRect{79, 0, 81, 48}));
 
   // The new image may be the target itself.
   TBitmap3U8 inPlace;
   ASSERT_TRUE(inPlace.Create(160, 48));
   inPlace.CopyFrom(in.fresh);
   ASSERT_EQ(blender.Blend(inPlace, in.existing, inPlace, in.mask, 3), 3);
-  EXPECT_TRUE(Same(inPlace, in.target));
+  EXPECT_TRUE(SamePixels(inPlace, in.target));
 }
 
 TEST(MultiResBlender, LevelsFollowTheTargetTypeAndOtherTypesFailWithoutPyramids) {
@@ -97,7 +87,7 @@ TEST(MultiResBlender, LevelsFollowTheTargetTypeAndOtherTypesFailWithoutPyramids)
   // Back to 8-bit: the levels are made again in that type.
   in.target.Fill(0, 0, 0);
   ASSERT_EQ(blender.Blend(in.target, in.existing, in.fresh, in.mask, 3), 3);
-  EXPECT_TRUE(Same(in.target, in.fresh));
+  EXPECT_TRUE(SamePixels(in.target, in.fresh));
 }
 
 TEST(MultiResBlender, LevelRecordsAreMadeOnceAndFreed) {

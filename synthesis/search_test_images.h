@@ -3,21 +3,17 @@
 
 #include <cstdint>
 #include <memory>
-#include <random>
 
 #include "imaging/bitmap1.h"
 #include "imaging/bitmap3.h"
+#include "imaging/test_images.h"
 #include "synthesis/depth_work.h"
 
 // An 8-bit image of uniformly random bytes, the same for the same seed.
 inline std::unique_ptr<TBitmap3U8> NoiseImage(uint32_t width, uint32_t height, uint32_t seed) {
   auto image = std::make_unique<TBitmap3U8>();
   image->Create(width, height);
-  std::mt19937 random(seed);
-  for (uint32_t y = 0; y < height; ++y) {
-    auto* row = static_cast<uint8_t*>(image->RowPtr(int(y)));
-    for (uint32_t i = 0; i < 3 * width; ++i) row[i] = uint8_t(random());
-  }
+  FillRandom(*image, seed);
   return image;
 }
 

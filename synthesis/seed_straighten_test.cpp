@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "synthesis/seed_test_fixtures.h"
+#include "imaging/test_images.h"
 
 namespace {
 
@@ -66,13 +67,6 @@ void FillGradient(TBitmap3U8& image, uint32_t w, uint32_t h) {
     for (uint32_t x = 0; x < w; ++x)
       image.SetPixelValue(static_cast<int>(x), static_cast<int>(y), static_cast<float>(x * 3 % 256),
                           static_cast<float>(y * 5 % 256), static_cast<float>((x + y) % 256));
-}
-
-bool SamePixels(const TBitmap3U8& a, const TBitmap3U8& b) {
-  if (a.GetWidth() != b.GetWidth() || a.GetHeight() != b.GetHeight()) return false;
-  for (uint32_t y = 0; y < a.GetHeight(); ++y)
-    if (std::memcmp(a.RowPtr(static_cast<int>(y)), b.RowPtr(static_cast<int>(y)), a.GetWidth() * 3) != 0) return false;
-  return true;
 }
 
 const uint8_t* At(const TBitmap3U8& image, int x, int y) {

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "synthesis/processing_context.h"
+#include "imaging/test_images.h"
 
 namespace {
 
@@ -29,13 +30,6 @@ std::unique_ptr<TBitmap3U8> TexturedSeed(uint32_t width, uint32_t height) {
                       std::clamp(base / 2 + 60, 0, 255), std::clamp(220 - base / 2, 0, 255));
     }
   return image;
-}
-
-bool SamePixels(const TBitmap3& a, const TBitmap3& b, const TIntRect& r) {
-  for (int y = r.top; y < r.bottom; ++y)
-    if (std::memcmp(a.PixelPtr(r.left, y), b.PixelPtr(r.left, y), static_cast<size_t>(r.Width()) * 3) != 0)
-      return false;
-  return true;
 }
 
 TEST(CellPosition, WalksFromTheStartForwardThenBackAndEndsAtTheFarEnd) {
