@@ -3,13 +3,14 @@
 #include <algorithm>
 
 #include "imaging/bitmap3.h"
+#include "imaging/clamped_cast.h"
 
 void TBitmap3U8::AddSignedRect(const TIntRect& rect, const TBitmap3U8& a, const TBitmap3S16& b) {
   for (int y = rect.top; y < rect.bottom; ++y) {
     uint8_t* out = Pixel(rect.left, y);
     const uint8_t* u = a.Pixel(rect.left, y);
     const int16_t* s = b.Pixel(rect.left, y);
-    for (int i = 0; i < rect.Width() * 3; ++i) out[i] = static_cast<uint8_t>(std::clamp(u[i] + s[i], 0, 255));
+    for (int i = 0; i < rect.Width() * 3; ++i) out[i] = ClampToByte(u[i] + s[i]);
   }
 }
 

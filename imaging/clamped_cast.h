@@ -14,6 +14,9 @@ inline I TruncateToInt(double v) {
   return static_cast<I>(v);
 }
 
+// An integer limited to 0..255.
+inline uint8_t ClampToByte(int64_t v) { return static_cast<uint8_t>(v < 0 ? 0 : v > 255 ? 255 : v); }
+
 // trunc(clamp(v, 0, 255)), NaN giving 0; branch-free for the pixel loops.
 inline uint8_t TruncateToByte(float v) {
   v = v > 0.0f ? v : 0.0f;

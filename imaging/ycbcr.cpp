@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "imaging/bitmap3.h"
+#include "imaging/clamped_cast.h"
 
 namespace {
 
@@ -19,8 +20,6 @@ unsigned char BlueDifferenceOf(int r, int g, int b) {
 unsigned char RedDifferenceOf(int r, int g, int b) {
   return static_cast<unsigned char>(std::min(((32768 * r - 27439 * g - 5328 * b + 32768) >> 16) + 128, 255));
 }
-
-uint8_t ClampToByte(int v) { return static_cast<uint8_t>(std::clamp(v, 0, 255)); }
 
 }  // namespace
 

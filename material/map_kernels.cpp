@@ -66,7 +66,7 @@ void AddNoise(TBitmap1Core<unsigned char>& destination, const TBitmap1Core<unsig
       const uint32_t r = NextRandomMWC(x, y);
       if (r < threshold) {
         const int64_t v = static_cast<int64_t>(r % static_cast<uint64_t>(amplitude)) - half + s[column];
-        d[column] = static_cast<unsigned char>(std::clamp<int64_t>(v, 0, 255));
+        d[column] = ClampToByte(v);
       } else {
         d[column] = s[column];
       }
@@ -81,7 +81,7 @@ void ApplyBrightnessContrast(TBitmap1Core<unsigned char>& plane, float offset, f
   const int64_t o = TruncateToInt<int32_t>(static_cast<double>(static_cast<float>(maxValue) * offset) * 65536.0);
   unsigned char table[256];
   for (int64_t v = 0; v < 256; ++v)
-    table[v] = static_cast<unsigned char>(std::clamp<int64_t>(centre + (((v - centre) * k + o) >> 16), 0, 255));
+    table[v] = ClampToByte(centre + (((v - centre) * k + o) >> 16));
   for (uint32_t y = 0; y < plane.GetHeight(); ++y) {
     unsigned char* p = plane.RowPtr(static_cast<int>(y));
     for (uint32_t x = 0; x < plane.GetWidth(); ++x) p[x] = table[p[x]];

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "imaging/clamped_cast.h"
 #include "imaging/utilities.h"
 #include "material/map_kernels.h"
 
@@ -282,7 +283,7 @@ bool TMaterialEngine::EqualizeLighting(TBitmap3U8& diffuse, const TBitmap3U8& so
   for (uint32_t y = 0; y < height; ++y) {
     unsigned char* p = planeY_.RowPtr(static_cast<int>(y));
     const unsigned char* b = blurredY_.RowPtr(static_cast<int>(y));
-    for (uint32_t x = 0; x < width; ++x) p[x] = static_cast<unsigned char>(std::clamp(p[x] - b[x] + 128, 0, 255));
+    for (uint32_t x = 0; x < width; ++x) p[x] = ClampToByte(p[x] - b[x] + 128);
   }
   diffuse.MergeYCbCr(planeY_, planeCb_, planeCr_);
   return true;
