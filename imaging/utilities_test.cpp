@@ -45,3 +45,19 @@ TEST(DrawPlaceholderPattern, LowImagesStayPlainGrey) {
   DrawPlaceholderPattern(image);
   EXPECT_TRUE(image.IsUniform(108, 108, 108));
 }
+
+TEST(DrawPlaceholderPattern, RidgesRiseTowardsEachBandCentreAndFallBack) {
+  // 80 rows: bands of 10, ridges of 2 rows, steps of 20 grey levels.
+  TBitmap3U8 image;
+  ASSERT_TRUE(image.Create(5, 80));
+  DrawPlaceholderPattern(image);
+  const int expected[10] = {108, 108, 108, 108, 128, 148, 128, 108, 108, 108};
+  for (int band = 0; band < 8; ++band)
+    for (int row = 0; row < 10; ++row)
+      for (int x : {0, 4}) {
+        int r, g, b;
+        image.GetPixel(x, band * 10 + row, r, g, b);
+        EXPECT_EQ(r, expected[row]) << "row " << band * 10 + row;
+        EXPECT_EQ(b, expected[row]);
+      }
+}
