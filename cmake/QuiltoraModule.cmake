@@ -1,25 +1,37 @@
-# quiltora_module(NAME folder-target LINKS libs...)
+# quiltora_module(NAME folder-target LINKS libs... [TEST_LINKS libs...] [GUI])
 # Builds one folder as a static library from its *.cpp files and, when tests are on,
 # one GoogleTest executable from its *_test.cpp files. Tests of threaded code go in
 # *_threads_test.cpp: they form a second executable labelled "threads", which the
-# ThreadSanitizer build runs.
+# ThreadSanitizer build runs. With GUI the tests run on the window test harness
+# (ui/test_support), each test on its own Xvfb display, labelled "gui".
 set(QUILTORA_WARNINGS -Wall -Wextra)
-set(QUILTORA_TESTDATA_DIR "${CMAKE_SOURCE_DIR}/../shared/testdata" CACHE PATH "Folder of the sample photographs")
+set(QUILTORA_TESTDATA_DIR "${CMAKE_SOURCE_DIR}/testdata" CACHE PATH "Folder of the sample photographs")
+set(QUILTORA_XVFB_RUN xvfb-run -a -s "-screen 0 1280x1024x24")
 
-function(quiltora_test_executable target label sources links)
+function(quiltora_test_executable target label sources links gui)
   add_executable(${target} ${sources})
   target_compile_options(${target} PRIVATE ${QUILTORA_WARNINGS})
   target_compile_definitions(${target} PRIVATE
     QUILTORA_TESTDATA_DIR="${QUILTORA_TESTDATA_DIR}"
     QUILTORA_BINARY_DIR="${CMAKE_BINARY_DIR}")
   string(REGEX REPLACE "_(thread_)?tests$" "" library ${target})
-  target_link_libraries(${target} PRIVATE ${library} ${links} GTest::gtest GTest::gmock GTest::gtest_main)
-  gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
-    PROPERTIES LABELS ${label} TIMEOUT 600)
+  if(gui)
+    target_link_libraries(${target} PRIVATE ${library} ${links} quiltora_gui_test_support)
+    set_target_properties(${target} PROPERTIES CROSSCOMPILING_EMULATOR "${QUILTORA_XVFB_RUN}")
+    set(environment
+      "GDK_BACKEND=x11" "NO_AT_BRIDGE=1" "GTK_OVERLAY_SCROLLING=0" "LIBGL_ALWAYS_SOFTWARE=1"
+      "QUILTORA_BASE_DIR=${CMAKE_BINARY_DIR}/share/quiltora")
+    gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 120
+      PROPERTIES LABELS gui TIMEOUT 600 ENVIRONMENT "${environment}")
+  else()
+    target_link_libraries(${target} PRIVATE ${library} ${links} GTest::gtest GTest::gmock GTest::gtest_main)
+    gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
+      PROPERTIES LABELS ${label} TIMEOUT 600)
+  endif()
 endfunction()
 
 function(quiltora_module name)
-  cmake_parse_arguments(ARG "" "" "LINKS;TEST_LINKS" ${ARGN})
+  cmake_parse_arguments(ARG "GUI" "" "LINKS;TEST_LINKS" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/*.cpp")
   file(GLOB tests CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/*_test.cpp")
   file(GLOB thread_tests CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/*_threads_test.cpp")
@@ -36,9 +48,9 @@ function(quiltora_module name)
     target_link_libraries(${name} INTERFACE ${ARG_LINKS})
   endif()
   if(QUILTORA_TESTS AND tests)
-    quiltora_test_executable(${name}_tests ${name} "${tests}" "${ARG_TEST_LINKS}")
+    quiltora_test_executable(${name}_tests ${name} "${tests}" "${ARG_TEST_LINKS}" "${ARG_GUI}")
   endif()
   if(QUILTORA_TESTS AND thread_tests)
-    quiltora_test_executable(${name}_thread_tests threads "${thread_tests}" "${ARG_TEST_LINKS}")
+    quiltora_test_executable(${name}_thread_tests threads "${thread_tests}" "${ARG_TEST_LINKS}" FALSE)
   endif()
 endfunction()

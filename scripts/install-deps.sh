@@ -2,7 +2,7 @@
 # Installs the Debian packages the build, the tests and the program need (quick when present).
 set -euo pipefail
 packages=(build-essential cmake ninja-build pkg-config
-  libwxgtk3.2-dev libfreeimage-dev libkissfft-dev
+  libwxgtk3.2-dev libfreeimage-dev libkissfft-dev libogre-1.12-dev
   libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth)
 missing=()
 for p in "${packages[@]}"; do

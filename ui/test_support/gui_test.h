@@ -1,0 +1,29 @@
+#pragma once
+// Window test harness. Every test runs inside a live wx application on its own Xvfb display
+// (see gui_test_main.cpp): build the real window, drive it with events or wxUIActionSimulator,
+// pump the event loop, and check what it shows. Waiting is always for a condition with a
+// deadline, never for a fixed moment.
+
+#include <functional>
+#include <string>
+
+#include <wx/window.h>
+
+namespace guitest {
+
+// Runs the event loop for about `ms` milliseconds (lets paints, timers and CallAfter run).
+void Pump(int ms = 50);
+
+// Pumps until `condition` is true or `timeoutMs` has passed; returns the condition's last value.
+bool WaitUntil(const std::function<bool()>& condition, int timeoutMs = 5000);
+
+// Copies the window's client area pixel for pixel (children and covered parts included).
+wxImage CaptureClientArea(wxWindow* window);
+
+// Saves the window's client area as <build>/screenshots/<name>.png; returns the path.
+std::string SaveScreenshot(wxWindow* window, const std::string& name);
+
+// A fresh temporary folder (removed when the test program ends).
+std::string TemporaryFolder();
+
+}  // namespace guitest
