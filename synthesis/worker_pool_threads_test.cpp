@@ -1,11 +1,15 @@
 #include "synthesis/worker_pool.h"
 
 #include <gtest/gtest.h>
+#include <sys/syscall.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <filesystem>
 #include <fstream>
+#include <functional>
 #include <mutex>
 #include <stdexcept>
 #include <string>
@@ -22,6 +26,24 @@ int ProcessThreadCount() {
   while (std::getline(status, line))
     if (line.rfind("Threads:", 0) == 0) return std::stoi(line.substr(8));
   return -1;
+}
+
+// Polls until done() holds or ten seconds pass; returns whether it held.
+bool WaitUntil(const std::function<bool()>& done) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (!done()) {
+    if (std::chrono::steady_clock::now() > deadline) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  return true;
+}
+
+// The kernel can list a thread for a moment after its join has returned: waits for
+// the expected count and returns the last count read.
+int WaitForThreadCount(int expected) {
+  int count = ProcessThreadCount();
+  WaitUntil([&] { return (count = ProcessThreadCount()) == expected; });
+  return count;
 }
 
 // Records its arguments and the thread it ran on; throws when asked to.
@@ -151,16 +173,20 @@ TEST(WorkerPool, ThrowingJobReleasesItsPosterAndTheWorkerGoesOn) {
 
 TEST(WorkerPool, RestartAndStopLeaveNoThreadBehind) {
   // A sanitizer may start a helper thread of its own with the first thread.
-  std::thread([] {}).join();
+  // Counting starts once that thread has left the process's task list.
+  pid_t helper = 0;
+  std::thread([&helper] { helper = static_cast<pid_t>(syscall(SYS_gettid)); }).join();
+  const std::string helperTask = "/proc/self/task/" + std::to_string(helper);
+  ASSERT_TRUE(WaitUntil([&] { return !std::filesystem::exists(helperTask); }));
   const int before = ProcessThreadCount();
   ASSERT_GT(before, 0);
   {
     TWorkerPool pool;
     ASSERT_TRUE(pool.Start(2));
-    EXPECT_EQ(ProcessThreadCount(), before + 2);
+    EXPECT_EQ(WaitForThreadCount(before + 2), before + 2);
     ASSERT_TRUE(pool.Start(1));  // ends both old workers first
     EXPECT_EQ(pool.count, 1u);
-    EXPECT_EQ(ProcessThreadCount(), before + 1);
+    EXPECT_EQ(WaitForThreadCount(before + 1), before + 1);
     RecordingJob job;
     ASSERT_EQ(pool.Post(&job, 0, 0, 0, 0), 0);
     EXPECT_TRUE(pool.Wait(0));
@@ -168,15 +194,15 @@ TEST(WorkerPool, RestartAndStopLeaveNoThreadBehind) {
 
     pool.Stop();
     EXPECT_EQ(pool.count, 0u);
-    EXPECT_EQ(ProcessThreadCount(), before);
+    EXPECT_EQ(WaitForThreadCount(before), before);
     EXPECT_EQ(pool.Post(&job, 0, 0, 0, 0), -1);
 
     ASSERT_TRUE(pool.Start(2));
-    EXPECT_EQ(ProcessThreadCount(), before + 2);
+    EXPECT_EQ(WaitForThreadCount(before + 2), before + 2);
     ASSERT_TRUE(pool.Start(0));
-    EXPECT_EQ(ProcessThreadCount(), before);
+    EXPECT_EQ(WaitForThreadCount(before), before);
     ASSERT_TRUE(pool.Start(2));
   }
   // The destructor stopped the last two.
-  EXPECT_EQ(ProcessThreadCount(), before);
+  EXPECT_EQ(WaitForThreadCount(before), before);
 }
