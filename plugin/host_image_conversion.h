@@ -1,0 +1,48 @@
+// Host image conversion: one rectangular area of host pixels (any supported image mode, 8 or
+// 16 bits per channel, with or without a transparency plane) to 8-bit RGB with the
+// transparency in a separate plane of one byte per pixel, and back, through the host's
+// colour-space suite; plus the plain row copies that hand the texture back. Row steps are
+// byte distances; a host pixel with alpha carries the transparency as its last channel.
+#pragma once
+
+#include <cstdint>
+
+#include "imaging/image_mask_pair.h"
+#include "plugin/host_interface.h"
+
+// Colour space of the colour-space suite for a host image mode (RGB for unknown modes).
+int16_t ImageModeToColorSpace(int32_t mode);
+// Bytes of one host pixel; 0 for unsupported modes.
+uint32_t ImageModeBytesPerPixel(int32_t mode, bool hasAlpha);
+// Colour channels of a host pixel; 0 for unsupported modes.
+uint32_t ImageModeChannelCount(int32_t mode);
+
+// Converts `rowCount` rows of `pixelsPerRow` pixels between two host modes, one of which is
+// 8-bit RGB. With `split` the alpha plane receives the source's transparency; without it the
+// alpha plane (when given) supplies the destination's. False when the record has no
+// colour-space suite, a mode is unsupported, or memory runs out; the suite is released on
+// every path after it was acquired.
+bool ConvertHostImage(uint8_t* destinationRows, int32_t destinationStep, int32_t destinationMode,
+                      const uint8_t* sourceRows, int32_t sourceStep, int32_t sourceMode, uint8_t* alphaPlane,
+                      int32_t alphaStep, bool split, uint32_t pixelsPerRow, uint32_t rowCount,
+                      const host::FilterRecord* record);
+
+// One row between host pixels (8 bits per channel) and the suite's Color8 records. Packing
+// writes the pixels' transparency to `alpha` when given; unpacking takes it from `alpha`.
+void PackColor8FromGray(host::Color8* colors, const uint8_t* pixels, uint8_t* alpha, uint32_t count);
+void PackColor8FromRgb(host::Color8* colors, const uint8_t* pixels, uint8_t* alpha, uint32_t count);
+void PackColor8FromCmyk(host::Color8* colors, const uint8_t* pixels, uint8_t* alpha, uint32_t count);
+void UnpackColor8ToGray(uint8_t* pixels, const host::Color8* colors, const uint8_t* alpha, uint32_t count);
+void UnpackColor8ToRgb(uint8_t* pixels, const host::Color8* colors, const uint8_t* alpha, uint32_t count);
+void UnpackColor8ToCmyk(uint8_t* pixels, const host::Color8* colors, const uint8_t* alpha, uint32_t count);
+
+// Copies rows of pixelsPerRow * 3 bytes; nothing when either side is null or both are the same.
+void CopyHostRows(uint32_t pixelsPerRow, uint32_t rowCount, const uint8_t* sourceRows, int32_t sourceStep,
+                  uint8_t* destinationRows, int32_t destinationStep);
+
+// Copies the texture's pixels to the destination rows unless they are the texture's own
+// memory, then its mask to the alpha destination (when given, not the mask's own memory,
+// and rowCount > 0).
+void CopyTextureToHostBuffers(const TImageMaskPair& texture, uint32_t pixelsPerRow, uint32_t rowCount,
+                              uint8_t* destinationRows, int32_t destinationStep, uint8_t* alphaDestination,
+                              int32_t alphaStep);
