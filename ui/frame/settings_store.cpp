@@ -1,0 +1,79 @@
+#include "ui/frame/settings_store.h"
+
+#include <wx/convauto.h>
+#include <wx/filefn.h>
+#include <wx/filename.h>
+#include <wx/fileconf.h>
+#include <wx/log.h>
+
+#include "platform/folders.h"
+
+const wxString kPluginApplicationKey = "Quiltora2";
+const wxString kStandaloneApplicationKey = "QuiltoraApp2";
+
+namespace {
+
+wxFileConfig* configSlot = nullptr;
+
+void AppendSeparator(wxString& folder) {
+  if (!folder.empty() && !folder.EndsWith("/") && !folder.EndsWith("\\")) folder += "/";
+}
+
+}  // namespace
+
+const wxString& ApplicationKeyForHostMode(int hostMode) {
+  return hostMode == 1 ? kStandaloneApplicationKey : kPluginApplicationKey;
+}
+
+void ResetConfigObjects() { configSlot = nullptr; }
+
+wxFileConfig* GetConfig(int id) { return id == kUserConfigId ? configSlot : nullptr; }
+
+wxFileConfig* GetOrCreateConfig(const wxString& applicationKey, int id) {
+  if (wxFileConfig* existing = GetConfig(id)) return existing;
+  return CreateConfig(applicationKey, id);
+}
+
+wxFileConfig* CreateConfig(const wxString& applicationKey, int id) {
+  if (id != kUserConfigId) return nullptr;
+  if (configSlot == nullptr) {
+    const wxString folder = GetUserDataFolder(applicationKey, true);
+    // An empty local file name makes the toolkit use its default per-user file for the key.
+    wxString localFile;
+    if (!folder.empty()) localFile = folder + "/" + applicationKey + " Preferences";
+    configSlot = new wxFileConfig(applicationKey, wxEmptyString, localFile, wxEmptyString,
+                                  wxCONFIG_USE_LOCAL_FILE, wxConvAuto());
+    configSlot->SetExpandEnvVars(false);
+  }
+  return configSlot;
+}
+
+void DeleteConfigObjects() {
+  if (configSlot == nullptr) return;
+  configSlot->Flush(false);
+  delete configSlot;
+  configSlot = nullptr;
+}
+
+wxString GetUserDataFolder(const wxString& applicationKey, bool create) {
+  wxString folder = wxString::FromUTF8(GetApplicationDataFolder());
+  if (folder.empty()) return folder;
+  AppendSeparator(folder);
+  folder += applicationKey;
+  if (create && !wxDirExists(folder)) {
+    wxLogNull quiet;  // a folder that cannot be made gives the empty result, not a message
+    wxFileName::Mkdir(folder, 0777, wxPATH_MKDIR_FULL);
+    if (!wxDirExists(folder)) return wxString();
+  }
+  return folder;
+}
+
+void GetBaseDirectories(const wxString& applicationKey, wxString& baseFolder, wxString& userFolder) {
+  baseFolder.clear();
+  userFolder.clear();
+  const wxString installation = wxString::FromUTF8(GetInstallationFolder());
+  if (!installation.empty() && wxDirExists(installation)) baseFolder = installation;
+  userFolder = GetUserDataFolder(applicationKey, true);
+  AppendSeparator(baseFolder);
+  AppendSeparator(userFolder);
+}

@@ -1,0 +1,38 @@
+#pragma once
+// The settings store: one per-user text configuration (wxFileConfig) per application key, held
+// in one process-wide slot, created on first use and written to its file only when it is
+// deleted. Values are returned exactly as stored (no environment expansion). The file is
+// $XDG_CONFIG_HOME/<key>/<key> Preferences. User-interface thread only; the slot has no lock.
+
+#include <wx/string.h>
+
+class wxFileConfig;
+
+// The two application keys; the host-mode flag (0 plug-in, 1 standalone) selects one.
+extern const wxString kPluginApplicationKey;      // "Quiltora2"
+extern const wxString kStandaloneApplicationKey;  // "QuiltoraApp2"
+const wxString& ApplicationKeyForHostMode(int hostMode);
+
+// The id of the per-user configuration object, the only one there is.
+constexpr int kUserConfigId = 1;
+
+// Empties the slot without deleting what it held.
+void ResetConfigObjects();
+// The object of `id` (only kUserConfigId has one) or null; never creates.
+wxFileConfig* GetConfig(int id);
+// The existing object of `id`, else CreateConfig.
+wxFileConfig* GetOrCreateConfig(const wxString& applicationKey, int id);
+// Creates the object in the empty slot (its folder made when missing); returns the slot's
+// object. Null for ids other than kUserConfigId.
+wxFileConfig* CreateConfig(const wxString& applicationKey, int id);
+// Writes every entry to the file, deletes the object and empties the slot.
+void DeleteConfigObjects();
+
+// The user data folder <application-data folder>/<key>. With `create`, missing levels are made
+// and the result is empty when the folder still does not exist; without, the path is returned
+// whether or not it exists. Empty when there is no application-data folder (no HOME).
+wxString GetUserDataFolder(const wxString& applicationKey, bool create);
+
+// The installation folder (empty when it does not exist) and the user data folder (created),
+// each with a trailing "/" unless empty.
+void GetBaseDirectories(const wxString& applicationKey, wxString& baseFolder, wxString& userFolder);

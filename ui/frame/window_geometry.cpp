@@ -1,0 +1,103 @@
+#include "ui/frame/window_geometry.h"
+
+#include <wx/display.h>
+#include <wx/fileconf.h>
+#include <wx/window.h>
+
+#include "ui/frame/settings_store.h"
+
+namespace {
+
+wxString DialogKey(const wxString& name, const char* field) { return "__Last" + name + field; }
+
+bool ReadInt(wxFileConfig* config, const char* key, int& value) {
+  long stored = 0;
+  if (!config->Read(key, &stored)) return false;
+  value = static_cast<int>(stored);
+  return true;
+}
+
+}  // namespace
+
+bool LoadWindowGeometry(wxPoint& position, wxSize& size, int hostMode) {
+  wxFileConfig* config = GetOrCreateConfig(ApplicationKeyForHostMode(hostMode), kUserConfigId);
+  if (config == nullptr) return false;
+  if (!ReadInt(config, "WindowPosX", position.x)) return false;
+  if (!ReadInt(config, "WindowPosY", position.y)) return false;
+  if (!ReadInt(config, "WindowWidth", size.x)) return false;
+  if (!ReadInt(config, "WindowHeight", size.y)) return false;
+  return IsPointOnAnyDisplay(position.x, position.y);
+}
+
+bool SaveWindowGeometry(const wxPoint& position, const wxSize& size, int hostMode) {
+  wxFileConfig* config = GetOrCreateConfig(ApplicationKeyForHostMode(hostMode), kUserConfigId);
+  if (config == nullptr) return false;
+  return config->Write("WindowPosX", position.x) && config->Write("WindowPosY", position.y) &&
+         config->Write("WindowWidth", size.x) && config->Write("WindowHeight", size.y);
+}
+
+bool RestoreDialogGeometry(const wxString& name, wxWindow* dialog) {
+  wxFileConfig* config = GetConfig(kUserConfigId);
+  if (config == nullptr) return false;
+  const int left = config->ReadLong(DialogKey(name, "Left"), 0);
+  const int top = config->ReadLong(DialogKey(name, "Top"), 0);
+  const int width = config->ReadLong(DialogKey(name, "Width"), 0);
+  const int height = config->ReadLong(DialogKey(name, "Height"), 0);
+  // A negative size (a damaged file) would be handed to the toolkit as is: only sizes above 0.
+  if (width <= 0 || height <= 0 || !IsPointOnAnyDisplay(left, top)) return false;
+  dialog->SetSize(left, top, width, height, wxSIZE_ALLOW_MINUS_ONE);
+  return true;
+}
+
+bool RestoreDialogPosition(const wxString& name, wxWindow* dialog) {
+  wxFileConfig* config = GetConfig(kUserConfigId);
+  if (config == nullptr) return false;
+  const int left = config->ReadLong(DialogKey(name, "Left"), kNoStoredPosition);
+  const int top = config->ReadLong(DialogKey(name, "Top"), kNoStoredPosition);
+  if (left == kNoStoredPosition || top == kNoStoredPosition || !IsPointOnAnyDisplay(left, top)) {
+    return false;
+  }
+  dialog->Move(left, top, wxSIZE_ALLOW_MINUS_ONE);
+  return true;
+}
+
+void SaveDialogGeometry(const wxString& name, wxWindow* dialog) {
+  wxFileConfig* config = GetConfig(kUserConfigId);
+  if (config == nullptr) return;
+  const wxPoint position = dialog->GetPosition();
+  const wxSize size = dialog->GetSize();
+  config->Write(DialogKey(name, "Left"), position.x);
+  config->Write(DialogKey(name, "Top"), position.y);
+  config->Write(DialogKey(name, "Width"), size.x);
+  config->Write(DialogKey(name, "Height"), size.y);
+}
+
+void SaveDialogPosition(const wxString& name, wxWindow* dialog) {
+  wxFileConfig* config = GetConfig(kUserConfigId);
+  if (config == nullptr) return;
+  const wxPoint position = dialog->GetPosition();
+  config->Write(DialogKey(name, "Left"), position.x);
+  config->Write(DialogKey(name, "Top"), position.y);
+}
+
+void CentreOverWindow(wxWindow* dialog, wxWindow* window) {
+  wxWindow* reference = window != nullptr ? window : dialog->GetParent();
+  if (reference == nullptr) return;
+  const wxPoint origin =
+      reference->IsTopLevel() ? reference->GetPosition() : reference->ClientToScreen(wxPoint(0, 0));
+  const wxSize outer = reference->GetSize();
+  const wxSize own = dialog->GetSize();
+  // -1 is a real coordinate here, not "keep the current one".
+  dialog->Move(origin.x + (outer.x - own.x) / 2, origin.y + (outer.y - own.y) / 2,
+               wxSIZE_ALLOW_MINUS_ONE);
+}
+
+std::unique_ptr<wxDisplay> FindDisplayAt(int x, int y) {
+  const unsigned count = wxDisplay::GetCount();
+  for (unsigned index = 0; index < count; ++index) {
+    if (wxDisplay(index).GetGeometry().Contains(x, y)) return std::make_unique<wxDisplay>(index);
+  }
+  return nullptr;
+}
+
+bool IsPointOnAnyDisplay(int x, int y) { return FindDisplayAt(x, y) != nullptr; }

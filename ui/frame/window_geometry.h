@@ -1,0 +1,41 @@
+#pragma once
+// Saving and restoring where windows are: the top-level window's geometry (keys WindowPosX,
+// WindowPosY, WindowWidth, WindowHeight), dialog geometry under "__Last" + name + "Left", "Top",
+// "Width", "Height", centring a dialog over a window, and finding the display under a point.
+// All of them use the settings store's per-user object and change nothing when it is absent.
+
+#include <memory>
+
+#include <wx/gdicmn.h>
+#include <wx/string.h>
+
+class wxDisplay;
+class wxWindow;
+
+// The stored default that means "no position" for RestoreDialogPosition.
+constexpr int kNoStoredPosition = 2147483646;
+
+// Reads the four keys of the configuration the host-mode flag selects (creating it when
+// needed); false when one is missing or the stored corner lies on no display.
+bool LoadWindowGeometry(wxPoint& position, wxSize& size, int hostMode);
+// Writes the four keys; false at the first write that fails. Nothing is flushed.
+bool SaveWindowGeometry(const wxPoint& position, const wxSize& size, int hostMode);
+
+// Applies the stored position and size when both sizes are above 0 and the corner lies on a
+// display; otherwise changes nothing and returns false.
+bool RestoreDialogGeometry(const wxString& name, wxWindow* dialog);
+// Moves the dialog to the stored position (size kept) when one is stored and lies on a display.
+bool RestoreDialogPosition(const wxString& name, wxWindow* dialog);
+// Writes Left, Top, Width, Height (outer size).
+void SaveDialogGeometry(const wxString& name, wxWindow* dialog);
+// Writes Left and Top.
+void SaveDialogPosition(const wxString& name, wxWindow* dialog);
+
+// Centres the dialog (size kept) over `window`, or over the dialog's parent when `window` is
+// null; nothing happens with neither. A child reference counts from its client area's screen
+// corner; divisions truncate toward zero.
+void CentreOverWindow(wxWindow* dialog, wxWindow* window);
+
+// The first display, in index order, whose whole rectangle contains the point; null when none.
+std::unique_ptr<wxDisplay> FindDisplayAt(int x, int y);
+bool IsPointOnAnyDisplay(int x, int y);
