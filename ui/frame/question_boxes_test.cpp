@@ -1,5 +1,7 @@
 #include "ui/frame/question_boxes.h"
 
+#include <ostream>
+
 #include <gtest/gtest.h>
 #include <wx/msgdlg.h>
 
@@ -14,6 +16,8 @@ struct AnswerCase {
   int button;       // what the user pressed (Escape and the close box end with wxID_CANCEL)
   int expected;
 };
+
+std::ostream& operator<<(std::ostream& out, const AnswerCase& c) { return out << c.name; }
 
 class QuestionBoxes : public testing::TestWithParam<AnswerCase> {};
 

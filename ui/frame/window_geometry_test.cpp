@@ -1,5 +1,7 @@
 #include "ui/frame/window_geometry.h"
 
+#include <ostream>
+
 #include <gtest/gtest.h>
 #include <wx/dialog.h>
 #include <wx/display.h>
@@ -57,6 +59,8 @@ struct StoredGeometry {
   long left, top, width, height;
   bool applied;
 };
+
+std::ostream& operator<<(std::ostream& out, const StoredGeometry& g) { return out << g.what; }
 
 class DialogGeometry : public WindowGeometry, public testing::WithParamInterface<StoredGeometry> {};
 

@@ -1,0 +1,138 @@
+#include "ui/frame/settings_store.h"
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+#include <wx/fileconf.h>
+
+#include "ui/frame/window_geometry.h"
+#include "ui/test_support/gui_test.h"
+
+namespace {
+
+std::vector<std::string> Lines(const std::string& path) {
+  std::vector<std::string> lines;
+  std::ifstream file(path);
+  for (std::string line; std::getline(file, line);) lines.push_back(line);
+  return lines;
+}
+
+// Each test gets its own application-data folder, named with a space.
+class SettingsStore : public testing::Test {
+ protected:
+  void SetUp() override {
+    ResetConfigObjects();
+    saved = std::getenv("XDG_CONFIG_HOME");
+    configHome = guitest::TemporaryFolder() + "/my config";
+    setenv("XDG_CONFIG_HOME", configHome.c_str(), 1);
+  }
+  void TearDown() override {
+    DeleteConfigObjects();
+    setenv("XDG_CONFIG_HOME", saved.c_str(), 1);
+  }
+  std::string saved;
+  std::string configHome;
+};
+
+TEST_F(SettingsStore, WhatOneRunWritesTheNextRunReads) {
+  // First run: nothing stored yet; the folder is made, the file only at the end.
+  wxFileConfig* first = CreateConfig(kPluginApplicationKey, kUserConfigId);
+  ASSERT_NE(first, nullptr);
+  EXPECT_EQ(GetConfig(kUserConfigId), first);
+  const std::string file = configHome + "/Quiltora2/Quiltora2 Preferences";
+  EXPECT_TRUE(std::filesystem::is_directory(configHome + "/Quiltora2"));
+  EXPECT_EQ(first->ReadLong("JPEGQuality", 95), 95);
+  first->Write("JPEGQuality", 80);
+  first->Write("NormalAxisDown", false);
+  first->Write("MapSuffixNormal", wxString("_NRM $HOME"));
+  ASSERT_TRUE(SaveWindowGeometry(wxPoint(40, 30), wxSize(990, 600), 0));
+  EXPECT_FALSE(std::filesystem::exists(file));
+  DeleteConfigObjects();
+  EXPECT_EQ(GetConfig(kUserConfigId), nullptr);
+
+  const std::vector<std::string> lines = Lines(file);
+  const std::vector<std::string> expected = {
+      "JPEGQuality=80", "NormalAxisDown=0",  "MapSuffixNormal=_NRM $HOME", "WindowPosX=40",
+      "WindowPosY=30",  "WindowWidth=990",   "WindowHeight=600"};
+  EXPECT_EQ(lines, expected);
+
+  // Next run: a new object reads the file; values come back exactly as stored.
+  wxPoint position;
+  wxSize size;
+  ASSERT_TRUE(LoadWindowGeometry(position, size, 0));  // creates the object
+  EXPECT_EQ(position, wxPoint(40, 30));
+  EXPECT_EQ(size, wxSize(990, 600));
+  wxFileConfig* next = GetConfig(kUserConfigId);
+  ASSERT_NE(next, nullptr);
+  EXPECT_EQ(next->ReadLong("JPEGQuality", 95), 80);
+  EXPECT_FALSE(next->ReadBool("NormalAxisDown", true));
+  EXPECT_EQ(next->Read("MapSuffixNormal", ""), "_NRM $HOME");
+}
+
+TEST_F(SettingsStore, TheStandaloneKeyHasItsOwnFile) {
+  EXPECT_EQ(ApplicationKeyForHostMode(0), "Quiltora2");
+  EXPECT_EQ(ApplicationKeyForHostMode(1), "QuiltoraApp2");
+  ASSERT_TRUE(SaveWindowGeometry(wxPoint(1, 2), wxSize(819, 599), 1));
+  DeleteConfigObjects();
+  EXPECT_TRUE(std::filesystem::exists(configHome + "/QuiltoraApp2/QuiltoraApp2 Preferences"));
+  EXPECT_FALSE(std::filesystem::exists(configHome + "/Quiltora2"));
+}
+
+TEST_F(SettingsStore, OnlyTheUserObjectExistsAndItIsNeverReplaced) {
+  EXPECT_EQ(GetConfig(kUserConfigId), nullptr);
+  EXPECT_EQ(CreateConfig(kPluginApplicationKey, 2), nullptr);
+  wxFileConfig* object = GetOrCreateConfig(kPluginApplicationKey, kUserConfigId);
+  ASSERT_NE(object, nullptr);
+  EXPECT_EQ(CreateConfig(kPluginApplicationKey, kUserConfigId), object);
+  EXPECT_EQ(GetOrCreateConfig(kStandaloneApplicationKey, kUserConfigId), object);
+  EXPECT_EQ(GetConfig(2), nullptr);
+}
+
+TEST_F(SettingsStore, UserDataFolderIsMadeOnlyWhenAsked) {
+  const wxString folder = GetUserDataFolder(kPluginApplicationKey, false);
+  EXPECT_EQ(folder, wxString::FromUTF8(configHome + "/Quiltora2"));
+  EXPECT_FALSE(std::filesystem::exists(configHome));
+  EXPECT_EQ(GetUserDataFolder(kPluginApplicationKey, true), folder);  // missing levels made
+  EXPECT_TRUE(std::filesystem::is_directory(configHome + "/Quiltora2"));
+}
+
+TEST_F(SettingsStore, AFolderThatCannotBeMadeGivesAnEmptyName) {
+  const std::string blocker = guitest::TemporaryFolder() + "/plain-file";
+  std::ofstream(blocker) << "not a folder";
+  setenv("XDG_CONFIG_HOME", blocker.c_str(), 1);
+  EXPECT_EQ(GetUserDataFolder(kPluginApplicationKey, true), "");
+  wxString base;
+  wxString user = "stale";
+  GetBaseDirectories(kPluginApplicationKey, base, user);
+  EXPECT_EQ(user, "");
+  // The object still exists; it keeps its values in memory.
+  wxFileConfig* object = CreateConfig(kPluginApplicationKey, kUserConfigId);
+  ASSERT_NE(object, nullptr);
+  object->Write("ActiveTab", 1);
+  EXPECT_EQ(object->ReadLong("ActiveTab", 0), 1);
+}
+
+TEST_F(SettingsStore, BaseDirectoriesEndInASeparatorOrAreEmpty) {
+  const char* savedBase = std::getenv("QUILTORA_BASE_DIR");
+  const std::string savedBaseValue = savedBase ? savedBase : "";
+  const std::string installed = guitest::TemporaryFolder() + "/Quiltora data";
+  std::filesystem::create_directories(installed);
+  setenv("QUILTORA_BASE_DIR", installed.c_str(), 1);
+  wxString base;
+  wxString user;
+  GetBaseDirectories(kPluginApplicationKey, base, user);
+  EXPECT_EQ(base, wxString::FromUTF8(installed + "/"));
+  EXPECT_EQ(user, wxString::FromUTF8(configHome + "/Quiltora2/"));
+
+  setenv("QUILTORA_BASE_DIR", (installed + "/missing").c_str(), 1);
+  GetBaseDirectories(kPluginApplicationKey, base, user);
+  EXPECT_EQ(base, "");
+  EXPECT_EQ(user, wxString::FromUTF8(configHome + "/Quiltora2/"));
+  setenv("QUILTORA_BASE_DIR", savedBaseValue.c_str(), 1);
+}
+
+}  // namespace
