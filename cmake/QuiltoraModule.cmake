@@ -17,12 +17,15 @@ function(quiltora_test_executable target label sources links gui)
   string(REGEX REPLACE "_(thread_)?tests$" "" library ${target})
   if(gui)
     target_link_libraries(${target} PRIVATE ${library} ${links} quiltora_gui_test_support)
-    set_target_properties(${target} PROPERTIES CROSSCOMPILING_EMULATOR "${QUILTORA_XVFB_RUN}")
     set(environment
       "GDK_BACKEND=x11" "NO_AT_BRIDGE=1" "GTK_OVERLAY_SCROLLING=0" "LIBGL_ALWAYS_SOFTWARE=1"
       "QUILTORA_BASE_DIR=${CMAKE_BINARY_DIR}/share/quiltora")
+    # The environment goes through env in the emulator: a list given as the tests' ENVIRONMENT
+    # property reaches CTest cut down to its first entry.
+    set_target_properties(${target} PROPERTIES
+      CROSSCOMPILING_EMULATOR "env;${environment};${QUILTORA_XVFB_RUN}")
     gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 120
-      PROPERTIES LABELS gui TIMEOUT 600 ENVIRONMENT "${environment}")
+      PROPERTIES LABELS gui TIMEOUT 600)
   else()
     target_link_libraries(${target} PRIVATE ${library} ${links} GTest::gtest GTest::gmock GTest::gtest_main)
     gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
