@@ -1,0 +1,89 @@
+#include "ui/frame/about_dialog.h"
+
+#include <wx/bitmap.h>
+#include <wx/button.h>
+#include <wx/hyperlink.h>
+#include <wx/sizer.h>
+#include <wx/statbmp.h>
+#include <wx/stattext.h>
+
+#include "ui/frame/about_picture.h"
+#include "ui/frame/memory_images.h"
+#include "ui/frame/modal_functions.h"
+#include "ui/frame/program_version.h"
+#include "ui/frame/web_links.h"
+#include "ui/frame/window_geometry.h"
+
+namespace {
+
+constexpr int kAboutLabelId = 5105;
+
+const char* const kDescription =
+    "Quiltora creates 3D materials and seamless textures.\n\nQuiltora can be used to quickly "
+    "generate 3D materials and\ntextures, to augment images or for any purpose where you\nneed "
+    "a new image based on existing seed images.\n\nAdd a seed photograph, generate, and refine "
+    "the areas you want changed.";
+const char* const kNotice = "Press F1 in either tab for help, Shift+F1 for quick help.";
+
+// The toolkit's own hyperlink ignores the hover colour on GTK; the generic one draws it.
+wxGenericHyperlinkCtrl* MakeLink(wxWindow* parent, const wxString& label, const wxString& url) {
+  auto* link = new wxGenericHyperlinkCtrl(parent, wxID_ANY, label, url);
+  link->SetHoverColour(wxColour(255, 126, 0));
+  link->Bind(wxEVT_HYPERLINK, [](wxHyperlinkEvent& event) { OpenUrl(event.GetURL()); });
+  return link;
+}
+
+}  // namespace
+
+TQuiltoraAboutDialog::TQuiltoraAboutDialog(wxWindow* parent, const wxBitmap& picture, int hostMode)
+    : wxDialog(parent, wxID_ANY, "About Quiltora", wxDefaultPosition, wxSize(360, 370),
+               wxDEFAULT_DIALOG_STYLE, "dialog") {
+  wxFont font = GetFont();
+  font.SetPointSize(8);
+  if (font.SetFaceName("Verdana")) SetFont(font);
+
+  auto* main = new wxBoxSizer(wxVERTICAL);
+  main->AddSpacer(22);
+  auto* header = new wxBoxSizer(wxHORIZONTAL);
+  if (picture.IsOk()) header->Add(new wxStaticBitmap(this, wxID_ANY, picture));
+  header->AddSpacer(6);
+  header->Add(new wxStaticText(this, kAboutLabelId,
+                               wxString("Version ") + kProgramVersion + " " + "(64 Bits)"),
+              0, wxALIGN_BOTTOM);
+  main->Add(header);
+  main->AddSpacer(12);
+  main->Add(new wxStaticText(this, kAboutLabelId, kDescription));
+  main->AddSpacer(6);
+  main->Add(new wxStaticText(this, kAboutLabelId, kNotice));
+  main->AddSpacer(12);
+
+  const TAboutLinks links = AboutLinkAddresses(hostMode);
+  auto* linkColumn = new wxBoxSizer(wxVERTICAL);
+  linkColumn->Add(MakeLink(this, "Check for Quiltora updates", links.update));
+  linkColumn->AddSpacer(6);
+  linkColumn->Add(MakeLink(this, "Tell us your suggestions", links.suggestions));
+  linkColumn->AddSpacer(6);
+  linkColumn->Add(MakeLink(this, kWebSiteLabel, links.site));
+  auto* ok = new wxButton(this, wxID_OK, "OK");
+  ok->SetMinSize(wxSize(ok->GetSize().x * 3 / 2, ok->GetSize().y));
+  auto* linkRow = new wxBoxSizer(wxHORIZONTAL);
+  linkRow->Add(linkColumn);
+  linkRow->AddStretchSpacer();
+  linkRow->Add(ok, 0, wxALIGN_BOTTOM);
+  main->Add(linkRow, 0, wxEXPAND);
+  main->AddSpacer(22);
+
+  auto* outer = new wxBoxSizer(wxHORIZONTAL);
+  outer->AddSpacer(18);
+  outer->Add(main, 1, wxEXPAND);
+  outer->AddSpacer(18);
+  SetSizerAndFit(outer);
+  CentreOverWindow(this, nullptr);
+}
+
+void ShowAboutDialog(wxWindow* parent, int hostMode) {
+  std::unique_ptr<wxBitmap> picture = LoadBitmapFromMemory(AboutPicturePng(), AboutPicturePngSize());
+  TQuiltoraAboutDialog dialog(parent, picture ? *picture : wxNullBitmap, hostMode);
+  picture.reset();
+  dialog.ShowModal();
+}

@@ -1,0 +1,115 @@
+#include "ui/frame/about_dialog.h"
+
+#include <vector>
+
+#include <gtest/gtest.h>
+#include <wx/button.h>
+#include <wx/frame.h>
+#include <wx/hyperlink.h>
+#include <wx/stattext.h>
+#include <wx/uiaction.h>
+
+#include "ui/frame/modal_functions.h"
+#include "ui/test_support/gui_test.h"
+#include "ui/test_support/modal_hooks.h"
+
+namespace {
+
+std::vector<wxGenericHyperlinkCtrl*> Links(wxWindow* dialog) {
+  std::vector<wxGenericHyperlinkCtrl*> links;
+  for (wxWindow* child : dialog->GetChildren())
+    if (auto* link = dynamic_cast<wxGenericHyperlinkCtrl*>(child)) links.push_back(link);
+  return links;
+}
+
+void Click(wxWindow* window) {
+  wxUIActionSimulator sim;
+  sim.MouseMove(window->GetScreenRect().GetPosition() + window->GetSize() / 2);
+  sim.MouseClick();
+}
+
+class AboutDialogTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    frame = new wxFrame(nullptr, wxID_ANY, "Quiltora", wxPoint(100, 80), wxSize(800, 600));
+    frame->Show();
+    guitest::WaitUntil([this] { return frame->IsShownOnScreen(); });
+    previousUrl = SetOpenUrlFunction([this](const wxString& url) {
+      urls.push_back(url);
+      return true;
+    });
+  }
+  void TearDown() override {
+    SetOpenUrlFunction(previousUrl);
+    frame->Destroy();
+    guitest::Pump(20);
+  }
+
+  wxFrame* frame = nullptr;
+  guitest::ModalAnswerer answerer;
+  std::vector<wxString> urls;
+  TOpenUrlFunction previousUrl;
+};
+
+TEST_F(AboutDialogTest, ShowsTheVersionAndLinksThatCarryTheQuery) {
+  bool driven = false;
+  answerer.QueueDialogDriver([&](wxDialog* dialog) {
+    guitest::WaitUntil([dialog] { return dialog->IsShownOnScreen(); });
+    guitest::Pump(100);
+    EXPECT_EQ(dialog->GetTitle(), "About Quiltora");
+    EXPECT_EQ(dialog->GetName(), "dialog");
+    auto* version = dynamic_cast<wxStaticText*>(dialog->FindWindow(5105));
+    ASSERT_NE(version, nullptr);
+    EXPECT_EQ(version->GetLabel(), "Version 2.1.68 (64 Bits)");
+
+    const std::vector<wxGenericHyperlinkCtrl*> links = Links(dialog);
+    ASSERT_EQ(links.size(), 3u);
+    EXPECT_EQ(links[0]->GetLabel(), "Check for Quiltora updates");
+    EXPECT_EQ(links[1]->GetLabel(), "Tell us your suggestions");
+    for (wxGenericHyperlinkCtrl* link : links) {
+      EXPECT_TRUE(link->GetURL().EndsWith("?quiltora=plg&version=2.1.68&plat=linux&arch=64")) << link->GetURL();
+      EXPECT_EQ(link->GetHoverColour(), wxColour(255, 126, 0));
+    }
+    EXPECT_TRUE(links[0]->GetURL().Contains("/update.php?"));
+    EXPECT_TRUE(links[1]->GetURL().Contains("/suggestions.php?"));
+
+    auto* ok = dynamic_cast<wxButton*>(dialog->FindWindow(wxID_OK));
+    ASSERT_NE(ok, nullptr);
+    const wxSize plain = wxButton(dialog, wxID_ANY, "OK").GetSize();
+    EXPECT_EQ(ok->GetSize(), wxSize(plain.x * 3 / 2, plain.y));
+    // Centred over its parent.
+    EXPECT_EQ(dialog->GetPosition().x, 100 + (800 - dialog->GetSize().x) / 2);
+
+    // Hovering a link draws it in orange; clicking opens its address.
+    wxUIActionSimulator sim;
+    sim.MouseMove(links[1]->GetScreenRect().GetPosition() + wxPoint(4, links[1]->GetSize().y / 2));
+    guitest::Pump(150);
+    guitest::SaveScreenshot(dialog, "about_dialog");
+    Click(links[1]);
+    EXPECT_TRUE(guitest::WaitUntil([&] { return urls.size() == 1; }));
+    Click(ok);
+    EXPECT_TRUE(guitest::WaitUntil([dialog] { return !dialog->IsShown(); }));
+    if (dialog->IsShown()) dialog->EndModal(wxID_ABORT);
+    driven = true;
+  });
+  ShowAboutDialog(frame, 0);
+  EXPECT_TRUE(driven);
+  ASSERT_EQ(urls.size(), 1u);
+  EXPECT_TRUE(urls[0].EndsWith("/suggestions.php?quiltora=plg&version=2.1.68&plat=linux&arch=64"));
+}
+
+TEST_F(AboutDialogTest, StandaloneLinksUseItsOwnVersionAndTheBareSite) {
+  answerer.QueueDialogDriver([](wxDialog* dialog) {
+    const std::vector<wxGenericHyperlinkCtrl*> links = Links(dialog);
+    EXPECT_EQ(links.size(), 3u);
+    if (links.size() == 3) {
+      EXPECT_TRUE(links[1]->GetURL().EndsWith("/suggestions.php?version=2.0.43&plat=linux"));
+      EXPECT_FALSE(links[2]->GetURL().Contains("?"));
+    }
+    dialog->EndModal(wxID_OK);
+  });
+  ShowAboutDialog(nullptr, 1);
+  EXPECT_EQ(answerer.DriveDialogTitles().size(), 1u);
+}
+
+}  // namespace
