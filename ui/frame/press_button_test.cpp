@@ -6,6 +6,7 @@
 #include <wx/uiaction.h>
 
 #include "ui/frame/clickable_static_text.h"
+#include "ui/frame/press_button_repeater.h"
 #include "ui/test_support/gui_test.h"
 #include "ui/test_support/recording_observer.h"
 
@@ -71,6 +72,15 @@ TEST_F(PressWidgets, ClickableLabelReportsAClick) {
   guitest::Pump(100);
   ASSERT_EQ(observer.calls.size(), 1u);
   EXPECT_EQ(observer.calls[0], (guitest::RecordingObserver::Call{503, kNotifyLabelClicked, 0}));
+}
+
+TEST_F(PressWidgets, LookLikeOrdinaryControls) {
+  new TPressButton(&observer, panel, 504, "Generate", wxPoint(20, 20), wxSize(100, 36));
+  new TPressButtonRepeater(&observer, 150, panel, 505, "+", wxPoint(130, 20), wxSize(36, 36));
+  auto* label = new TClickableStaticText(&observer, panel, 506, "Scale:", wxPoint(20, 80));
+  Show(label);
+  guitest::SaveScreenshot(panel, "frame_press_widgets");
+  EXPECT_TRUE(observer.calls.empty());
 }
 
 }  // namespace

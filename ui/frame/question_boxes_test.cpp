@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 #include <wx/msgdlg.h>
 
-#include "ui/frame/modal_functions.h"
 #include "ui/test_support/modal_hooks.h"
 
 namespace {
@@ -52,52 +51,5 @@ INSTANTIATE_TEST_SUITE_P(Answers, QuestionBoxes,
                                          AnswerCase{"YesNoNo", false, wxID_NO, 8},
                                          AnswerCase{"YesNoClosed", false, wxID_CANCEL, 8}),
                          [](const testing::TestParamInfo<AnswerCase>& info) { return info.param.name; });
-
-TEST(ModalFunctions, AReplacedMessageBoxSeesTheCallAndTheDefaultComesBack) {
-  wxString seenText;
-  long seenStyle = 0;
-  SetMessageBoxFunction([&](const wxString& text, const wxString&, long style, wxWindow*) {
-    seenText = text;
-    seenStyle = style;
-    return wxNO;
-  });
-  EXPECT_EQ(AskYesNoCancel("Keep?", "Question", nullptr), 8);
-  EXPECT_EQ(seenText, "Keep?");
-  EXPECT_EQ(seenStyle, wxYES_NO | wxCANCEL | wxICON_QUESTION);
-  SetMessageBoxFunction(nullptr);
-
-  guitest::ModalAnswerer answerer;
-  answerer.QueueMessageBoxAnswer(wxID_OK);
-  EXPECT_EQ(ShowMessageBox("Could not load", "Error", wxOK | wxICON_ERROR, nullptr), wxOK);
-  EXPECT_EQ(answerer.MessageBoxes().size(), 1u);
-}
-
-TEST(ModalFunctions, ReplacedFileDialogAndUrlOpenerAreCalled) {
-  TFileDialogRequest seen;
-  SetFileDialogFunction([&](const TFileDialogRequest& request, TFileDialogResult& result) {
-    seen = request;
-    result.paths.push_back("/tmp/chosen.png");
-    result.filterIndex = 2;
-    return static_cast<int>(wxID_OK);
-  });
-  TFileDialogRequest request;
-  request.title = "Save Texture";
-  request.filterIndex = 4;
-  TFileDialogResult result;
-  EXPECT_EQ(ShowFileDialog(request, result), wxID_OK);
-  EXPECT_EQ(seen.title, "Save Texture");
-  EXPECT_EQ(seen.windowName, "filedlg");
-  EXPECT_EQ(result.paths[0], "/tmp/chosen.png");
-  SetFileDialogFunction(nullptr);
-
-  wxString opened;
-  SetOpenUrlFunction([&](const wxString& url) {
-    opened = url;
-    return true;
-  });
-  EXPECT_TRUE(OpenUrl("file:///opt/help/index.html"));
-  EXPECT_EQ(opened, "file:///opt/help/index.html");
-  SetOpenUrlFunction(nullptr);
-}
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <wx/dialog.h>
 #include <wx/eventfilter.h>
 #include <wx/evtloop.h>
+#include <wx/filedlg.h>
 #include <wx/menu.h>
 #include <wx/msgdlg.h>
 #include <wx/timer.h>
@@ -53,7 +54,10 @@ int ModalAnswerer::Enter(wxDialog* dialog) {
     answers_.pop_front();
     return answer;
   }
-  dialogTitles_.push_back(dialog->GetTitle());
+  if (driven_[dialog]++ > 0) return wxID_NONE;  // already driven from its outer call
+  // A file dialog keeps its title as its message (GTK's native one reports no window title).
+  const auto* fileDialog = dynamic_cast<wxFileDialogBase*>(dialog);
+  dialogTitles_.push_back(fileDialog ? fileDialog->GetMessage() : dialog->GetTitle());
   std::function<void(wxDialog*)> driver = [](wxDialog* shown) { shown->EndModal(wxID_CANCEL); };
   if (!drivers_.empty()) {
     driver = std::move(drivers_.front());
@@ -64,27 +68,48 @@ int ModalAnswerer::Enter(wxDialog* dialog) {
   return wxID_NONE;
 }
 
-void RunSoon(std::function<void()> action, int delayMs) {
-  auto* timer = new wxTimer();
-  timer->Bind(wxEVT_TIMER, [timer, action = std::move(action)](wxTimerEvent&) {
+void ModalAnswerer::Exit(wxDialog* dialog) {
+  const auto found = driven_.find(dialog);
+  if (found != driven_.end() && --found->second == 0) driven_.erase(found);
+}
+
+namespace {
+
+// A one-shot timer that deletes itself when it fires: GTK's timer callback no longer touches
+// the timer after a one-shot Notify, so nothing is left behind even when the test ends at once.
+class OneShot : public wxTimer {
+ public:
+  explicit OneShot(std::function<void()> action) : action_(std::move(action)) {}
+  void Notify() override {
+    std::function<void()> action = std::move(action_);
+    delete this;
     action();
-    wxTheApp->CallAfter([timer] { delete timer; });
-  });
-  timer->StartOnce(delayMs);
+  }
+
+ private:
+  std::function<void()> action_;
+};
+
+}  // namespace
+
+void RunSoon(std::function<void()> action, int delayMs) {
+  (new OneShot(std::move(action)))->StartOnce(delayMs);
 }
 
 namespace {
 
 // Catches the next popup menu to open, then picks from it by keyboard from a polling timer
-// (a popup menu runs its own nested loop, where timers still fire).
+// (a popup menu runs its own nested loop, where timers still fire). It polls with one-shot
+// runs so that it can delete itself when done.
 class PopupMenuAnswer : public wxEventFilter, public wxTimer {
  public:
   PopupMenuAnswer(std::function<int(const std::vector<PopupMenuItem>&)> choose, int timeoutMs)
       : choose_(std::move(choose)),
         deadline_(wxGetLocalTimeMillis() + timeoutMs) {
     wxEvtHandler::AddFilter(this);
-    Start(20);
+    StartOnce(kPollMs);
   }
+  ~PopupMenuAnswer() override { wxEvtHandler::RemoveFilter(this); }
 
   int FilterEvent(wxEvent& event) override {
     if (event.GetEventType() == wxEVT_MENU_OPEN && menu_ == nullptr) {
@@ -96,7 +121,10 @@ class PopupMenuAnswer : public wxEventFilter, public wxTimer {
 
   void Notify() override {
     if (menu_ == nullptr) {
-      if (wxGetLocalTimeMillis() < deadline_) return;
+      if (wxGetLocalTimeMillis() < deadline_) {
+        StartOnce(kPollMs);
+        return;
+      }
       ADD_FAILURE() << "no popup menu opened";
       Finish();
       return;
@@ -135,11 +163,10 @@ class PopupMenuAnswer : public wxEventFilter, public wxTimer {
   }
 
  private:
-  void Finish() {
-    Stop();
-    wxEvtHandler::RemoveFilter(this);
-    wxTheApp->CallAfter([this] { delete this; });
-  }
+  // Called last in Notify of a one-shot run (see OneShot).
+  void Finish() { delete this; }
+
+  static constexpr int kPollMs = 20;
 
   std::function<int(const std::vector<PopupMenuItem>&)> choose_;
   wxLongLong deadline_;

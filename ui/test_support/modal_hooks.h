@@ -8,6 +8,7 @@
 
 #include <deque>
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -39,17 +40,21 @@ class ModalAnswerer : public wxModalDialogHook {
   // dialog's modal loop has started and must end it (EndModal), at once or later (RunSoon).
   // A dialog with no driver is ended with wxID_CANCEL.
   void QueueDialogDriver(std::function<void(wxDialog*)> driver);
-  // Titles of the dialogs handed to drivers, in order.
+  // Titles of the dialogs handed to drivers, in order (a file dialog's title is its message).
   const std::vector<wxString>& DriveDialogTitles() const { return dialogTitles_; }
 
  protected:
   int Enter(wxDialog* dialog) override;
+  void Exit(wxDialog* dialog) override;
 
  private:
   std::deque<int> answers_;
   std::deque<std::function<void(wxDialog*)>> drivers_;
   std::vector<SeenMessageBox> messageBoxes_;
   std::vector<wxString> dialogTitles_;
+  // Dialogs being driven, with how deep their ShowModal calls are nested (GTK's file dialog
+  // enters the hook twice: once itself, once through wxDialog::ShowModal).
+  std::map<wxDialog*, int> driven_;
   int unanswered_ = 0;
 };
 
