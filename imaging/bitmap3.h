@@ -47,8 +47,10 @@ class TBitmap3 {
   virtual void ReleaseOwnership() = 0;
   virtual void Free() = 0;
 
-  // ---- Image files: result codes 0 ok, -1 unknown format, -2 cannot open or decode,
-  // -3 out of memory; *format (may be null) gets the TImageFileFormat. ------------
+  // ---- Image files: load results as in image_types.h (0 ok, -1 unknown format,
+  // -2 cannot open or decode, -3 out of memory, kLoadDamaged, kLoadTooLarge); *format
+  // (may be null) gets the TImageFileFormat. Saves replace the file in one step
+  // (WriteFileAtomically). -------------------------------------------------------
   virtual int LoadFromMemory(const void* data, size_t byteSize, uint32_t max, int* format) = 0;
   virtual int LoadFileW(const wchar_t* path, uint32_t max, int* format) = 0;
   virtual int LoadFile(const char* path, uint32_t max, int* format) = 0;

@@ -1,7 +1,8 @@
 // Image files through FreeImage: loading by content (then by name) into any pixel
-// type, saving a rectangle as 8-bit RGB. Wide paths are turned into UTF-8 and opened
-// with FreeImage's narrow calls. Every FreeImage image made on the way is released
-// on every path.
+// type, saving a rectangle as 8-bit RGB. Wide paths are turned into UTF-8. FreeImage
+// reads through TImageFileSource (a cut file is refused, never decoded from stale
+// memory) and writes into memory, from where the file is replaced in one step. Every
+// FreeImage image made on the way is released on every path.
 #pragma once
 
 #include <FreeImage.h>
@@ -10,7 +11,9 @@
 #include <string>
 
 #include "imaging/bitmap3.h"
+#include "imaging/atomic_file_write.h"
 #include "imaging/clamped_cast.h"
+#include "imaging/image_file_source.h"
 #include "platform/utf8_path.h"
 
 namespace image_file_detail {
@@ -72,6 +75,11 @@ class TDib {
   TDib(const TDib&) = delete;
   TDib& operator=(const TDib&) = delete;
   FIBITMAP* Get() const { return dib_; }
+  FIBITMAP* Release() {
+    FIBITMAP* dib = dib_;
+    dib_ = nullptr;
+    return dib;
+  }
   // Takes next in place of the present image; false (present image kept) when next is null.
   bool Replace(FIBITMAP* next) {
     if (next == nullptr) return false;
@@ -204,6 +212,74 @@ inline int DecodeInto(TBitmap3Store<float>& image, TDib& dib) {
   return 0;
 }
 
+// An encoded file in FreeImage's memory, closed when the holder goes.
+class TEncoded {
+ public:
+  TEncoded() : memory_(FreeImage_OpenMemory(nullptr, 0)) {}
+  ~TEncoded() {
+    if (memory_ != nullptr) FreeImage_CloseMemory(memory_);
+  }
+  TEncoded(const TEncoded&) = delete;
+  TEncoded& operator=(const TEncoded&) = delete;
+  // Encodes dib, then writes the bytes over path.
+  bool SaveTo(const char* path, FREE_IMAGE_FORMAT fif, FIBITMAP* dib, int flags) {
+    BYTE* bytes = nullptr;
+    DWORD byteCount = 0;
+    return memory_ != nullptr && FreeImage_SaveToMemory(fif, dib, memory_, flags) &&
+           FreeImage_AcquireMemory(memory_, &bytes, &byteCount) && WriteFileAtomically(path, bytes, byteCount);
+  }
+
+ private:
+  FIMEMORY* memory_;
+};
+
+// Whether the decoder ran out of file. Most decoders ask for exactly the bytes they
+// need, so any read past the end means the file was cut. The JPEG decoder fills a
+// buffer ahead of its need: there it takes a read that gets no byte. The TGA decoder
+// refills a cache of one row's share of the file and re-reads its last block, so it
+// may run past the end twice in a whole file; a cut file makes it do so again and
+// again, and one shorter than its row count gives it an empty cache. The JPEG 2000
+// and camera-raw decoders read on to the end of whole files: only their own checks
+// apply.
+inline bool ReadPastTheEnd(FREE_IMAGE_FORMAT fif, const TImageFileSource& source) {
+  switch (fif) {
+    case FIF_J2K:
+    case FIF_JP2:
+    case FIF_RAW:
+      return false;
+    case FIF_JPEG:
+      return source.EmptyReads() > 0;
+    case FIF_TARGA:
+      return source.EmptyReads() > 0 || source.PartReads() > 2 || source.ZeroLengthReads() > 0;
+    default:
+      return source.EmptyReads() > 0 || source.PartReads() > 0;
+  }
+}
+
+inline bool TooLarge(FIBITMAP* dib) {
+  return FreeImage_GetWidth(dib) > kMaxImageSide || FreeImage_GetHeight(dib) > kMaxImageSide;
+}
+
+// Decodes the source (result 0 and the image, or a failure code and null). Where the
+// format can read its size without pixels, a size above kMaxImageSide is refused
+// before any pixel buffer is made; other formats are checked once decoded.
+inline FIBITMAP* Decode(TImageFileSource& source, FREE_IMAGE_FORMAT fif, int flags, int& result) {
+  result = 0;
+  if (FreeImage_FIFSupportsNoPixels(fif)) {
+    source.Rewind();
+    TDib header(FreeImage_LoadFromHandle(fif, source.Io(), source.Handle(), flags | FIF_LOAD_NOPIXELS));
+    if (ReadPastTheEnd(fif, source)) result = kLoadDamaged;
+    else if (header.Get() != nullptr && TooLarge(header.Get())) result = kLoadTooLarge;
+    if (result != 0) return nullptr;
+  }
+  source.Rewind();
+  TDib decoded(FreeImage_LoadFromHandle(fif, source.Io(), source.Handle(), flags));
+  if (ReadPastTheEnd(fif, source)) result = kLoadDamaged;
+  else if (decoded.Get() == nullptr) result = -2;
+  else if (TooLarge(decoded.Get())) result = kLoadTooLarge;
+  return result == 0 ? decoded.Release() : nullptr;
+}
+
 // Finishes a load of a decoded image (null: -2): converts, releases, rescales to max.
 template <class T>
 int FinishLoad(TBitmap3Store<T>& image, FIBITMAP* decoded, uint32_t max) {
@@ -235,24 +311,20 @@ inline int FromFloat(TBitmap3Store<int16_t>& image, const TBitmap3Store<float>& 
 template <class T>
 int TBitmap3Store<T>::LoadFromMemory(const void* data, size_t byteSize, uint32_t max, int* format) {
   using namespace image_file_detail;
-  FIMEMORY* memory =
-      FreeImage_OpenMemory(static_cast<BYTE*>(const_cast<void*>(data)), static_cast<DWORD>(byteSize));
-  if (memory == nullptr) return -3;
-  const FREE_IMAGE_FORMAT fif = FreeImage_GetFileTypeFromMemory(memory, 0);
-  if (fif == FIF_UNKNOWN || !FreeImage_FIFSupportsReading(fif)) {
-    FreeImage_CloseMemory(memory);
-    return -2;
-  }
+  TImageFileSource source;
+  source.OpenMemory(data, byteSize);
+  const FREE_IMAGE_FORMAT fif = FreeImage_GetFileTypeFromHandle(source.Io(), source.Handle(), 0);
+  if (fif == FIF_UNKNOWN || !FreeImage_FIFSupportsReading(fif)) return -2;
   const TFileFormat file = FileFormatOf(fif);
   if (format != nullptr) *format = file.code;
-  FIBITMAP* decoded = FreeImage_LoadFromMemory(fif, memory, file.loadFlags);
-  FreeImage_CloseMemory(memory);
+  int result = 0;
+  FIBITMAP* decoded = Decode(source, fif, file.loadFlags, result);
   if constexpr (std::is_same_v<T, int16_t>) {
     // Signed 16-bit images have no memory loader.
     if (decoded != nullptr) FreeImage_Unload(decoded);
-    return -2;
+    return result != 0 ? result : -2;
   } else {
-    return FinishLoad(*this, decoded, max);
+    return result != 0 ? result : FinishLoad(*this, decoded, max);
   }
 }
 
@@ -270,12 +342,17 @@ int TBitmap3Store<T>::LoadFile(const char* path, uint32_t max, int* format) {
     if (result != 0) return result;
     return FromFloat(*this, temporary, max);
   } else {
-    FREE_IMAGE_FORMAT fif = FreeImage_GetFileType(path, 0);
+    TImageFileSource source;
+    const bool opened = source.OpenFile(path);
+    FREE_IMAGE_FORMAT fif = opened ? FreeImage_GetFileTypeFromHandle(source.Io(), source.Handle(), 0) : FIF_UNKNOWN;
     if (fif == FIF_UNKNOWN) fif = FreeImage_GetFIFFromFilename(path);
     if (fif == FIF_UNKNOWN || !FreeImage_FIFSupportsReading(fif)) return -1;
     const TFileFormat file = FileFormatOf(fif);
     if (format != nullptr) *format = file.code;
-    return FinishLoad(*this, FreeImage_Load(fif, path, file.loadFlags), max);
+    if (!opened) return -2;
+    int result = 0;
+    FIBITMAP* decoded = Decode(source, fif, file.loadFlags, result);
+    return result != 0 ? result : FinishLoad(*this, decoded, max);
   }
 }
 
@@ -332,6 +409,6 @@ bool TBitmap3Store<T>::SaveRect(const TIntRect& rect, const char* path, TImageFi
       }
     }
     const FREE_IMAGE_FORMAT fif = SaveFormatOf(format, flags);
-    return FreeImage_Save(fif, dib.Get(), path, flags) != FALSE;
+    return TEncoded().SaveTo(path, fif, dib.Get(), flags);
   }
 }

@@ -60,3 +60,22 @@ bool TIntRect::Intersects(const TIntRect& other) const {
   return std::max(left, other.left) < std::min(right, other.right) &&
          std::max(top, other.top) < std::min(bottom, other.bottom);
 }
+
+const char* LoadResultText(int result) {
+  switch (result) {
+    case 0:
+      return "loaded";
+    case -1:
+      return "unknown or unreadable file format";
+    case -2:
+      return "cannot be opened or decoded";
+    case -3:
+      return "out of memory";
+    case kLoadDamaged:
+      return "damaged or incomplete file";
+    case kLoadTooLarge:
+      return "image larger than 16384 pixels on a side";
+    default:
+      return "cannot be loaded";
+  }
+}

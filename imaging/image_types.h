@@ -33,6 +33,18 @@ constexpr TImageFileFormat kFormatTGA = 4;
 constexpr TImageFileFormat kFormatGIF = 5;
 constexpr TImageFileFormat kFormatOther = 255;
 
+// Load result codes: 0 loaded; -1 the format is not recognised or cannot be read;
+// -2 the file cannot be opened or decoded, or its pixels cannot become the image's
+// type; -3 out of memory or a conversion failed; kLoadDamaged the file ends before
+// its data does; kLoadTooLarge it declares more than kMaxImageSide pixels on a side
+// (refused before any pixel buffer is made where the format tells its size first).
+constexpr int kLoadDamaged = -4;
+constexpr int kLoadTooLarge = -5;
+constexpr uint32_t kMaxImageSide = 16384;  // the largest texture
+
+// What a load result means, in words for a message ("damaged or incomplete file").
+const char* LoadResultText(int result);
+
 struct TIntPoint {
   int32_t x = 0;
   int32_t y = 0;

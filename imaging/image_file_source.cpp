@@ -1,0 +1,80 @@
+#include "imaging/image_file_source.h"
+
+#include <sys/stat.h>
+
+#include <cstring>
+#include <limits>
+
+TImageFileSource::~TImageFileSource() {
+  if (file_ != nullptr) std::fclose(file_);
+}
+
+bool TImageFileSource::OpenFile(const char* utf8Path) {
+  file_ = std::fopen(utf8Path, "rb");
+  if (file_ == nullptr) return false;
+  struct stat info{};
+  if (fstat(fileno(file_), &info) != 0 || !S_ISREG(info.st_mode)) return false;
+  size_ = static_cast<uint64_t>(info.st_size);
+  return true;
+}
+
+void TImageFileSource::OpenMemory(const void* data, size_t byteCount) {
+  memory_ = static_cast<const uint8_t*>(data);
+  size_ = byteCount;
+}
+
+void TImageFileSource::Rewind() {
+  position_ = 0;
+  partReads_ = emptyReads_ = zeroLengthReads_ = 0;
+}
+
+unsigned TImageFileSource::Read(void* buffer, unsigned size, unsigned count, fi_handle handle) {
+  auto& self = *static_cast<TImageFileSource*>(handle);
+  const uint64_t wanted = static_cast<uint64_t>(size) * count;
+  if (wanted == 0) {
+    ++self.zeroLengthReads_;
+    return 0;
+  }
+  const uint64_t available = self.position_ < self.size_ ? self.size_ - self.position_ : 0;
+  uint64_t got = wanted < available ? wanted : available;
+  if (got > 0) {
+    if (self.file_ != nullptr) {
+      // The stream is moved only when a seek left it elsewhere: seeking drops its buffer.
+      if (self.filePosition_ != self.position_ &&
+          fseeko(self.file_, static_cast<off_t>(self.position_), SEEK_SET) != 0) {
+        got = 0;
+        self.filePosition_ = std::numeric_limits<uint64_t>::max();
+      } else {
+        got = std::fread(buffer, 1, got, self.file_);
+        self.filePosition_ = self.position_ + got;
+      }
+    } else {
+      std::memcpy(buffer, self.memory_ + self.position_, got);
+    }
+  }
+  self.position_ += got;
+  if (got < wanted) {
+    std::memset(static_cast<uint8_t*>(buffer) + got, 0, wanted - got);
+    ++(got == 0 ? self.emptyReads_ : self.partReads_);
+  }
+  return static_cast<unsigned>(got / size);
+}
+
+unsigned TImageFileSource::Write(void*, unsigned, unsigned, fi_handle) { return 0; }
+
+int TImageFileSource::Seek(fi_handle handle, long offset, int origin) {
+  auto& self = *static_cast<TImageFileSource*>(handle);
+  int64_t base = 0;
+  if (origin == SEEK_CUR) base = static_cast<int64_t>(self.position_);
+  else if (origin == SEEK_END) base = static_cast<int64_t>(self.size_);
+  else if (origin != SEEK_SET) return -1;
+  const int64_t target = base + offset;
+  if (target < 0) return -1;
+  self.position_ = static_cast<uint64_t>(target);
+  return 0;
+}
+
+long TImageFileSource::Tell(fi_handle handle) {
+  const uint64_t position = static_cast<TImageFileSource*>(handle)->position_;
+  return position > static_cast<uint64_t>(std::numeric_limits<long>::max()) ? -1 : static_cast<long>(position);
+}
