@@ -504,6 +504,16 @@ TEST_F(OgreWindowTest, PreviewsComeAndGoCleanlyOneAtATime) {
   }
 }
 
+TEST_F(OgreWindowTest, AntiAliasingAsksTheCanvasForSamples) {
+  TOgreWindow* preview = ShowPreview(400, 300, true);
+  ASSERT_TRUE(preview->IsReady());
+  EXPECT_EQ(preview->GetRenderWindow()->getFSAA(), 4u);
+  EXPECT_TRUE(preview->LoadModel((InstalledBase() / "assets" / "sphere.mesh").wstring()));
+  preview->EnableAnimation(false);
+  preview->ShowPlaceholderMaterial();
+  ReadBack(preview).Save("preview_anti_aliased");
+}
+
 TEST_F(OgreWindowTest, PlaceholderMaterialGivesWayToTheMaps) {
   TOgreWindow* preview = ReadyPreviewWithSphere();
   preview->ShowPlaceholderMaterial();
