@@ -1,0 +1,183 @@
+// 3D preview benchmark: opens the preview in a window, uploads the four material maps of
+// a texture (the 3D tab's default settings) and renders the sphere for a number of
+// frames. Needs a display with OpenGL (under Xvfb: Mesa's software renderer). Prints one
+// JSON line of figures as the last line of standard output.
+//
+//   quiltora-preview-bench --texture FILE [--size WxH] [--frames N] [--repeat N]
+//
+// upload_ms is the median time of one SetMaps call with all four maps over the repeats
+// (textures replaced each time); mean_frame_ms is the mean time of one rendered frame,
+// the model turning a little each frame. The assets come from the installation folder.
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <wx/app.h>
+#include <wx/frame.h>
+#include <wx/init.h>
+
+#include "imaging/bitmap3.h"
+#include "material/material_engine.h"
+#include "platform/folders.h"
+#include "synthesis/processing_context.h"
+#include "ui/material3d/ogre_window.h"
+
+namespace {
+
+struct TBenchOptions {
+  std::string texture;
+  int width = 800;
+  int height = 600;
+  int frames = 100;
+  int repeat = 5;
+};
+
+bool ParseOptions(int argc, char** argv, TBenchOptions& options) {
+  for (int i = 1; i < argc; ++i) {
+    const std::string name = argv[i];
+    if (i + 1 >= argc) return false;
+    const char* value = argv[++i];
+    if (name == "--texture") {
+      options.texture = value;
+    } else if (name == "--size") {
+      if (std::sscanf(value, "%dx%d", &options.width, &options.height) != 2) return false;
+    } else if (name == "--frames") {
+      options.frames = std::atoi(value);
+    } else if (name == "--repeat") {
+      options.repeat = std::atoi(value);
+    } else {
+      return false;
+    }
+  }
+  return !options.texture.empty() && options.width > 0 && options.height > 0 && options.frames > 0 &&
+         options.repeat > 0;
+}
+
+// The maps of the 3D tab's controls at their defaults.
+bool MakeMaps(TMaterialEngine& engine, const TBitmap3U8& texture) {
+  engine.SetTiling(true, true);
+  engine.SetInvert(false);
+  engine.SetEqualize(false);
+  engine.SetDetail(0.05f, 0.15f, 0.30f, 0.85f);
+  engine.SetNormalIntensity(0.5f);
+  engine.SetDisplacementDepth(1.0f);
+  engine.SetSpecularIntensity(0.0f);
+  engine.SetSpecularContrast(1.0f);
+  engine.SetSpecularNoise(0.0f);
+  engine.SetMetallicness(0.0f);
+  engine.SetLightingEqualization(0.0f);
+  return engine.SetSource(texture, 0, 0) && engine.Update(0) == 15;
+}
+
+// Runs the event loop until the condition holds or the deadline passes.
+bool PumpUntil(const std::function<bool()>& condition, int timeoutMs) {
+  const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+  while (!condition()) {
+    if (std::chrono::steady_clock::now() >= end) return false;
+    wxTheApp->Yield(true);
+    wxTheApp->ProcessPendingEvents();
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  return true;
+}
+
+double Milliseconds(const std::function<void()>& work) {
+  const auto start = std::chrono::steady_clock::now();
+  work();
+  return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+}
+
+void SetFolder(wchar_t (&field)[TProcessingContext::kFolderLength], const std::string& folder) {
+  const wxString text = wxString::FromUTF8(folder + "/");
+  wcsncpy(field, text.wc_str(), TProcessingContext::kFolderLength - 1);
+}
+
+// Everything that needs the toolkit; the result is the program's exit code.
+int Run(const TBenchOptions& options, const TBitmap3U8& texture) {
+  TProcessingContext context;
+  SetFolder(context.baseFolder, GetInstallationFolder());
+  SetFolder(context.userDataFolder, GetApplicationDataFolder());
+  TMaterialEngine engine(&context);
+  if (!MakeMaps(engine, texture)) {
+    std::fprintf(stderr, "the maps could not be computed\n");
+    return 1;
+  }
+  auto* frame = new wxFrame(nullptr, wxID_ANY, "preview bench", wxPoint(0, 0),
+                            wxSize(options.width, options.height));
+  auto* preview = new TOgreWindow(100, &context, nullptr, frame, 0, true, true, true, false);
+  frame->Show();
+  frame->SetClientSize(options.width, options.height);
+  int result = 0;
+  if (!PumpUntil([&] { return !preview->IsSetUpPending(); }, 60000) || !preview->IsReady()) {
+    std::fprintf(stderr, "the preview is not ready (no OpenGL display, or the assets are missing)\n");
+    result = 1;
+  } else if (!PumpUntil([&] { return preview->GetClientSize() == wxSize(options.width, options.height); }, 10000)) {
+    std::fprintf(stderr, "the window did not take the size %dx%d\n", options.width, options.height);
+    result = 1;
+  } else {
+    preview->SetActive(true);
+    const std::string sphere = GetInstallationFolder() + "/assets/sphere.mesh";
+    if (!preview->LoadModel(wxString::FromUTF8(sphere))) {
+      std::fprintf(stderr, "cannot load %s\n", sphere.c_str());
+      result = 1;
+    } else {
+      preview->EnableAnimation(false);
+      std::vector<double> uploads;
+      for (int i = 0; i < options.repeat; ++i) {
+        uploads.push_back(Milliseconds([&] {
+          preview->SetMaps(&engine.GetDiffuseMap(), &engine.GetNormalMap(), &engine.GetDisplacementMap(),
+                           &engine.GetSpecularMap());
+        }));
+      }
+      std::sort(uploads.begin(), uploads.end());
+      preview->RenderFrame();  // the first frame compiles and links the programs
+      const double total = Milliseconds([&] {
+        for (int i = 0; i < options.frames; ++i) {
+          preview->GetModelNode()->yaw(Ogre::Degree(1.0f));
+          preview->RenderFrame();
+        }
+      });
+      const Ogre::RenderWindow* window = preview->GetRenderWindow();
+      std::printf(
+          "{\"texture\": \"%s\", \"map_width\": %u, \"map_height\": %u, \"window_width\": %u, "
+          "\"window_height\": %u, \"repeat\": %d, \"upload_ms\": %.3f, \"frames\": %d, \"mean_frame_ms\": %.3f}\n",
+          options.texture.c_str(), engine.GetDiffuseMap().GetWidth(), engine.GetDiffuseMap().GetHeight(),
+          window->getWidth(), window->getHeight(), options.repeat, uploads[uploads.size() / 2], options.frames,
+          total / options.frames);
+    }
+  }
+  frame->Destroy();
+  PumpUntil([] { return false; }, 50);
+  return result;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  TBenchOptions options;
+  if (!ParseOptions(argc, argv, options)) {
+    std::fprintf(stderr,
+                 "usage: quiltora-preview-bench --texture FILE [--size WxH] [--frames N] [--repeat N]\n");
+    return 2;
+  }
+  TBitmap3U8 texture;
+  if (texture.LoadFile(options.texture.c_str(), 255, nullptr) != 0) {
+    std::fprintf(stderr, "cannot load %s\n", options.texture.c_str());
+    return 1;
+  }
+  wxApp::SetInstance(new wxApp());
+  int toolkitArgc = 1;  // the toolkit would reject the benchmark's own options
+  if (!wxEntryStart(toolkitArgc, argv) || !wxTheApp->CallOnInit()) {
+    std::fprintf(stderr, "cannot start the window toolkit (no display?)\n");
+    return 1;
+  }
+  const int result = Run(options, texture);
+  wxTheApp->OnExit();
+  wxEntryCleanup();
+  return result;
+}
