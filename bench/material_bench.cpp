@@ -12,6 +12,7 @@
 #include <sys/resource.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -20,6 +21,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/bench_arguments.h"
 #include "imaging/bitmap1.h"
 #include "imaging/bitmap3.h"
 #include "material/material_engine.h"
@@ -35,28 +37,44 @@ struct TBenchOptions {
   std::string outPrefix;
 };
 
-bool ParseOptions(int argc, char** argv, TBenchOptions& options) {
+// Reads the options; false with a message naming the option and value that are wrong.
+bool ParseOptions(int argc, char** argv, TBenchOptions& options, std::string& error) {
   for (int i = 1; i < argc; ++i) {
     const std::string name = argv[i];
-    if (i + 1 >= argc) return false;
+    if (name != "--texture" && name != "--tiling" && name != "--work" && name != "--repeat" &&
+        name != "--out-prefix") {
+      error = "unknown option " + name;
+      return false;
+    }
+    if (i + 1 >= argc) {
+      error = name + " needs a value";
+      return false;
+    }
     const char* value = argv[++i];
+    int64_t numbers[2] = {0, 0};
+    bool ok = true;
     if (name == "--texture") {
       options.texture = value;
     } else if (name == "--tiling") {
-      options.tiling = static_cast<uint32_t>(std::strtoul(value, nullptr, 10));
-      if (options.tiling > 3) return false;
+      ok = ParseNumber(value, 0, 3, numbers[0]);
+      options.tiling = static_cast<uint32_t>(numbers[0]);
     } else if (name == "--work") {
-      if (std::sscanf(value, "%ux%u", &options.workWidth, &options.workHeight) != 2) return false;
+      ok = ParseNumbers(value, 'x', 2, 1, kBenchMaxSide, numbers);
+      options.workWidth = static_cast<uint32_t>(numbers[0]);
+      options.workHeight = static_cast<uint32_t>(numbers[1]);
     } else if (name == "--repeat") {
-      options.repeat = std::atoi(value);
-      if (options.repeat < 1) return false;
-    } else if (name == "--out-prefix") {
-      options.outPrefix = value;
+      ok = ParseNumber(value, 1, 1000000, numbers[0]);
+      options.repeat = static_cast<int>(numbers[0]);
     } else {
+      options.outPrefix = value;
+    }
+    if (!ok) {
+      error = "bad value for " + name + ": " + value;
       return false;
     }
   }
-  return !options.texture.empty();
+  if (options.texture.empty()) error = "--texture is needed";
+  return error.empty();
 }
 
 // The 3D tab's controls at their defaults, passed as the tab passes them.
@@ -115,16 +133,19 @@ struct TSlider {
 
 int main(int argc, char** argv) {
   TBenchOptions options;
-  if (!ParseOptions(argc, argv, options)) {
+  std::string error;
+  if (!ParseOptions(argc, argv, options, error)) {
+    std::fprintf(stderr, "quiltora-material-bench: %s\n", error.c_str());
     std::fprintf(stderr,
                  "usage: quiltora-material-bench --texture FILE [--tiling 0-3] [--work WxH] [--repeat N] "
                  "[--out-prefix PATH]\n");
     return 2;
   }
   TBitmap3U8 texture;
-  if (texture.LoadFile(options.texture.c_str(), 255, nullptr) != 0) {
-    std::fprintf(stderr, "cannot load %s\n", options.texture.c_str());
-    return 1;
+  const int loaded = texture.LoadFile(options.texture.c_str(), 255, nullptr);
+  if (loaded != 0) {
+    std::fprintf(stderr, "cannot load %s: %s\n", options.texture.c_str(), LoadResultText(loaded));
+    return 2;
   }
 
   TMaterialEngine engine(nullptr);
@@ -141,7 +162,7 @@ int main(int argc, char** argv) {
     return 1;
   }
   if (!options.outPrefix.empty() && !SaveMaps(engine, options.outPrefix)) {
-    std::fprintf(stderr, "cannot write the maps to %s_*.png\n", options.outPrefix.c_str());
+    std::fprintf(stderr, "cannot write the maps to %s_*.png: %s\n", options.outPrefix.c_str(), std::strerror(errno));
     return 1;
   }
 
@@ -171,7 +192,7 @@ int main(int argc, char** argv) {
   std::printf(
       "{\"texture\": \"%s\", \"width\": %u, \"height\": %u, \"work_width\": %u, \"work_height\": %u, "
       "\"tiling\": %u, \"repeat\": %d, \"full_seconds\": %.6f, \"update_seconds\": {%s}, \"peak_rss_mb\": %.1f}\n",
-      options.texture.c_str(), texture.GetWidth(), texture.GetHeight(), engine.GetWorkWidth(), engine.GetWorkHeight(),
+      JsonEscaped(options.texture).c_str(), texture.GetWidth(), texture.GetHeight(), engine.GetWorkWidth(), engine.GetWorkHeight(),
       options.tiling, options.repeat, Median(full), updates.c_str(), usage.ru_maxrss / 1024.0);
   return 0;
 }

@@ -19,6 +19,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -28,6 +29,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/bench_arguments.h"
 #include "imaging/bitmap1.h"
 #include "imaging/bitmap3.h"
 #include "synthesis/grow_array.h"
@@ -70,28 +72,10 @@ struct TOption {
   std::function<bool(const char*)> apply;
 };
 
-bool ParseUnsigned(const char* text, uint32_t& value) {
-  char* end = nullptr;
-  const unsigned long v = std::strtoul(text, &end, 10);
-  if (end == text || *end != '\0' || v > 0xFFFFFFFFul || text[0] == '-') return false;
+bool ParseUnsigned(const char* text, uint32_t& value, int64_t min = 0, int64_t max = UINT32_MAX) {
+  int64_t v = 0;
+  if (!ParseNumber(text, min, max, v)) return false;
   value = static_cast<uint32_t>(v);
-  return true;
-}
-
-bool ParseInts(const char* text, char separator, int32_t* values, int count) {
-  const char* p = text;
-  for (int i = 0; i < count; ++i) {
-    char* end = nullptr;
-    const long v = std::strtol(p, &end, 10);
-    if (end == p) return false;
-    values[i] = static_cast<int32_t>(v);
-    if (i + 1 < count) {
-      if (*end != separator) return false;
-      p = end + 1;
-    } else if (*end != '\0') {
-      return false;
-    }
-  }
   return true;
 }
 
@@ -100,8 +84,8 @@ std::vector<TOption> BenchOptionTable(TBenchOptions& o) {
       {"--seed", true, [&o](const char* v) { o.seeds.emplace_back(v); return true; }},
       {"--size", true,
        [&o](const char* v) {
-         int32_t wh[2];
-         if (!ParseInts(v, 'x', wh, 2) || wh[0] <= 0 || wh[1] <= 0) return false;
+         int64_t wh[2];
+         if (!ParseNumbers(v, 'x', 2, 1, kBenchMaxSide, wh)) return false;
          o.width = static_cast<uint32_t>(wh[0]);
          o.height = static_cast<uint32_t>(wh[1]);
          return true;
@@ -109,9 +93,10 @@ std::vector<TOption> BenchOptionTable(TBenchOptions& o) {
       {"--texture", true, [&o](const char* v) { o.texture = v; return true; }},
       {"--target", true,
        [&o](const char* v) {
-         int32_t r[4];
-         if (!ParseInts(v, ',', r, 4)) return false;
-         o.target = TIntRect{r[0], r[1], r[2], r[3]};
+         int64_t r[4];
+         if (!ParseNumbers(v, ',', 4, 0, kBenchMaxSide, r) || r[0] >= r[2] || r[1] >= r[3]) return false;
+         o.target = TIntRect{static_cast<int32_t>(r[0]), static_cast<int32_t>(r[1]), static_cast<int32_t>(r[2]),
+                             static_cast<int32_t>(r[3])};
          o.hasTarget = true;
          return true;
        }},
@@ -135,7 +120,7 @@ std::vector<TOption> BenchOptionTable(TBenchOptions& o) {
       {"--repeat", true,
        [&o](const char* v) {
          uint32_t n;
-         if (!ParseUnsigned(v, n) || n == 0) return false;
+         if (!ParseUnsigned(v, n, 1, INT32_MAX)) return false;
          o.repeat = static_cast<int32_t>(n);
          return true;
        }},
@@ -205,8 +190,9 @@ struct TBenchSeeds {
 bool LoadSeeds(const TBenchOptions& o, TBenchSeeds& seeds) {
   for (const std::string& path : o.seeds) {
     auto image = std::make_unique<TBitmap3U8>();
-    if (image->LoadFile(path.c_str(), 255, nullptr) != 0) {
-      std::fprintf(stderr, "cannot load seed %s\n", path.c_str());
+    const int loaded = image->LoadFile(path.c_str(), 255, nullptr);
+    if (loaded != 0) {
+      std::fprintf(stderr, "cannot load seed %s: %s\n", path.c_str(), LoadResultText(loaded));
       return false;
     }
     SeedRecord record;
@@ -326,8 +312,9 @@ int Run(const TBenchOptions& o) {
   // The starting texture, kept to restart every repeat from it.
   TBitmap3U8 start;
   if (!o.texture.empty()) {
-    if (start.LoadFile(o.texture.c_str(), 255, nullptr) != 0) {
-      std::fprintf(stderr, "cannot load texture %s\n", o.texture.c_str());
+    const int loaded = start.LoadFile(o.texture.c_str(), 255, nullptr);
+    if (loaded != 0) {
+      std::fprintf(stderr, "cannot load texture %s: %s\n", o.texture.c_str(), LoadResultText(loaded));
       return 2;
     }
   } else if (!start.Create(o.width, o.height)) {
@@ -339,6 +326,11 @@ int Run(const TBenchOptions& o) {
   const uint32_t width = start.GetWidth();
   const uint32_t height = start.GetHeight();
   const TIntRect target = o.hasTarget ? o.target : WholeRect(width, height);
+  if (target.right > static_cast<int32_t>(width) || target.bottom > static_cast<int32_t>(height)) {
+    std::fprintf(stderr, "--target %d,%d,%d,%d lies outside the %ux%u texture\n", target.left, target.top,
+                 target.right, target.bottom, width, height);
+    return 2;
+  }
 
   std::string seedsJson;
   if (o.analyse) {
@@ -390,7 +382,7 @@ int Run(const TBenchOptions& o) {
     if (result != kGenerateDone) break;
   }
   if (result == kGenerateDone && !output.Save(o.out.c_str(), FormatForName(o.out), 95)) {
-    std::fprintf(stderr, "cannot write %s\n", o.out.c_str());
+    std::fprintf(stderr, "cannot write %s: %s\n", o.out.c_str(), std::strerror(errno));
     return 2;
   }
   std::sort(times.begin(), times.end());

@@ -9,6 +9,7 @@
 #include <cstring>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "imaging/bitmap3.h"
 
@@ -17,16 +18,20 @@ namespace {
 struct TBenchRun {
   int exitCode = -1;
   std::string lastLine;
+  std::string output;
 };
 
-TBenchRun RunBench(const std::string& arguments) {
+// Runs a bench program; with messages its standard error goes into the output too
+// (run.output holds all of it).
+TBenchRun RunProgram(const std::string& program, const std::string& arguments, bool messages) {
   TBenchRun run;
-  const std::string command = std::string(QUILTORA_SYNTH_BENCH) + " " + arguments + " 2>/dev/null";
+  const std::string command = program + " " + arguments + (messages ? " 2>&1" : " 2>/dev/null");
   FILE* pipe = popen(command.c_str(), "r");
   if (pipe == nullptr) return run;
   char line[4096];
   while (std::fgets(line, sizeof line, pipe) != nullptr) {
     std::string text(line);
+    run.output += text;
     while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) text.pop_back();
     if (!text.empty()) run.lastLine = text;
   }
@@ -34,6 +39,8 @@ TBenchRun RunBench(const std::string& arguments) {
   run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   return run;
 }
+
+TBenchRun RunBench(const std::string& arguments) { return RunProgram(QUILTORA_SYNTH_BENCH, arguments, false); }
 
 // The number after "key": in a flat JSON object, NaN when the key is missing.
 double Field(const std::string& json, const char* key) {
@@ -116,6 +123,83 @@ TEST_F(SynthBenchTest, RefusesIncompleteCommandLines) {
   EXPECT_EQ(RunBench("--seed " + seedPath + " --size 64x64 --tiling 4 --out " + out).exitCode, 2);
   EXPECT_EQ(RunBench("--seed " + seedPath + " --size 64x64 --frobnicate --out " + out).exitCode, 2);
   EXPECT_FALSE(std::filesystem::exists(out));
+}
+
+// Each hostile line must end with exit code 2, a message with the words given and no
+// output file.
+struct THostileLine {
+  std::string arguments;
+  std::string message;
+};
+
+void ExpectRefused(const std::string& program, const std::vector<THostileLine>& lines, const std::string& out) {
+  for (const THostileLine& line : lines) {
+    const TBenchRun run = RunProgram(program, line.arguments, true);
+    EXPECT_EQ(run.exitCode, 2) << line.arguments;
+    EXPECT_NE(run.output.find(line.message), std::string::npos) << line.arguments << "\n" << run.output;
+    EXPECT_FALSE(std::filesystem::exists(out)) << line.arguments;
+    std::filesystem::remove(out);
+  }
+}
+
+TEST_F(SynthBenchTest, RefusesNumbersThatDoNotFitAndFilesThatCannotBeUsed) {
+  const std::string out = (folder / "out.png").string();
+  const std::string seed = "--seed " + seedPath + " ";
+  const std::string cut = (folder / "cut.png").string();
+  std::filesystem::copy_file(seedPath, cut);
+  std::filesystem::resize_file(cut, std::filesystem::file_size(cut) / 2);
+  std::filesystem::create_symlink("/dev/full", folder / "full.png");
+  ExpectRefused(QUILTORA_SYNTH_BENCH,
+                {
+                    {seed + "--size 4294967552x256 --out " + out, "bad value for --size: 4294967552x256"},
+                    {seed + "--size 16385x16 --out " + out, "bad value for --size: 16385x16"},
+                    {seed + "--size 0x16 --out " + out, "bad value for --size"},
+                    {seed + "--size 64x64x2 --out " + out, "bad value for --size"},
+                    {seed + "--size 64x64 --target 0,0,4294967552,256 --out " + out, "bad value for --target"},
+                    {seed + "--size 64x64 --target 0,0,65,64 --out " + out, "lies outside the 64x64 texture"},
+                    {seed + "--size 64x64 --target 8,0,8,64 --out " + out, "bad value for --target"},
+                    {seed + "--size 64x64 --repeat 4294967295 --out " + out, "bad value for --repeat: 4294967295"},
+                    {seed + "--size 64x64 --repeat 0 --out " + out, "bad value for --repeat: 0"},
+                    {seed + "--size 64x64 --tiling abc --out " + out, "bad value for --tiling: abc"},
+                    {seed + "--size 64x64 --random-seed -1 --out " + out, "bad value for --random-seed"},
+                    {"--seed " + cut + " --size 64x64 --out " + out, "damaged or incomplete file"},
+                },
+                out);
+  // A texture that cannot be written leaves the link as it was.
+  const TBenchRun full = RunProgram(QUILTORA_SYNTH_BENCH, seed + "--size 64x64 --out " + (folder / "full.png").string(), true);
+  EXPECT_EQ(full.exitCode, 2);
+  EXPECT_NE(full.output.find("cannot write"), std::string::npos) << full.output;
+  EXPECT_TRUE(std::filesystem::is_symlink(folder / "full.png"));
+}
+
+TEST_F(SynthBenchTest, MaterialBenchRefusesHostileLinesAndEscapesItsJson) {
+  const std::string prefix = (folder / "maps").string();
+  const std::string out = prefix + "_normal.png";
+  const std::string texture = "--texture " + seedPath + " --repeat 1 ";
+  ExpectRefused(QUILTORA_MATERIAL_BENCH,
+                {
+                    {texture + "--tiling abc --out-prefix " + prefix, "bad value for --tiling: abc"},
+                    {texture + "--tiling 4 --out-prefix " + prefix, "bad value for --tiling: 4"},
+                    {texture + "--work -1x-1 --out-prefix " + prefix, "bad value for --work: -1x-1"},
+                    {texture + "--work 16385x64 --out-prefix " + prefix, "bad value for --work"},
+                    {texture + "--repeat 0 --out-prefix " + prefix, "bad value for --repeat: 0"},
+                    {texture + "--frobnicate 1 --out-prefix " + prefix, "unknown option --frobnicate"},
+                    {"--texture " + (folder / "missing.png").string(), "cannot load"},
+                },
+                out);
+  // A name with a quote and a backslash stays one JSON string.
+  const std::filesystem::path odd = folder / "a \"b\\c.png";
+  std::filesystem::copy_file(seedPath, odd);
+  const TBenchRun run = RunProgram(QUILTORA_MATERIAL_BENCH, "--repeat 1 --texture '" + odd.string() + "'", false);
+  ASSERT_EQ(run.exitCode, 0);
+  EXPECT_NE(run.lastLine.find("a \\\"b\\\\c.png\", \"width\": 96"), std::string::npos) << run.lastLine;
+  // Maps that cannot be written: exit code 1 and the link left as it was.
+  std::filesystem::create_symlink("/dev/full", folder / "full_normal.png");
+  const TBenchRun full =
+      RunProgram(QUILTORA_MATERIAL_BENCH, "--repeat 1 --texture " + seedPath + " --out-prefix " + (folder / "full").string(), true);
+  EXPECT_EQ(full.exitCode, 1);
+  EXPECT_NE(full.output.find("cannot write the maps"), std::string::npos) << full.output;
+  EXPECT_TRUE(std::filesystem::is_symlink(folder / "full_normal.png"));
 }
 
 TEST_F(SynthBenchTest, AnalysesSeedsBeforeGenerating) {
