@@ -102,10 +102,18 @@ bool TOgreWindow::UploadMap(int unit, void* pixels, uint32_t width, uint32_t hei
     }
     Ogre::Image& image = images_[unit];
     image.loadDynamicImage(data, width, height, 1, format, false);
-    Ogre::TextureManager& textures = Ogre::TextureManager::getSingleton();
-    if (textures_[unit]) RemoveTexture(kTextureNames[unit]);
-    textures_[unit] = textures.loadImage(kTextureNames[unit], Ogre::RGN_DEFAULT, image, Ogre::TEX_TYPE_2D,
-                                         mipMapCount_, 1.0f, false, format, false);
+    Ogre::TexturePtr& texture = textures_[unit];
+    if (texture && texture->getWidth() == width && texture->getHeight() == height &&
+        texture->getNumMipmaps() == static_cast<uint32_t>(mipMapCount_)) {
+      // A map of the same size replaces the texture's pixels (its mip-maps follow):
+      // making a new texture costs more than the upload itself.
+      texture->getBuffer()->blitFromMemory(image.getPixelBox());
+    } else {
+      if (texture) RemoveTexture(kTextureNames[unit]);
+      texture = Ogre::TextureManager::getSingleton().loadImage(kTextureNames[unit], Ogre::RGN_DEFAULT, image,
+                                                               Ogre::TEX_TYPE_2D, mipMapCount_, 1.0f, false, format,
+                                                               false);
+    }
     image.freeMemory();  // the image must not keep pointing at the map's pixels
     if (Ogre::Pass* pass = MainPass(); pass != nullptr && unit < pass->getNumTextureUnitStates()) {
       Ogre::TextureUnitState* state = pass->getTextureUnitState(unit);

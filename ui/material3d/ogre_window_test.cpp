@@ -288,6 +288,26 @@ TEST_F(OgreWindowTest, MipMapCountFallsWithTheMapArea) {
   EXPECT_EQ(preview->GetMipMapCount(), 0);
 }
 
+// A map of the same size replaces the texture's pixels; the mip-maps the distant model
+// shows must follow.
+TEST_F(OgreWindowTest, ANewMapOfTheSameSizeReplacesEveryMipMap) {
+  TOgreWindow* preview = ReadyPreviewWithSphere();
+  TBitmap3U8 colour;
+  TBitmap3U8 normal;
+  TBitmap1Core<unsigned char> height;
+  ASSERT_TRUE(colour.Create(1024, 1024, 255));
+  ASSERT_TRUE(normal.Create(1024, 1024, 255));
+  ASSERT_TRUE(height.Create(1024, 1024, 255));
+  normal.Fill(128, 128, 255);
+  ASSERT_TRUE(preview->SetRenderParams(0, false, false, false, false));
+  for (const auto& [r, b] : {std::pair{220, 0}, std::pair{0, 220}}) {
+    colour.Fill(r, 0, b);
+    ASSERT_TRUE(preview->SetMaps(&colour, &normal, &height, &colour));
+    const std::vector<double> centre = CentreColour(ReadBack(preview));
+    EXPECT_EQ(centre[0] > centre[2], r > b) << centre[0] << ", " << centre[1] << ", " << centre[2];
+  }
+}
+
 TEST_F(OgreWindowTest, NormalAndHeightMapsOfDifferentSizesUploadNothing) {
   TOgreWindow* preview = ReadyPreviewWithSphere();
   TBitmap3U8 colour;
