@@ -1,0 +1,259 @@
+#pragma once
+// TThreeDPanel: the "3D Material" page of the main panel (window id 9951). The left pane holds
+// the real-time preview with its controls, the right pane a notebook of four map pages
+// (Normals, Displacement, Specular, Diffuse), each with its viewer and material sliders, the
+// "Common Surface Settings" box and the button row.
+//
+// The panel embeds the material engine, feeds it the texture the main panel hands over
+// (scaled down to the preview pixel limit), shows the maps it produces in the viewers and on
+// the preview model, and reports to its listener through TGenericObserver::Notify with its
+// own id as sender and extra 0. Map pages are indexed 0 Normals, 1 Displacement, 2 Specular,
+// 3 Diffuse; their map bits (those of TMaterialEngine::Update) are 2, 4, 8 and 1.
+//
+// Host mode 0 is the plug-in, 1 the standalone program. The standalone tab uses the engine's
+// standalone variant, shows every map fitted without zoom or pan, and has no "Light:" slider,
+// no view-state hand-over between pages and no "Reset Settings" link.
+//
+// The preview finishes its set-up after the tab is first shown; until it reports the result
+// the preview controls stay enabled, and the panel then loads the model (or disables them).
+//
+// Everything runs on the user-interface thread. Sources are borrowed: the main panel keeps
+// the texture alive while the tab may use it.
+
+#include <cstdint>
+
+#include <wx/accel.h>
+#include <wx/dnd.h>
+#include <wx/splitter.h>
+#include <wx/timer.h>
+
+#include "imaging/bitmap3.h"
+#include "material/material_engine.h"
+#include "ui/frame/generic_observer.h"
+#include "ui/material3d/material_controls.h"
+
+class TClickableStaticText;
+class TImagePanZoomWindow;
+class TOgreWindow;
+class TPressButton;
+class TProcessingContext;
+class TSliderFloat;
+class TThreeDPanel;
+class wxBookCtrlEvent;
+class wxCheckBox;
+class wxFlexGridSizer;
+class wxSizer;
+class wxSlider;
+class wxChoice;
+class wxGenericHyperlinkCtrl;
+class wxHyperlinkEvent;
+class wxNotebook;
+class wxPanel;
+class wxSpinCtrl;
+class wxSpinEvent;
+class wxStaticText;
+
+// Files dragged onto the 3D tab: in standalone mode the first dropped file is loaded as the
+// texture; in plug-in mode dragging over the tab switches to the texture tab, whose own drop
+// target takes the files.
+class TThreeDDropTarget : public wxFileDropTarget {
+ public:
+  TThreeDDropTarget(TThreeDPanel* owner, int hostMode);
+
+  wxDragResult OnDragOver(wxCoord x, wxCoord y, wxDragResult suggested) override;
+  bool OnDropFiles(wxCoord x, wxCoord y, const wxArrayString& fileNames) override;
+
+ private:
+  TThreeDPanel* owner;
+  int hostMode;
+  bool enabled = true;
+};
+
+class TThreeDPanel : public wxSplitterWindow, public TGenericObserver {
+ public:
+  static constexpr int kMapPageCount = 4;
+
+  // `previewPixelLimit` is the largest source area the preview engine works on.
+  TThreeDPanel(TProcessingContext* context, TGenericObserver* listener, int hostMode, bool antiAlias,
+               uint64_t previewPixelLimit, wxWindowID id, wxWindow* parent, const wxSize& size);
+  ~TThreeDPanel() override;
+
+  // Main panel operations, in the order of a tab's life.
+  void InitSashAndDropTarget();
+  void SetPanesBackground(const wxColour& colour);
+  void SetActive(bool shown);
+  void PausePreview();
+  void ResumePreview();
+  // 0 None, 1 Horizontal, 2 Vertical, 3 Both.
+  int GetTiling() const;
+  void SetTiling(int tiling);
+  void ShowPlaceholder();
+  // Stores the texture; the next idle event applies it.
+  void SetSourceBitmap(TBitmap3U8* source);
+  void SetMaxPreviewPixels(uint64_t pixels);
+  void ResetForNewTexture();
+  int GetCurrentMapFlag() const;
+  void SetModified(bool modified);
+  bool IsModified() const { return modified; }
+  bool SaveSettings();
+  void LoadSelectedModel();
+
+  // Saving and copying maps at full size: PrepareFullResolutionEngine (stop when false),
+  // GetMapBitmap per map (each result valid until the next call), ReleaseFullResolutionEngine.
+  // Map index -1 is the page shown, else 0 normal, 1 displacement, 2 specular, 3 diffuse.
+  // GetMapBitmap gives null when the full-size engine could not compute the map.
+  bool PrepareFullResolutionEngine();
+  TBitmap3U8* GetMapBitmap(int map);
+  void ReleaseFullResolutionEngine();
+
+  // Standalone front end: page selection, the render check boxes (0 Normals+Displacement,
+  // 1 Specular, 2 Diffuse; after flipping one, call ApplyRenderOptions), quick help and the
+  // preview itself (camera reset).
+  struct TRenderChecks {
+    bool relief;
+    bool specular;
+    bool diffuse;
+  };
+  void SelectMapPage(int page);
+  TRenderChecks GetRenderChecks() const;
+  wxCheckBox* GetRenderCheckBox(int which) const;
+  void ApplyRenderOptions(wxCommandEvent& event);
+  void ShowQuickHelp();
+  TOgreWindow* GetPreview() const { return preview; }
+
+  // The first file of the last drop; read by the listener when told 7654.
+  const wxString& GetDroppedFileName() const { return droppedFileName; }
+
+  // Labels, value labels and buttons report here.
+  void Notify(intptr_t senderId, intptr_t code, intptr_t extra) override;
+
+  // Called by the drop target.
+  void OnMenuCommand(wxCommandEvent& event);
+  void OnFilesDropped(const wxArrayString& fileNames);
+
+  // What the engine in use is (the embedded one, or the full-size one while saving).
+  const TMaterialEngine* GetEngineInUse() const { return engineInUse; }
+  TMaterialEngine* GetEngineInUse() { return engineInUse; }
+  const TMaterialEngine& GetEngine() const { return engine; }
+  // How many regenerations showed maps, and the map bits the last one showed and uploaded.
+  struct TRegenerations {
+    int count = 0;
+    uint32_t lastBits = 0;
+  };
+  const TRegenerations& GetRegenerations() const { return regenerations; }
+
+ private:
+  struct TMapPage {
+    wxPanel* panel = nullptr;
+    TImagePanZoomWindow* viewer = nullptr;
+  };
+  struct TSliderControls {
+    TClickableStaticText* nameLabel = nullptr;
+    TSliderFloat* slider = nullptr;
+    TClickableStaticText* valueLabel = nullptr;
+  };
+
+  // Construction steps.
+  void BuildLeftPane(bool antiAlias);
+  void BuildRightPane();
+  void BuildMapPage(int page, int panelId, const wxString& title, int viewerId);
+  wxSizer* BuildSurfaceBox();
+  void AddSliderRow(wxWindow* parent, wxFlexGridSizer* grid, int row, bool inBox);
+  void FixValueLabelWidths(int firstRow, int lastRow);
+  wxSizer* BuildButtonRow();
+  void InstallAccelerators();
+  void SetPreviewControlsEnabled(bool enabled);
+  void OnPreviewReady(bool ready);
+
+  // Map regeneration.
+  void OnIdle(wxIdleEvent& event);
+  void ApplyPreviewSizeLimit();
+  void ApplySettingsToEngine();
+  bool RegenerateMaps();
+  void UpdateSliderLabels();
+  void ResetSettings(int flags, bool apply);
+  void ResetSliderToDefault(int nameId);
+  void ArmRegeneration(int delayMs);
+  void ApplyTilingToEngine();
+  void ShowMapInViewer(int page, const TBitmap3U8& map, int currentPage);
+  bool UpdateFullSizeEngine(int type, uint32_t bit);
+  void OnMaterialSlider(wxScrollEvent& event);
+  void OnSurfaceCheck(wxCommandEvent& event);
+  void OnResetSettingsLink(wxHyperlinkEvent& event);
+  void OnRegenerateTimer(wxTimerEvent& event);
+  void OnTilingChoice(wxCommandEvent& event);
+
+  // Preview controls, splitter and map pages.
+  void OnLightSlider(wxScrollEvent& event);
+  void OnUVScaleSpin(wxSpinEvent& event);
+  void OnModelChoice(wxCommandEvent& event);
+  void OnDoneOrCancel(wxCommandEvent& event);
+  void OnSize(wxSizeEvent& event);
+  void OnSashPosChanging(wxSplitterEvent& event);
+  int ClampSashPosition(int position) const;
+  void OnMapPageChanging(wxBookCtrlEvent& event);
+  void OnMapPageChanged(wxBookCtrlEvent& event);
+  void SwallowViewerMouse(TImagePanZoomWindow* viewer);
+
+  // Commands, menus and quick help.
+  void OnMapCommand(wxCommandEvent& event);
+  void NotifyListenerPaused(int code);
+  void ShowSaveMenu();
+
+  bool modified = false;
+  bool active = false;
+  TProcessingContext* context;
+  int hostMode;
+  TMaterialEngine engine;
+  TMaterialEngine* engineInUse;
+  TBitmap3U8 displacementViewImage;
+  TBitmap3U8* fullSizeDisplacementImage = nullptr;
+  TBitmap3U8 placeholderSource;
+  TGenericObserver* listener;
+  uint64_t previewPixelLimit;
+  TThreeDDropTarget* dropTarget = nullptr;
+  wxPanel* leftPane = nullptr;
+  wxPanel* rightPane = nullptr;
+  int leftMinimumWidth = 0;
+  int rightMinimumWidth = 0;
+  int sashSize = 0;
+  TOgreWindow* preview = nullptr;
+
+  wxStaticText* previewLabel = nullptr;
+  wxStaticText* lightLabel = nullptr;
+  wxSlider* lightSlider = nullptr;
+  wxCheckBox* reliefCheck = nullptr;
+  wxCheckBox* specularCheck = nullptr;
+  wxCheckBox* diffuseCheck = nullptr;
+  wxChoice* tilingChoice = nullptr;
+  wxSpinCtrl* uvScaleSpin = nullptr;
+  wxChoice* modelChoice = nullptr;
+  wxNotebook* mapNotebook = nullptr;
+  TMapPage mapPages[kMapPageCount];
+  TSliderControls sliders[kMaterialSliderCount];
+  TClickableStaticText* reliefLabel = nullptr;
+  wxCheckBox* invertCheck = nullptr;
+  wxCheckBox* equalizeCheck = nullptr;
+  wxGenericHyperlinkCtrl* resetLink = nullptr;
+  TPressButton* menuButton = nullptr;
+  TPressButton* saveButton = nullptr;
+
+  bool renderDiffuse = true;
+  bool renderRelief = true;
+  bool renderSpecular = true;
+  wxAcceleratorTable acceleratorTable;
+  wxTimer regenerateTimer;
+  TBitmap3U8* pendingSource = nullptr;
+  TBitmap3U8* currentSource = nullptr;
+  wxString droppedFileName;
+  // The preview shows the placeholder material rather than the maps (sent again when the
+  // preview becomes ready).
+  bool previewShowsPlaceholder = false;
+
+  // Maps (bits) that an Update of the full-size engine produced since
+  // PrepareFullResolutionEngine and that no ResetMaps released since.
+  uint32_t fullSizeMapsReady = 0;
+  TRegenerations regenerations;
+
+  wxDECLARE_EVENT_TABLE();
+};

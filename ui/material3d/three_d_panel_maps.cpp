@@ -1,0 +1,267 @@
+// TThreeDPanel: material controls, map regeneration, tiling, the preview size limit and the
+// full-size engine used for saving and copying maps.
+#include <new>
+
+#include <wx/checkbox.h>
+#include <wx/choice.h>
+#include <wx/notebook.h>
+#include <wx/stattext.h>
+#include <wx/utils.h>
+
+#include "imaging/utilities.h"
+#include "ui/frame/clickable_static_text.h"
+#include "ui/frame/slider_float.h"
+#include "ui/material3d/image_pan_zoom_window.h"
+#include "ui/material3d/ogre_window.h"
+#include "ui/material3d/three_d_panel.h"
+
+namespace {
+
+constexpr int kStandaloneMode = 1;
+constexpr int kSliderDelayMs = 500;
+constexpr int kCheckDelayMs = 50;
+constexpr uint32_t kDiffuseBit = 1;
+constexpr uint32_t kNormalBit = 2;
+constexpr uint32_t kDisplacementBit = 4;
+constexpr uint32_t kSpecularBit = 8;
+
+}  // namespace
+
+void TThreeDPanel::ArmRegeneration(int delayMs) {
+  regenerateTimer.Stop();
+  regenerateTimer.StartOnce(delayMs);
+}
+
+void TThreeDPanel::OnMaterialSlider(wxScrollEvent&) {
+  SetModified(true);
+  UpdateSliderLabels();
+  ArmRegeneration(kSliderDelayMs);
+}
+
+void TThreeDPanel::OnSurfaceCheck(wxCommandEvent&) {
+  SetModified(true);
+  ArmRegeneration(kCheckDelayMs);
+}
+
+void TThreeDPanel::OnResetSettingsLink(wxHyperlinkEvent&) {
+  invertCheck->SetValue(false);
+  equalizeCheck->SetValue(false);
+  for (int row = 7; row < kMaterialSliderCount; ++row) sliders[row].slider->SetValue(kMaterialSliderRows[row].defaultValue);
+  UpdateSliderLabels();
+  ArmRegeneration(kCheckDelayMs);
+}
+
+void TThreeDPanel::ResetSliderToDefault(int nameId) {
+  const int row = FindMaterialSliderByNameId(nameId);
+  if (row < 0) return;
+  sliders[row].slider->SetValue(kMaterialSliderRows[row].defaultValue);
+  UpdateSliderLabels();
+  ArmRegeneration(kCheckDelayMs);
+}
+
+void TThreeDPanel::OnRegenerateTimer(wxTimerEvent&) { ApplySettingsToEngine(); }
+
+void TThreeDPanel::ResetSettings(int flags, bool apply) {
+  const bool all = flags == 0 || flags == 15;
+  for (int row = 0; row < kMaterialSliderCount; ++row) {
+    const TMaterialSliderRow& spec = kMaterialSliderRows[row];
+    const bool reset = spec.mapBit != 0 ? (static_cast<uint32_t>(flags) & spec.mapBit) != 0 : all;
+    if (reset) sliders[row].slider->SetFloatValue(static_cast<float>(spec.defaultValue));
+  }
+  if (all) {
+    invertCheck->SetValue(false);
+    equalizeCheck->SetValue(false);
+  }
+  UpdateSliderLabels();
+  if (apply) ApplySettingsToEngine();
+}
+
+void TThreeDPanel::UpdateSliderLabels() {
+  for (int sliderId : kMaterialSliderUpdateOrder) {
+    const int row = FindMaterialSliderBySliderId(sliderId);
+    const wxString text = MaterialSliderLabelText(kMaterialSliderRows[row].labelKind,
+                                                  sliders[row].slider->GetFloatValue());
+    if (sliders[row].valueLabel->GetLabel() != text) sliders[row].valueLabel->SetLabel(text);
+  }
+}
+
+void TThreeDPanel::ApplySettingsToEngine() {
+  auto value = [&](int sliderId) { return sliders[FindMaterialSliderBySliderId(sliderId)].slider->GetFloatValue(); };
+  engine.SetNormalIntensity(PercentToEngine(value(726)));
+  engine.SetDisplacementDepth(PercentToEngine(value(806)));
+  engine.SetSpecularNoise(PercentToEngine(value(921)));
+  engine.SetSpecularIntensity(SpecularIntensityToEngine(value(931)));
+  engine.SetSpecularContrast(SpecularContrastToEngine(value(941)));
+  engine.SetMetallicness(MetallicnessToEngine(value(951)));
+  engine.SetLightingEqualization(PercentToEngine(value(1021)));
+  engine.SetInvert(invertCheck->GetValue());
+  engine.SetEqualize(equalizeCheck->GetValue());
+  engine.SetDetail(PercentToEngine(value(710)), PercentToEngine(value(713)), PercentToEngine(value(716)),
+                   PercentToEngine(value(719)));
+  RegenerateMaps();
+}
+
+void TThreeDPanel::ShowMapInViewer(int page, const TBitmap3U8& map, int currentPage) {
+  TImagePanZoomWindow* viewer = mapPages[page].viewer;
+  viewer->SetImage(&map);
+  if (page == currentPage) viewer->Update();
+}
+
+bool TThreeDPanel::RegenerateMaps() {
+  wxBusyCursor busy;
+  const uint32_t bits = engine.Update(0);
+  if (bits == 0) return false;
+  const int currentPage = mapNotebook->GetSelection();
+  if (bits & kNormalBit) ShowMapInViewer(0, engine.GetNormalMap(), currentPage);
+  if (bits & kDisplacementBit) {
+    const TBitmap1Core<unsigned char>& grey = engine.GetDisplacementMap();
+    if (displacementViewImage.GetWidth() != grey.GetWidth() || displacementViewImage.GetHeight() != grey.GetHeight())
+      displacementViewImage.CreateReuse(grey.GetWidth(), grey.GetHeight());
+    displacementViewImage.SetFromGrey(grey);
+    ShowMapInViewer(1, displacementViewImage, currentPage);
+  }
+  if (bits & kSpecularBit) ShowMapInViewer(2, engine.GetSpecularMap(), currentPage);
+  if (bits & kDiffuseBit) ShowMapInViewer(3, engine.GetDiffuseMap(), currentPage);
+  preview->SetMaps((bits & kDiffuseBit) ? &engine.GetDiffuseMap() : nullptr,
+                   (bits & kNormalBit) ? &engine.GetNormalMap() : nullptr,
+                   (bits & kDisplacementBit) ? &engine.GetDisplacementMap() : nullptr,
+                   (bits & kSpecularBit) ? &engine.GetSpecularMap() : nullptr);
+  previewShowsPlaceholder = false;
+  ++regenerations.count;
+  regenerations.lastBits = bits;
+  return true;
+}
+
+void TThreeDPanel::ApplyTilingToEngine() {
+  switch (tilingChoice->GetSelection()) {
+    case 1: engine.SetTiling(true, false); break;
+    case 2: engine.SetTiling(false, true); break;
+    case 3: engine.SetTiling(true, true); break;
+    default: engine.SetTiling(false, false); break;
+  }
+}
+
+void TThreeDPanel::OnTilingChoice(wxCommandEvent&) {
+  ApplyTilingToEngine();
+  RegenerateMaps();
+}
+
+int TThreeDPanel::GetTiling() const { return tilingChoice->GetSelection(); }
+
+// A changed tiling is regenerated shortly: when no texture hand-over follows (the texture did
+// not change), nothing else would bring the viewers, the preview and the saved maps up to it.
+void TThreeDPanel::SetTiling(int tiling) {
+  if (tilingChoice->GetSelection() == tiling) return;
+  tilingChoice->SetSelection(tiling);
+  ApplyTilingToEngine();
+  ArmRegeneration(kCheckDelayMs);
+}
+
+void TThreeDPanel::SetSourceBitmap(TBitmap3U8* source) { pendingSource = source; }
+
+void TThreeDPanel::OnIdle(wxIdleEvent& event) {
+  if (pendingSource != nullptr) ApplyPreviewSizeLimit();
+  event.Skip();
+}
+
+void TThreeDPanel::ApplyPreviewSizeLimit() {
+  currentSource = pendingSource;
+  pendingSource = nullptr;
+  if (currentSource == nullptr) return;
+  wxBusyCursor busy;
+  const TPreviewSize size = CalcPreviewSize(currentSource->GetWidth(), currentSource->GetHeight(), previewPixelLimit);
+  const bool set = size.resampled ? engine.SetSource(*currentSource, size.width, size.height)
+                                  : engine.SetSource(*currentSource, 0, 0);
+  if (!set) return;
+  DebugTrace("3D visualization size: %ux%u", size.width, size.height);
+  if (displacementViewImage.CreateReuse(size.width, size.height)) ApplySettingsToEngine();
+}
+
+void TThreeDPanel::SetMaxPreviewPixels(uint64_t pixels) {
+  previewPixelLimit = pixels;
+  if (currentSource == nullptr) return;
+  engine.Clear();
+  preview->ClearTextures();
+  pendingSource = currentSource;
+  ApplyPreviewSizeLimit();
+}
+
+bool TThreeDPanel::PrepareFullResolutionEngine() {
+  if (pendingSource != nullptr) ApplyPreviewSizeLimit();
+  if (currentSource == nullptr ||
+      static_cast<uint64_t>(currentSource->GetWidth()) * currentSource->GetHeight() <= previewPixelLimit) {
+    engineInUse = &engine;
+    return true;
+  }
+  wxBusyCursor busy;
+  ReleaseFullResolutionEngine();
+  auto* fullSize = new (std::nothrow) TMaterialEngine(
+      context, hostMode == kStandaloneMode ? TMaterialEngineVariant::kStandalone : TMaterialEngineVariant::kPlugin);
+  if (fullSize == nullptr) return false;
+  engine.CopySettingsTo(*fullSize);
+  if (!fullSize->SetSource(*currentSource, 0, 0)) {
+    delete fullSize;
+    return false;
+  }
+  engineInUse = fullSize;
+  fullSizeMapsReady = 0;
+  return true;
+}
+
+// Runs an update of the full-size engine and tells whether the map of `bit` is there now.
+// The plug-in engine's types 3 to 6 release every other map; the standalone engine redoes
+// only what is dirty and keeps the maps it made.
+bool TThreeDPanel::UpdateFullSizeEngine(int type, uint32_t bit) {
+  const uint32_t made = engineInUse->Update(type);
+  if (hostMode == kStandaloneMode) fullSizeMapsReady |= made;
+  else fullSizeMapsReady = made;
+  return (fullSizeMapsReady & bit) != 0;
+}
+
+// The engine keeps its maps read-only; the save and the clipboard only read the image.
+TBitmap3U8* TThreeDPanel::GetMapBitmap(int map) {
+  if (map == -1) map = mapNotebook->GetSelection();
+  const bool fullSize = engineInUse != &engine;
+  if (fullSize) {
+    delete fullSizeDisplacementImage;
+    fullSizeDisplacementImage = nullptr;
+  }
+  switch (map) {
+    case 1: {
+      if (!fullSize) return &displacementViewImage;
+      if (!UpdateFullSizeEngine(4, kDisplacementBit)) return nullptr;
+      const TBitmap1Core<unsigned char>& grey = engineInUse->GetDisplacementMap();
+      auto* image = new (std::nothrow) TBitmap3U8;
+      if (image == nullptr || !image->CreateReuse(grey.GetWidth(), grey.GetHeight())) {
+        delete image;
+        return &displacementViewImage;
+      }
+      image->SetFromGrey(grey);
+      // The standalone engine would not make the released maps again: keep them.
+      if (hostMode != kStandaloneMode) {
+        engineInUse->ResetMaps();
+        fullSizeMapsReady = 0;
+      }
+      fullSizeDisplacementImage = image;
+      return image;
+    }
+    case 2:
+      if (fullSize && !UpdateFullSizeEngine(5, kSpecularBit)) return nullptr;
+      return const_cast<TBitmap3U8*>(&engineInUse->GetSpecularMap());
+    case 3:
+      if (fullSize && !UpdateFullSizeEngine(6, kDiffuseBit)) return nullptr;
+      return const_cast<TBitmap3U8*>(&engineInUse->GetDiffuseMap());
+    default:
+      if (fullSize && !UpdateFullSizeEngine(3, kNormalBit)) return nullptr;
+      return const_cast<TBitmap3U8*>(&engineInUse->GetNormalMap());
+  }
+}
+
+void TThreeDPanel::ReleaseFullResolutionEngine() {
+  if (engineInUse == &engine) return;
+  delete engineInUse;
+  engineInUse = &engine;
+  delete fullSizeDisplacementImage;
+  fullSizeDisplacementImage = nullptr;
+  fullSizeMapsReady = 0;
+}
