@@ -5,8 +5,9 @@
 //
 //   quiltora-preview-bench --texture FILE [--size WxH] [--frames N] [--repeat N]
 //
-// upload_ms is the median time of one SetMaps call with all four maps over the repeats
-// (textures replaced each time); mean_frame_ms is the mean time of one rendered frame,
+// first_upload_ms is the first SetMaps call with all four maps (the textures are made);
+// upload_ms the median of the repeats that follow (the same textures are written again,
+// as when a slider changes the maps); mean_frame_ms is the mean time of one rendered frame,
 // the model turning a little each frame. The assets come from the installation folder.
 #include <algorithm>
 #include <chrono>
@@ -128,12 +129,14 @@ int Run(const TBenchOptions& options, const TBitmap3U8& texture) {
     } else {
       preview->EnableAnimation(false);
       std::vector<double> uploads;
-      for (int i = 0; i < options.repeat; ++i) {
+      for (int i = 0; i <= options.repeat; ++i) {
         uploads.push_back(Milliseconds([&] {
           preview->SetMaps(&engine.GetDiffuseMap(), &engine.GetNormalMap(), &engine.GetDisplacementMap(),
                            &engine.GetSpecularMap());
         }));
       }
+      const double firstUpload = uploads.front();
+      uploads.erase(uploads.begin());
       std::sort(uploads.begin(), uploads.end());
       preview->RenderFrame();  // the first frame compiles and links the programs
       const double total = Milliseconds([&] {
@@ -145,9 +148,11 @@ int Run(const TBenchOptions& options, const TBitmap3U8& texture) {
       const Ogre::RenderWindow* window = preview->GetRenderWindow();
       std::printf(
           "{\"texture\": \"%s\", \"map_width\": %u, \"map_height\": %u, \"window_width\": %u, "
-          "\"window_height\": %u, \"repeat\": %d, \"upload_ms\": %.3f, \"frames\": %d, \"mean_frame_ms\": %.3f}\n",
+          "\"window_height\": %u, \"first_upload_ms\": %.3f, \"repeat\": %d, \"upload_ms\": %.3f, \"frames\": %d, "
+          "\"mean_frame_ms\": %.3f}\n",
           options.texture.c_str(), engine.GetDiffuseMap().GetWidth(), engine.GetDiffuseMap().GetHeight(),
-          window->getWidth(), window->getHeight(), options.repeat, uploads[uploads.size() / 2], options.frames,
+          window->getWidth(), window->getHeight(), firstUpload, options.repeat, uploads[uploads.size() / 2],
+          options.frames,
           total / options.frames);
     }
   }
