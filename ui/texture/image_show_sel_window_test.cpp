@@ -42,9 +42,11 @@ class SeedEditorTest : public ::testing::Test {
 };
 
 TEST_F(SeedEditorTest, WithoutASeedEitherButtonAsksForOne) {
-  seedtest::ClickWithSimulator(editor, wxPoint(50, 50));
-  seedtest::ClickWithSimulator(editor, wxPoint(60, 50), wxMOUSE_BTN_RIGHT);
-  ASSERT_TRUE(guitest::WaitUntil([&] { return observer.calls.size() == 2; }));
+  seedtest::SendMouse(editor, wxEVT_LEFT_DOWN, wxPoint(50, 50));
+  seedtest::SendMouse(editor, wxEVT_LEFT_UP, wxPoint(50, 50));
+  seedtest::SendMouse(editor, wxEVT_RIGHT_DOWN, wxPoint(60, 50));
+  ASSERT_EQ(observer.calls.size(), 2u);
+  EXPECT_FALSE(editor->HasCapture());
   EXPECT_EQ(observer.calls[0], (Call{kSeedViewId, 0, 0}));
   EXPECT_EQ(observer.calls[1], (Call{kSeedViewId, 0, 0}));
 }
