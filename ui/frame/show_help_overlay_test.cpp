@@ -87,7 +87,7 @@ THelpOverlay* WaitForOverlay() {
   guitest::WaitUntil([&] {
     overlay = FindOverlay();
     return overlay && overlay->IsShownOnScreen();
-  });
+  }, 20000);
   guitest::Pump(50);
   return overlay;
 }
@@ -208,12 +208,15 @@ TEST(HelpOverlay, KeysEndItOnlyAfterASecond) {
     key.m_keyCode = WXK_F1;
     key.SetEventObject(overlay->GetPanel());
     overlay->GetPanel()->GetEventHandler()->ProcessEvent(key);
-    // Only meaningful while under a second has passed since the call began.
+    // Only meaningful while under a second has passed since the call began (a loaded machine
+    // may take longer to get here; then the first key has already ended it).
     if (since(start) < 999) {
       EXPECT_TRUE(overlay->IsShown());
     }
-    guitest::WaitUntil([&] { return since(seen) > 1000; }, 3000);
-    overlay->GetPanel()->GetEventHandler()->ProcessEvent(key);
+    if (overlay->IsShown()) {
+      guitest::WaitUntil([&] { return since(seen) > 1000; }, 3000);
+      overlay->GetPanel()->GetEventHandler()->ProcessEvent(key);
+    }
     EXPECT_FALSE(overlay->IsShown());
     if (overlay->IsShown()) overlay->EndModal(wxID_CANCEL);
     checked = true;
