@@ -1,12 +1,14 @@
 #include "ui/texture/canvas_window.h"
 
 #include <climits>
+#include <cstdlib>
 #include <memory>
 #include <string>
 
 #include <gtest/gtest.h>
 #include <wx/frame.h>
 #include <wx/image.h>
+#include <wx/uiaction.h>
 
 #include "imaging/bitmap3.h"
 #include "ui/test_support/gui_test.h"
@@ -209,6 +211,27 @@ TEST_F(CanvasWindowTest, WheelAndButtonZoomsStayBetweenHalfTheFitAndTheMaximum) 
   Mouse(wxEVT_LEFT_DCLICK, 400, 300, kLeft);
   EXPECT_EQ(canvas->zoom, fit);
   EXPECT_EQ(observer.Count(kNotifyCanvasZoomed), 35);
+}
+
+// Zooming keeps the texture point under the real pointer where it was (to a scroll unit).
+TEST_F(CanvasWindowTest, ZoomKeepsThePointUnderThePointer) {
+  TBitmap3U8& texture = LoadPhoto("ground_1024.png");
+  canvas->SetTiling(true, true);
+  ASSERT_TRUE(canvas->SetBitmap(&texture, true));
+  const wxPoint pointer(300, 250);
+  wxUIActionSimulator().MouseMove(canvas->ClientToScreen(pointer));
+  ASSERT_TRUE(guitest::WaitUntil([&] { return canvas->ScreenToClient(wxGetMousePosition()) == pointer; }, 20000));
+  auto textureUnderPointer = [&] {
+    const wxPoint p = canvas->CalcUnscrolledPosition(pointer);
+    return wxPoint(ToTexture(p.x - canvas->originX, canvas->zoom), ToTexture(p.y - canvas->originY, canvas->zoom));
+  };
+  const wxPoint before = textureUnderPointer();
+  ASSERT_TRUE(canvas->SetZoom(kZoom100, 1));
+  ASSERT_LT(canvas->GetSize().x, canvas->virtualW);  // the view had to scroll
+  EXPECT_NE(canvas->GetViewStart(), wxPoint(0, 0));
+  const wxPoint after = textureUnderPointer();
+  EXPECT_LE(std::abs(after.x - before.x), 10);  // half a scroll unit at 100 %
+  EXPECT_LE(std::abs(after.y - before.y), 10);
 }
 
 TEST_F(CanvasWindowTest, StandaloneZoomStepsAndWheelScrolling) {
