@@ -6,7 +6,7 @@
 # (ui/test_support), each test on its own Xvfb display, labelled "gui".
 set(QUILTORA_WARNINGS -Wall -Wextra)
 set(QUILTORA_TESTDATA_DIR "${CMAKE_SOURCE_DIR}/testdata" CACHE PATH "Folder of the sample photographs")
-set(QUILTORA_XVFB_RUN xvfb-run -a -s "-screen 0 1280x1024x24")
+set(QUILTORA_XVFB_RUN "${CMAKE_SOURCE_DIR}/ui/test_support/run_on_xvfb.sh")
 
 function(quiltora_test_executable target label sources links gui)
   add_executable(${target} ${sources})
