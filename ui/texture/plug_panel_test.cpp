@@ -1,0 +1,268 @@
+// The texture tab's construction, accelerators, menus, notifications and settings.
+
+#include <gtest/gtest.h>
+
+#include <wx/bmpbuttn.h>
+#include <wx/button.h>
+#include <wx/checkbox.h>
+#include <wx/choice.h>
+#include <wx/fileconf.h>
+#include <wx/sizer.h>
+#include <wx/stattext.h>
+
+#include "ui/frame/slider_float.h"
+#include "ui/test_support/modal_hooks.h"
+#include "ui/texture/canvas_zoom.h"
+#include "ui/texture/plug_panel_test_host.h"
+
+using plug_panel_test::MessageBoxRecorder;
+using plug_panel_test::PanelHost;
+using plug_panel_test::Pixels;
+using plug_panel_test::TestPhoto;
+
+TEST(PlugPanel, ButtonRowsOfTheTwoHostModes) {
+  {
+    PanelHost host(1);
+    EXPECT_EQ(host.panel->menuButton->GetLabel(), "?");
+    ASSERT_NE(host.panel->saveButton, nullptr);
+    EXPECT_EQ(host.panel->saveButton->GetLabel(), "Save");
+    EXPECT_EQ(host.panel->FindWindow(kIdDone), nullptr);
+  }
+  {
+    PanelHost host(0);
+    EXPECT_EQ(host.panel->menuButton->GetLabel(), "Menu");
+    EXPECT_EQ(host.panel->saveButton, nullptr);
+    auto* done = dynamic_cast<wxButton*>(host.panel->FindWindow(kIdDone));
+    auto* cancel = dynamic_cast<wxButton*>(host.panel->FindWindow(kIdCancel));
+    ASSERT_NE(done, nullptr);
+    ASSERT_NE(cancel, nullptr);
+    EXPECT_EQ(done->GetLabel(), "Done");
+    EXPECT_EQ(cancel->GetLabel(), "Cancel");
+  }
+}
+
+TEST(PlugPanel, StartsWithoutSeedsAndWithOneUndoState) {
+  PanelHost host(0);
+  TPlugPanel& panel = *host.panel;
+  EXPECT_EQ(panel.GetId(), kTextureTabId);
+  EXPECT_FALSE(panel.progressGauge->IsShown());
+  EXPECT_FALSE(panel.deleteButton->IsEnabled());
+  EXPECT_TRUE(panel.addButton->IsEnabled());
+  EXPECT_FALSE(panel.lightBox->IsEnabled());
+  EXPECT_FALSE(panel.widthSlider->IsEnabled());
+  EXPECT_EQ(panel.widthValue->GetLabel(), "100%");
+  EXPECT_FALSE(panel.undoButton->IsEnabled());
+  EXPECT_FALSE(panel.redoButton->IsEnabled());
+  EXPECT_EQ(panel.undo.undoIndex, 0);
+  EXPECT_EQ(panel.GetTiling(), 3);
+  EXPECT_EQ(panel.GetTilingFlags(), 3);
+  EXPECT_TRUE(panel.canvas->tiledH && panel.canvas->tiledV);
+  // The minimum size holds both panes and the sash.
+  EXPECT_EQ(panel.GetMinSize().x, panel.leftMinWidth + panel.rightMinWidth + panel.sashSize);
+  EXPECT_GT(panel.rightMinWidth, panel.rightPane->GetSizer()->CalcMin().x - 1);
+  EXPECT_GE(panel.rightPane->GetSize().x, panel.rightMinWidth);
+  // Without a stored position the sash starts at 63 % of the width, within the pane limits.
+  panel.InitSashAndDropTarget();
+  const int width = panel.GetClientSize().x;
+  EXPECT_EQ(panel.GetSashPosition(),
+            std::min(width * 63 / 100, width - panel.sashSize - panel.rightMinWidth));
+  guitest::SaveScreenshot(host.top, "texture_tab_plugin_start");
+}
+
+TEST(PlugPanel, TilingChoiceGoesToTheCanvasPreview) {
+  PanelHost host(0);
+  TPlugPanel& panel = *host.panel;
+  const int flags[] = {0, 2, 1, 3};
+  for (int choice = 0; choice < 4; ++choice) {
+    panel.tilingChoice->SetSelection(choice);
+    wxCommandEvent event(wxEVT_CHOICE, kIdTiling);
+    event.SetInt(choice);
+    panel.GetEventHandler()->ProcessEvent(event);
+    EXPECT_EQ(panel.GetTilingFlags(), flags[choice]);
+    EXPECT_EQ(panel.canvas->tiledH, (flags[choice] & 2) != 0);
+    EXPECT_EQ(panel.canvas->tiledV, (flags[choice] & 1) != 0);
+  }
+}
+
+TEST(PlugPanel, SashStaysWithinThePaneMinimums) {
+  PanelHost host(0);
+  TPlugPanel& panel = *host.panel;
+  panel.SetSashPosition(5);
+  host.top->SetSize(wxSize(1241, 800));
+  guitest::Pump(100);
+  EXPECT_GE(panel.GetSashPosition(), panel.leftMinWidth);
+  panel.SetSashPosition(panel.GetClientSize().x - 10);
+  host.top->SetSize(wxSize(1240, 800));
+  guitest::Pump(100);
+  EXPECT_LE(panel.GetSashPosition() + panel.sashSize + panel.rightMinWidth, panel.GetClientSize().x);
+}
+
+// Keys as the toolkit delivers them: idle, every command acts; while generating, only zooming.
+TEST(PlugPanel, AcceleratorsIdleAndWhileGenerating) {
+  MessageBoxRecorder boxes;
+  PanelHost host(0, 2048, 2048);
+  TPlugPanel& panel = *host.panel;
+  TCanvasWindow& canvas = *panel.canvas;
+  wxString opened;
+  const TOpenUrlFunction previousUrl = SetOpenUrlFunction([&opened](const wxString& url) {
+    opened = url;
+    return true;
+  });
+
+  host.Keys('1', wxMOD_CONTROL);
+  EXPECT_EQ(canvas.zoom, canvas.maxZoom);
+  host.Keys('F', wxMOD_CONTROL);
+  EXPECT_EQ(canvas.zoom, canvas.GetFitZoom());
+  const int32_t fit = canvas.zoom;
+  host.Keys(WXK_NUMPAD_ADD, wxMOD_CONTROL);
+  EXPECT_GT(canvas.zoom, fit);
+  host.Keys(WXK_NUMPAD_SUBTRACT, wxMOD_CONTROL);
+  host.Keys(WXK_NUMPAD_SUBTRACT, wxMOD_CONTROL);
+  EXPECT_LT(canvas.zoom, fit);
+
+  // Undo and redo between two states.
+  const std::vector<uint8_t> first = Pixels(*panel.texture);
+  panel.texture->Fill(10, 20, 30);
+  ASSERT_TRUE(panel.PushUndo());
+  host.Keys('Z', wxMOD_CONTROL);
+  EXPECT_EQ(Pixels(*panel.texture), first);
+  host.Keys('Y', wxMOD_CONTROL);
+  EXPECT_EQ(panel.undo.undoIndex, 1);
+  host.Keys('Z', wxMOD_CONTROL);
+  host.Keys('Z', wxMOD_CONTROL | wxMOD_SHIFT);
+  EXPECT_EQ(panel.undo.undoIndex, 1);
+
+  host.Keys('C', wxMOD_CONTROL);
+  host.Keys('S', wxMOD_CONTROL);
+  EXPECT_EQ(host.listener.Count(kNotifyCopyTexture), 1);
+  EXPECT_EQ(host.listener.Count(kNotifySaveTextureAs), 1);
+  host.Keys(WXK_F1, wxMOD_NONE);
+  EXPECT_TRUE(opened.EndsWith("/help/index.html")) << opened;
+
+  // While generating. The poll is held back, so the panel stays in its generating state
+  // however soon the thread ends.
+  host.AddSeedsByDialog({TestPhoto("gravel_512.png")});
+  PanelHost::Click(panel.generateButton);
+  ASSERT_NE(panel.worker, nullptr);
+  panel.pollTimer.Stop();
+  EXPECT_EQ(panel.generateButton->GetLabel(), "Abort");
+  host.Keys('1', wxMOD_CONTROL);
+  EXPECT_EQ(canvas.zoom, canvas.maxZoom);
+  host.Keys('F', wxMOD_CONTROL);
+  EXPECT_EQ(canvas.zoom, canvas.GetFitZoom());
+  host.Keys(WXK_NUMPAD_ADD, wxMOD_CONTROL);
+  EXPECT_GT(canvas.zoom, canvas.GetFitZoom());
+  const int undoIndex = panel.undo.undoIndex;
+  host.Keys('Z', wxMOD_CONTROL);
+  host.Keys('C', wxMOD_CONTROL);
+  host.Keys('G', wxMOD_CONTROL);
+  EXPECT_EQ(panel.undo.undoIndex, undoIndex);
+  EXPECT_EQ(host.listener.Count(kNotifyCopyTexture), 1);
+  EXPECT_NE(panel.worker, nullptr);  // Ctrl+G did not abort
+  EXPECT_EQ(panel.generateButton->GetLabel(), "Abort");
+  EXPECT_FALSE(panel.undoButton->IsEnabled());
+  EXPECT_FALSE(panel.tilingChoice->IsEnabled());
+  EXPECT_FALSE(panel.dropTarget->enabled);
+  PanelHost::Click(panel.generateButton);  // aborts, or ends a generation that has ended
+  EXPECT_EQ(panel.worker, nullptr);
+  EXPECT_TRUE(panel.dropTarget->enabled);
+  EXPECT_TRUE(boxes.boxes.empty());
+  SetOpenUrlFunction(previousUrl);
+}
+
+TEST(PlugPanel, MenuCommandsGoToTheListenerOrStayInTheTab) {
+  PanelHost host(0);
+  wxString opened;
+  const TOpenUrlFunction previousUrl = SetOpenUrlFunction([&opened](const wxString& url) {
+    opened = url;
+    return true;
+  });
+  for (int id : {2251, 2254, 264, 265}) {
+    wxCommandEvent menu(wxEVT_MENU, id);
+    host.panel->GetEventHandler()->ProcessEvent(menu);
+  }
+  wxCommandEvent help(wxEVT_MENU, 2253);
+  host.panel->GetEventHandler()->ProcessEvent(help);
+  const std::vector<guitest::RecordingObserver::Call> expected = {
+      {kTextureTabId, 2251, 0}, {kTextureTabId, 2254, 0}, {kTextureTabId, 264, 0}, {kTextureTabId, 265, 0}};
+  EXPECT_EQ(host.listener.calls, expected);
+  EXPECT_TRUE(opened.EndsWith("/help/index.html"));
+
+  // The online seed page names the standard front end in both modes.
+  wxCommandEvent online(wxEVT_MENU, kIdFindSeedsOnline);
+  host.panel->GetEventHandler()->ProcessEvent(online);
+  EXPECT_TRUE(opened.EndsWith("/seedimages.php?quiltora=std&version=2.1.68&plat=linux&arch=64")) << opened;
+  {
+    PanelHost standalone(1);
+    standalone.panel->OpenSeedsWebPage();
+    EXPECT_TRUE(opened.EndsWith("/seedimages.php?version=2.0.43&plat=linux")) << opened;
+  }
+  SetOpenUrlFunction(previousUrl);
+}
+
+TEST(PlugPanel, AddSeedMenuFromTheAddButtonWithoutAClipboardBitmap) {
+  PanelHost host(0);
+  if (wxTheClipboard->Open()) {
+    wxTheClipboard->Clear();
+    wxTheClipboard->Close();
+  }
+  std::vector<guitest::PopupMenuItem> shown;
+  guitest::AnswerNextPopupMenu([&shown](const std::vector<guitest::PopupMenuItem>& items) {
+    shown = items;
+    return static_cast<int>(wxID_NONE);
+  });
+  PanelHost::Click(host.panel->addButton);
+  ASSERT_TRUE(guitest::WaitUntil([&] { return !shown.empty(); }));
+  ASSERT_EQ(shown.size(), 5u);
+  EXPECT_EQ(shown[0].id, kIdAddSeedFromFile);
+  EXPECT_EQ(shown[1].id, kIdAddSeedFromClipboard);
+  EXPECT_FALSE(shown[1].enabled);
+  EXPECT_EQ(shown[2].id, kIdAddSeedFromCanvas);
+  EXPECT_TRUE(shown[3].separator);
+  EXPECT_EQ(shown[4].id, kIdFindSeedsOnline);
+}
+
+TEST(PlugPanel, ModifiedChangesAreReportedOnce) {
+  PanelHost host(1);
+  host.panel->SetModified(true);
+  host.panel->SetModified(true);
+  host.panel->SetModified(false);
+  EXPECT_EQ(host.listener.Count(kNotifyModifiedChanged), 2);
+  // A new texture counts as changed for the 3D tab until it takes it.
+  EXPECT_TRUE(host.panel->TakeTextureChanged());
+  host.panel->SetTextureChanged(false);
+  EXPECT_FALSE(host.panel->TakeTextureChanged());
+}
+
+// Settings written by one panel are read by the next; the per-seed keys are written, ended by
+// an empty name, without the seeds made from pixels.
+TEST(PlugPanel, SettingsRoundTrip) {
+  {
+    PanelHost host(0);
+    TPlugPanel& panel = *host.panel;
+    host.AddSeedsByDialog({TestPhoto("gravel_512.png")});
+    panel.AddSeedFromCanvas();
+    ASSERT_EQ(panel.seeds.count, 2u);
+    panel.SetTiling(1);
+    panel.patternGridAutoShow = 2;
+    panel.straightenAutoShow = 1;
+    panel.SetSashPosition(panel.leftMinWidth + 7);
+    ASSERT_TRUE(panel.SaveSettings());
+    wxFileConfig* config = GetConfig(kUserConfigId);
+    EXPECT_EQ(config->Read("LastSeedFilename0"), wxString::FromUTF8(TestPhoto("gravel_512.png")));
+    EXPECT_EQ(config->Read("LastSeedFilename1", "missing"), "");
+    EXPECT_EQ(config->Read("LastSeedFolder"), wxString::FromUTF8(QUILTORA_TESTDATA_DIR));
+  }
+  PanelHost next(0);
+  EXPECT_EQ(next.panel->GetTiling(), 1);
+  EXPECT_EQ(next.panel->textureTiling, 1);
+  EXPECT_EQ(next.panel->patternGridAutoShow, 2);
+  EXPECT_EQ(next.panel->straightenAutoShow, 1);
+  EXPECT_EQ(next.panel->GetSashPosition(), next.panel->leftMinWidth + 7);
+  EXPECT_EQ(next.panel->seeds.count, 0u);  // the seed list is never read back
+  // Later panels in this program must not open the seed dialogs by themselves.
+  next.panel->patternGridAutoShow = 0;
+  next.panel->straightenAutoShow = 0;
+  next.panel->SetTiling(3);
+  next.panel->SaveSettings();
+}
