@@ -11,7 +11,8 @@
 // regeneration (viewer repainted, maps uploaded), regenerate_ms that minus the 500 ms delay,
 // maps the bits the regeneration showed (1 diffuse, 2 normal, 4 displacement, 8 specular),
 // and engine_ms the median time of the material engine's own update for the same change
-// (on a second engine), so that the rest is the viewer and the preview upload.
+// (on a second engine), so that the rest is the viewer and the preview upload;
+// normal_map_viewer_ms and normal_map_upload_ms time those two for the normal map alone.
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -33,6 +34,7 @@
 #include "material/material_engine.h"
 #include "platform/folders.h"
 #include "synthesis/processing_context.h"
+#include "ui/material3d/image_pan_zoom_window.h"
 #include "ui/material3d/ogre_window.h"
 #include "ui/material3d/three_d_panel.h"
 
@@ -171,7 +173,24 @@ int Run(const TBenchOptions& options, TBitmap3U8& texture) {
       json += entry;
       first = false;
     }
-    std::printf("%s]}\n", json.c_str());
+    // The two other shares for one colour map: showing it in a viewer and uploading it.
+    auto* viewer = dynamic_cast<TImagePanZoomWindow*>(wxWindow::FindWindowById(702, tab));
+    const TBitmap3U8& normal = tab->GetEngine().GetNormalMap();
+    std::vector<double> shows, uploads;
+    for (int i = 0; i < options.repeat; ++i) {
+      viewer->SetImage(nullptr);
+      auto begin = TClock::now();
+      viewer->SetImage(&normal);
+      viewer->Update();
+      shows.push_back(Since(begin));
+      begin = TClock::now();
+      tab->GetPreview()->SetMaps(nullptr, &normal, nullptr, nullptr);
+      uploads.push_back(Since(begin));
+    }
+    std::sort(shows.begin(), shows.end());
+    std::sort(uploads.begin(), uploads.end());
+    std::printf("%s], \"normal_map_viewer_ms\": %.1f, \"normal_map_upload_ms\": %.1f}\n", json.c_str(),
+                shows[shows.size() / 2], uploads[uploads.size() / 2]);
   }
   frame->Destroy();
   PumpUntil([] { return false; }, 50);
