@@ -335,10 +335,10 @@ void TPlugPanel::BuildRightPane() {
     // 28 pixels wide, or as wide as this platform needs to show the "?".
     menuButton = new TPressButton(this, pane, kCommandMainMenu, "?", wxDefaultPosition, wxDefaultSize,
                                   wxBU_EXACTFIT);
-    menuButton->SetMinSize(wxSize(std::max(28, menuButton->GetBestSize().x), -1));
     buttonRow->Add(menuButton, 0);
     buttonRow->Add(24, 0, 10);
     saveButton = new TPressButton(this, pane, kCommandTextureSaveMenu, "Save");
+    menuButton->SetMinSize(wxSize(std::max(28, menuButton->GetBestSize().x), saveButton->GetBestSize().y));
     buttonRow->Add(saveButton, 0);
   } else {
     menuButton = new TPressButton(this, pane, kCommandMainMenu, "Menu");
