@@ -129,6 +129,13 @@ TEST(WebLinks, AboutLinksOfBothFrontEnds) {
   const TAboutLinks standalone = AboutLinkAddresses(1);
   EXPECT_EQ(standalone.suggestions, kWebSiteAddress + "/suggestions.php?version=2.0.43&plat=linux");
   EXPECT_EQ(standalone.site, kWebSiteAddress);
+  EXPECT_EQ(standalone.update, kWebSiteAddress + "/appupdate.php?version=2.0.43&plat=linux");
+}
+
+TEST(WebLinks, StandaloneSupportAndUpdatePages) {
+  EXPECT_EQ(BuildSupportUrl(), kWebSiteAddress + "/support.php?version=2.0.43&plat=linux");
+  EXPECT_EQ(BuildUpdateUrl(true), kWebSiteAddress + "/appupdate.php?version=2.0.43&plat=linux");
+  EXPECT_EQ(BuildUpdateUrl(false), kWebSiteAddress + "/update.php?version=2.0.43&plat=linux");
 }
 
 }  // namespace

@@ -16,6 +16,12 @@ wxString StandaloneQuery() {
 
 }  // namespace
 
+wxString BuildSupportUrl() { return kWebSiteAddress + "/support.php" + StandaloneQuery(); }
+
+wxString BuildUpdateUrl(bool standalone) {
+  return kWebSiteAddress + (standalone ? "/appupdate.php" : "/update.php") + StandaloneQuery();
+}
+
 void BuildLinkQuery(wxString& address, int hostMode) {
   address += hostMode == kStandaloneHostMode ? "?quiltora=std" : "?quiltora=plg";
   address += wxString("&version=") + kProgramVersion;
@@ -26,7 +32,7 @@ void BuildLinkQuery(wxString& address, int hostMode) {
 TAboutLinks AboutLinkAddresses(int hostMode) {
   TAboutLinks links;
   if (hostMode == kStandaloneHostMode) {
-    links.update = kWebSiteAddress + "/update.php" + StandaloneQuery();
+    links.update = BuildUpdateUrl(true);
     links.suggestions = kWebSiteAddress + "/suggestions.php" + StandaloneQuery();
     links.site = kWebSiteAddress;
     return links;

@@ -11,6 +11,11 @@ extern const wxString kWebSiteLabel;    // "www.quiltora.com"
 // "?quiltora=std" (host mode 1) or "?quiltora=plg", then "&version=2.1.68&plat=linux&arch=64".
 void BuildLinkQuery(wxString& address, int hostMode);
 
+// The standalone program's support page and update page ("/appupdate.php" with `standalone`,
+// else "/update.php"), each with "?version=2.0.43&plat=linux".
+wxString BuildSupportUrl();
+wxString BuildUpdateUrl(bool standalone);
+
 // The about dialog's three links: updates, suggestions, the web site.
 struct TAboutLinks {
   wxString update;

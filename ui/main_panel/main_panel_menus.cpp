@@ -1,0 +1,110 @@
+// The main panel's operations that only the standalone frame's menus call.
+#include <wx/bitmap.h>
+#include <wx/button.h>
+#include <wx/checkbox.h>
+#include <wx/clipbrd.h>
+#include <wx/fileconf.h>
+#include <wx/image.h>
+#include <wx/notebook.h>
+
+#include "ui/frame/about_dialog.h"
+#include "ui/frame/launch_help.h"
+#include "ui/frame/settings_store.h"
+#include "ui/main_panel/main_panel.h"
+#include "ui/material3d/ogre_window.h"
+#include "ui/material3d/three_d_panel.h"
+#include "ui/texture/plug_panel.h"
+#include "ui/frame/press_button_repeater.h"
+
+namespace {
+
+constexpr uint32_t kDefaultCanvasSide = 1024;
+constexpr int32_t kNoSaveFormat = 255;
+
+uint32_t ReadCanvasSide(const char* key) {
+  wxFileConfig* config = GetConfig(kUserConfigId);
+  if (config == nullptr) return kDefaultCanvasSide;
+  const long value = config->ReadLong(key, long(kDefaultCanvasSide));
+  return value > 0 ? uint32_t(value) : kDefaultCanvasSide;
+}
+
+}  // namespace
+
+void TMainPanel::SelectMapPage(int page) { materialTab->SelectMapPage(page); }
+
+void TMainPanel::NewTexture(const TAskTextureSize& askSize) {
+  if (!AskToSave()) return;
+  uint32_t width = ReadCanvasSide("LastCanvasWidth");
+  uint32_t height = ReadCanvasSide("LastCanvasHeight");
+  if (!askSize(this, width, height)) return;
+  if (SetTexture(nullptr, width, height, 0)) {
+    if (wxFileConfig* config = GetConfig(kUserConfigId)) {
+      config->Write("LastCanvasWidth", long(width));
+      config->Write("LastCanvasHeight", long(height));
+    }
+  }
+  textureFilePath.clear();
+  textureFileFormat = kNoSaveFormat;
+}
+
+bool TMainPanel::SetTextureFromImage(const uint8_t* pixels, uint32_t width, uint32_t height, int32_t step) {
+  if (!AskToSave() || !SetTexture(pixels, width, height, step)) return false;
+  textureFilePath.clear();
+  textureFileFormat = kNoSaveFormat;
+  return true;
+}
+
+void TMainPanel::PasteTexture() {
+  if (!wxTheClipboard->Open()) return;
+  wxBitmapDataObject data;
+  const bool got = wxTheClipboard->IsSupported(wxDF_BITMAP) && wxTheClipboard->GetData(data);
+  wxTheClipboard->Close();
+  if (!got) return;
+  const wxImage image = data.GetBitmap().ConvertToImage();
+  if (!image.IsOk()) return;
+  SetTextureFromImage(image.GetData(), uint32_t(image.GetWidth()), uint32_t(image.GetHeight()),
+                      int32_t(image.GetWidth()) * 3);
+}
+
+void TMainPanel::ToggleRenderMode(int which) {
+  wxCheckBox* box = materialTab->GetRenderCheckBox(which);
+  if (box == nullptr) return;
+  box->SetValue(!box->GetValue());
+  wxCommandEvent event(wxEVT_CHECKBOX, box->GetId());
+  materialTab->ApplyRenderOptions(event);
+}
+
+void TMainPanel::Reset3DPreview() {
+  if (TOgreWindow* preview = materialTab->GetPreview()) preview->ResetCamera();
+}
+
+void TMainPanel::ShowHelpContents() {
+  LaunchHelp(this, notebook->GetSelection() == 0 ? "index.html" : "index3d.html", context.baseFolder);
+}
+
+void TMainPanel::ShowQuickHelp() {
+  if (notebook->GetSelection() == 0)
+    textureTab->ShowQuickHelp();
+  else
+    materialTab->ShowQuickHelp();
+}
+
+void TMainPanel::ShowAbout() { ShowAboutDialog(this, hostMode); }
+
+TMenuState TMainPanel::GetMenuState() const {
+  TMenuState state{};
+  state.generating = textureTab->IsGenerating();
+  state.noSeed = textureTab->CurrentSeedIndex() < 0;
+  state.undo = textureTab->undoButton->IsEnabled();
+  state.redo = textureTab->redoButton->IsEnabled();
+  state.zoomActual = textureTab->zoomMaxButton->IsEnabled();
+  state.zoomIn = textureTab->zoomInButton->IsEnabled();
+  state.zoomOut = textureTab->zoomOutButton->IsEnabled();
+  state.zoomFit = textureTab->zoomFitButton->IsEnabled();
+  state.clipboardHasBitmap = TPlugPanel::ClipboardHasBitmap();
+  const TThreeDPanel::TRenderChecks checks = materialTab->GetRenderChecks();
+  state.renderRelief = checks.relief;
+  state.renderDiffuse = checks.diffuse;
+  state.renderSpecular = checks.specular;
+  return state;
+}
