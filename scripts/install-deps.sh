@@ -2,8 +2,9 @@
 # Installs the Debian packages the build, the tests and the program need (quick when present).
 set -euo pipefail
 packages=(build-essential cmake ninja-build pkg-config
-  libwxgtk3.2-dev libfreeimage-dev libkissfft-dev libogre-1.12-dev
-  libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth)
+  libwxgtk3.2-dev libgtk-3-dev libfreeimage-dev libkissfft-dev libogre-1.12-dev
+  libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth
+  xdotool xclip desktop-file-utils imagemagick)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
