@@ -334,6 +334,8 @@ wxSizer* TThreeDPanel::BuildButtonRow() {
     row->Add(menuButton, 0, wxRIGHT, 6);
   }
   saveButton = new TPressButton(this, rightPane, 2100, "Save");
+  // The narrow "?" button keeps the row's button height.
+  if (hostMode == kStandaloneMode) menuButton->SetMinSize(wxSize(28, saveButton->GetBestSize().y));
   row->Add(saveButton, 0);
   if (hostMode != kStandaloneMode) {
     row->Add(24, 0, 10);

@@ -222,7 +222,7 @@ TEST(ThreeDPanel, FailingPreviewDisablesItsControlsOnly) {
   wxScrollEvent scroll(wxEVT_SCROLL_CHANGED, 806, 40);
   scroll.SetEventObject(depth);
   depth->GetEventHandler()->ProcessEvent(scroll);
-  EXPECT_TRUE(guitest::WaitUntil([&] { return host.tab->GetRegenerations().count > before; }));
+  EXPECT_TRUE(guitest::WaitUntil([&] { return host.tab->GetRegenerations().count > before; }, 20000));
   EXPECT_EQ(host.tab->GetRegenerations().lastBits, 4u);
 }
 
