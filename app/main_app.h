@@ -12,6 +12,8 @@ class TMainApp : public wxApp {
   bool OnInit() override;
   int OnExit() override;
   void OnInitCmdLine(wxCmdLineParser& parser) override;
+  // Nothing to act on: the toolkit's own version looks for its "verbose" option.
+  bool OnCmdLineParsed(wxCmdLineParser&) override { return true; }
 };
 
 // The frame's first geometry on a screen of that size when none is stored: 85 % of it, centred.
