@@ -1,0 +1,330 @@
+#include "ui/main_panel/main_panel.h"
+
+#include <filesystem>
+#include <fstream>
+
+#include <gtest/gtest.h>
+#include <wx/clipbrd.h>
+
+#include "ui/main_panel/main_panel_test_host.h"
+
+namespace {
+
+using main_panel_test::ModalScript;
+using main_panel_test::PanelHost;
+using main_panel_test::StoreSettings;
+using main_panel_test::TestPhoto;
+
+wxString ConfigText(int hostMode) {
+  const wxString key = ApplicationKeyForHostMode(hostMode);
+  std::ifstream file(std::string(getenv("XDG_CONFIG_HOME")) + "/" + key.ToStdString() + "/" + key.ToStdString() +
+                     " Preferences");
+  return wxString(std::string(std::istreambuf_iterator<char>(file), {}));
+}
+
+void WriteImage(const std::string& path, uint32_t width, uint32_t height) {
+  TBitmap3U8 image;
+  ASSERT_TRUE(image.Create(width, height, 255));
+  image.Fill(90, 120, 150);
+  ASSERT_TRUE(image.Save(path.c_str(), kFormatPNG, 0));
+}
+
+TEST(MainPanel, StartTextureTakesTheStoredSizeWithinItsLimits) {
+  struct Case {
+    long width, height;
+    uint32_t expectedWidth, expectedHeight;
+  };
+  const Case cases[] = {{3000, 500, 1024, 1024}, {2048, 500, 2048, 500}, {20, 64, 1024, 64}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.width << " x " << c.height);
+    StoreSettings(1, {{"LastCanvasWidth", c.width}, {"LastCanvasHeight", c.height}});
+    PanelHost host(1);
+    ASSERT_NE(host.Texture(), nullptr);
+    EXPECT_EQ(host.Texture()->GetWidth(), c.expectedWidth);
+    EXPECT_EQ(host.Texture()->GetHeight(), c.expectedHeight);
+    EXPECT_EQ(host.window->GetTitle(), wxString::Format("Quiltora (%ux%u)", c.expectedWidth, c.expectedHeight));
+    EXPECT_EQ(host.panel->GetNotebook()->GetPageText(0), "Texture");
+    EXPECT_EQ(host.panel->GetNotebook()->GetPageText(1), "3D Material");
+  }
+}
+
+TEST(MainPanel, StoredActiveTabOpensThatPageAndUnknownValuesTheFirst) {
+  StoreSettings(1, {{"ActiveTab", 1}});
+  {
+    PanelHost host(1);
+    EXPECT_EQ(host.panel->GetNotebook()->GetSelection(), 1);
+  }
+  StoreSettings(1, {{"ActiveTab", 7}});
+  PanelHost host(1);
+  EXPECT_EQ(host.panel->GetNotebook()->GetSelection(), 0);
+}
+
+TEST(MainPanel, LoadRefusesSizesOutsideTheLimitsAndKeepsTheTexture) {
+  const std::string folder = guitest::TemporaryFolder();
+  WriteImage(folder + "/small.png", 20, 20);
+  WriteImage(folder + "/wide.png", 16385, 32);
+  PanelHost host(1);
+  const uint32_t width = host.Texture()->GetWidth();
+  ModalScript script;
+  script.files = {{folder + "/small.png", 0}, {folder + "/wide.png", 0}, {TestPhoto("ground_1024.png"), 0}};
+  host.panel->LoadTexture("");
+  host.panel->LoadTexture("");
+  ASSERT_EQ(script.boxes.size(), 2u);
+  EXPECT_EQ(script.boxes[0].caption, "Texture Size Too Small");
+  EXPECT_EQ(script.boxes[1].caption, "Texture Size Too Big");
+  EXPECT_EQ(host.Texture()->GetWidth(), width);
+  EXPECT_TRUE(host.panel->GetTextureFilePath().empty());
+
+  host.panel->LoadTexture("");
+  EXPECT_EQ(script.dialogTitles.back(), "Load Texture");
+  EXPECT_EQ(host.Texture()->GetWidth(), 1024u);
+  EXPECT_EQ(host.window->GetTitle(), "Quiltora (1024x1024)");
+  EXPECT_EQ(host.panel->GetTextureFilePath(), TestPhoto("ground_1024.png"));
+  guitest::SaveScreenshot(host.window, "main_panel_standalone_ground");
+}
+
+TEST(MainPanel, TextureSavesAndLoadsBackInEveryFormat) {
+  const std::string folder = guitest::TemporaryFolder();
+  PanelHost host(1);
+  host.panel->LoadTextureFile(TestPhoto("gravel_512.png"));
+  const std::vector<uint8_t> original = main_panel_test::Pixels(*host.Texture());
+  struct Case {
+    const char* name;
+    int filter;
+    bool exact;
+  };
+  const Case cases[] = {{"tëxture.png", 2, true}, {"tëxture.tiff", 4, true}, {"tëxture.bmp", 0, true},
+                        {"tëxture.tga", 3, true}, {"tëxture.jpg", 1, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ModalScript script;
+    const wxString path = wxString::FromUTF8(folder + "/" + c.name);
+    script.files = {{path, c.filter}};
+    ASSERT_TRUE(host.panel->SaveTexture(true));
+    EXPECT_TRUE(script.boxes.empty());
+    TBitmap3U8 saved;
+    ASSERT_EQ(saved.LoadFileW(path.ToStdWstring().c_str(), 255, nullptr), 0);
+    const std::vector<uint8_t> back = main_panel_test::Pixels(saved);
+    if (c.exact) EXPECT_EQ(back, original);
+    else EXPECT_EQ(back.size(), original.size());
+  }
+}
+
+TEST(MainPanel, SaveCompletesTheNameAndAsksBeforeReplacingTheCompletedFile) {
+  const std::string folder = guitest::TemporaryFolder();
+  PanelHost host(1);
+  {
+    ModalScript script;
+    script.files = {{folder + "/wall", 3}};
+    ASSERT_TRUE(host.panel->SaveTexture(true));
+    EXPECT_TRUE(std::filesystem::exists(folder + "/wall.tga"));
+    EXPECT_TRUE(script.boxes.empty());
+  }
+  std::filesystem::resize_file(folder + "/wall.tga", 10);
+  ModalScript script;
+  script.files = {{folder + "/wall", 3}};
+  script.answers = {wxNO};
+  EXPECT_FALSE(host.panel->SaveTexture(true));
+  ASSERT_EQ(script.boxes.size(), 1u);
+  EXPECT_EQ(script.boxes[0].caption, "Overwrite File?");
+  EXPECT_EQ(std::filesystem::file_size(folder + "/wall.tga"), 10u);  // untouched
+
+  // PNG data under a typed ".jpg" with the PNG filter.
+  ModalScript png;
+  png.files = {{folder + "/photo.jpg", 2}};
+  ASSERT_TRUE(host.panel->SaveTexture(true));
+  std::ifstream file(folder + "/photo.jpg", std::ios::binary);
+  char signature[4] = {};
+  file.read(signature, 4);
+  EXPECT_EQ(std::string(signature + 1, 3), "PNG");
+}
+
+TEST(MainPanel, AllMapsAreSavedUnderTheSuffixedNamesAndAskOnceBeforeOverwriting) {
+  const std::string folder = guitest::TemporaryFolder();
+  PanelHost host(1);
+  host.panel->LoadTextureFile(TestPhoto("gravel_512.png"));
+  host.panel->SelectTab(1);
+  guitest::Pump(200);
+  const char* names[] = {"wall_NORMAL.png", "wall_DISP.png", "wall_SPECULAR.png", "wall_DIFFUSE.png"};
+  for (const char* chosen : {"wall.png", "wall_DIFFUSE.png"}) {
+    SCOPED_TRACE(chosen);
+    for (const char* name : names) std::filesystem::remove(folder + "/" + name);
+    ModalScript script;
+    script.files = {{folder + "/" + chosen, 2}};
+    ASSERT_TRUE(host.panel->SaveMaps(15, true));
+    EXPECT_TRUE(script.boxes.empty());
+    for (const char* name : names) EXPECT_TRUE(std::filesystem::exists(folder + "/" + name)) << name;
+  }
+  // Two exist; No keeps them and writes only the two new ones, after one question.
+  std::filesystem::remove(folder + "/wall_SPECULAR.png");
+  std::filesystem::remove(folder + "/wall_DIFFUSE.png");
+  std::filesystem::resize_file(folder + "/wall_NORMAL.png", 7);
+  ModalScript script;
+  script.files = {{folder + "/wall.png", 2}};
+  script.answers = {wxNO};
+  EXPECT_FALSE(host.panel->SaveMaps(15, true));
+  ASSERT_EQ(script.boxes.size(), 1u);
+  EXPECT_EQ(script.boxes[0].caption, "Overwrite File(s)?");
+  EXPECT_EQ(std::filesystem::file_size(folder + "/wall_NORMAL.png"), 7u);
+  EXPECT_TRUE(std::filesystem::exists(folder + "/wall_SPECULAR.png"));
+  EXPECT_TRUE(std::filesystem::exists(folder + "/wall_DIFFUSE.png"));
+}
+
+TEST(MainPanel, MapsThatWouldShareAFileNameAreNotSaved) {
+  const std::string folder = guitest::TemporaryFolder();
+  StoreSettings(1, {});
+  {
+    wxFileConfig* config = CreateConfig(ApplicationKeyForHostMode(1), kUserConfigId);
+    config->Write("MapSuffixDiffuse", "_X");
+    config->Write("MapSuffixSpecular", "_X");
+    DeleteConfigObjects();
+  }
+  PanelHost host(1);
+  ModalScript script;
+  script.files = {{folder + "/wall.png", 2}};
+  EXPECT_FALSE(host.panel->SaveMaps(15, true));
+  ASSERT_EQ(script.boxes.size(), 1u);
+  EXPECT_EQ(script.boxes[0].caption, "Error Saving Maps");
+  EXPECT_TRUE(std::filesystem::is_empty(folder));
+}
+
+TEST(MainPanel, NormalAxisSettingFlipsOnlyTheExportedNormalMap) {
+  const std::string folder = guitest::TemporaryFolder();
+  StoreSettings(1, {{"NormalAxisDown", 0}});
+  PanelHost host(1);
+  host.panel->LoadTextureFile(TestPhoto("gravel_512.png"));
+  host.panel->SelectTab(1);
+  guitest::Pump(200);
+  ModalScript script;
+  script.files = {{folder + "/n.png", 2}};
+  ASSERT_TRUE(host.panel->SaveMaps(2, true));
+  ASSERT_TRUE(host.MaterialTab()->PrepareFullResolutionEngine());
+  const TBitmap3U8* map = host.MaterialTab()->GetMapBitmap(0);
+  ASSERT_NE(map, nullptr);
+  TBitmap3U8 saved;
+  ASSERT_EQ(saved.LoadFile((folder + "/n.png").c_str(), 255, nullptr), 0);
+  const auto* shown = static_cast<const uint8_t*>(map->PixelPtr(5, 7));
+  const auto* written = static_cast<const uint8_t*>(saved.PixelPtr(5, 7));
+  EXPECT_EQ(written[0], shown[0]);
+  EXPECT_EQ(written[1], 255 - shown[1]);
+  EXPECT_EQ(written[2], shown[2]);
+  host.MaterialTab()->ReleaseFullResolutionEngine();
+}
+
+TEST(MainPanel, CopiedTextureReadsBackExactly) {
+  PanelHost host(1);
+  host.panel->LoadTextureFile(TestPhoto("gravel_512.png"));
+  ModalScript script;
+  host.panel->CopyTexture();
+  EXPECT_TRUE(script.boxes.empty());
+  ASSERT_TRUE(wxTheClipboard->Open());
+  wxBitmapDataObject data;
+  ASSERT_TRUE(wxTheClipboard->GetData(data));
+  wxTheClipboard->Close();
+  const wxImage image = data.GetBitmap().ConvertToImage();
+  ASSERT_EQ(image.GetWidth(), 512);
+  const std::vector<uint8_t> expected = main_panel_test::Pixels(*host.Texture());
+  EXPECT_TRUE(std::equal(expected.begin(), expected.end(), image.GetData()));
+}
+
+TEST(MainPanel, ClosingWithUnsavedWorkAsksAndCancelKeepsEverything) {
+  const std::string folder = guitest::TemporaryFolder();
+  PanelHost host(1);
+  host.TextureTab()->SetModified(true);
+  {
+    ModalScript script;
+    script.answers = {wxCANCEL};
+    EXPECT_FALSE(host.panel->SaveSettings(false));
+    ASSERT_EQ(script.boxes.size(), 1u);
+    EXPECT_EQ(script.boxes[0].caption, "Save Texture");
+    EXPECT_FALSE(ConfigText(1).Contains("WindowWidth"));
+  }
+  {
+    // Yes, then a cancelled save dialog: the window stays open and the work stays unsaved.
+    ModalScript script;
+    script.answers = {wxYES};
+    EXPECT_FALSE(host.panel->SaveSettings(false));
+    EXPECT_TRUE(host.TextureTab()->IsModified());
+  }
+  ModalScript script;
+  script.answers = {wxNO};
+  EXPECT_TRUE(host.panel->SaveSettings(false));
+  EXPECT_FALSE(host.TextureTab()->IsModified());
+}
+
+TEST(MainPanel, PluginAsksOnlyAboutTheMapsAndWritesItsKeysInOrder) {
+  TImageMaskPair pair;
+  ASSERT_TRUE(TImageMaskPair::CreateFromHost(pair, 256, 256, nullptr, 0, nullptr, 0, 40, 50, 60, nullptr, 0, 255));
+  {
+    PanelHost host(0, &pair);
+    EXPECT_EQ(host.Texture(), pair.image);
+    host.TextureTab()->SetModified(true);
+    ModalScript script;
+    EXPECT_TRUE(host.panel->SaveSettings(true));
+    EXPECT_TRUE(script.boxes.empty());
+  }
+  const wxString text = ConfigText(0);
+  const char* order[] = {"ActiveTab=", "JPEGQuality=", "NormalAxisDown=", "NormalAxisRight=", "AntiAlias3DPreview=",
+                         "MaxVisualizationAreaMP=", "MapSuffixDiffuse=", "MapSuffixNormal=",
+                         "MapSuffixDisplacement=", "MapSuffixSpecular=", "WindowPosX="};
+  size_t at = 0;
+  for (const char* key : order) {
+    const size_t found = text.find(key);
+    ASSERT_NE(found, wxString::npos) << key;
+    EXPECT_GT(found, at) << key;
+    at = found;
+  }
+  TImageMaskPair::Free(pair);
+}
+
+TEST(MainPanel, StoredSettingsOutsideTheirRangeFallBack) {
+  StoreSettings(0, {{"MaxVisualizationAreaMP", 4096}, {"JPEGQuality", 400}});
+  TImageMaskPair pair;
+  ASSERT_TRUE(TImageMaskPair::CreateFromHost(pair, 64, 64, nullptr, 0, nullptr, 0, 0, 0, 0, nullptr, 0, 255));
+  {
+    PanelHost host(0, &pair);
+    ModalScript script;
+    EXPECT_TRUE(host.panel->SaveSettings(true));
+  }
+  const wxString text = ConfigText(0);
+  EXPECT_TRUE(text.Contains("MaxVisualizationAreaMP=4"));
+  EXPECT_TRUE(text.Contains("JPEGQuality=95"));
+  TImageMaskPair::Free(pair);
+}
+
+TEST(MainPanel, PastedSeedFromThe3DTabGoesToTheTextureTab) {
+  PanelHost host(1);
+  host.panel->SelectTab(1);
+  guitest::Pump(100);
+  wxImage seed(64, 64);
+  for (int i = 0; i < 64 * 64 * 3; ++i) seed.GetData()[i] = uint8_t(i * 7);
+  ASSERT_TRUE(wxTheClipboard->Open());
+  wxTheClipboard->SetData(new wxBitmapDataObject(wxBitmap(seed)));
+  wxTheClipboard->Close();
+  host.panel->Notify(9951, 2255, 0);
+  guitest::Pump(100);
+  EXPECT_EQ(host.panel->GetNotebook()->GetSelection(), 0);
+  EXPECT_GE(host.TextureTab()->CurrentSeedIndex(), 0);
+  host.panel->Notify(9951, 12345, 0);  // unknown codes do nothing
+  host.panel->Notify(42, 2256, 0);     // nor do unknown senders
+  EXPECT_EQ(host.panel->GetNotebook()->GetSelection(), 0);
+}
+
+TEST(MainPanel, NewTextureIsRefusedWhileGeneratingAndClosingThenIsClean) {
+  PanelHost host(1);
+  ASSERT_TRUE(host.panel->SetTexture(nullptr, 2048, 2048, 0));
+  wxArrayString seeds;
+  seeds.Add(TestPhoto("gravel_512.png"));
+  host.TextureTab()->AddSeedFiles(seeds);
+  guitest::Pump(100);
+  host.TextureTab()->GenerateOrAbort(false);
+  ASSERT_TRUE(host.TextureTab()->IsGenerating());
+  EXPECT_FALSE(host.panel->SetTexture(nullptr, 64, 64, 0));
+  EXPECT_EQ(host.Texture()->GetWidth(), 2048u);
+  ModalScript script;
+  script.answers = {wxNO, wxNO};
+  EXPECT_TRUE(host.panel->SaveSettings(false));
+  EXPECT_FALSE(host.TextureTab()->IsGenerating());
+}
+
+}  // namespace
