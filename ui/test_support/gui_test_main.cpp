@@ -11,6 +11,7 @@
 #include <wx/app.h>
 #include <wx/image.h>
 #include <wx/init.h>
+#include <wx/log.h>
 
 namespace {
 
@@ -18,6 +19,8 @@ class TestApp : public wxApp {
  public:
   bool OnInit() override {
     wxInitAllImageHandlers();
+    // Toolkit log messages go to stderr: a log dialog would block the test program at exit.
+    delete wxLog::SetActiveTarget(new wxLogStderr);
     return true;
   }
 
