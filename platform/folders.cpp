@@ -1,5 +1,7 @@
 #include "platform/folders.h"
 
+#include <dlfcn.h>
+
 #include <cstdlib>
 #include <filesystem>
 #include <system_error>
@@ -18,8 +20,16 @@ std::string GetInstallationFolder() {
   if (!folder.empty()) return folder;
   std::error_code error;
   if (std::filesystem::is_directory(QUILTORA_INSTALL_DATADIR, error)) return QUILTORA_INSTALL_DATADIR;
-  const std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe", error);
-  if (error) return std::string();
+  // The file this code was loaded from: the program, or the plug-in library inside a host.
+  Dl_info info{};
+  std::filesystem::path program;
+  if (dladdr(reinterpret_cast<void*>(&GetInstallationFolder), &info) != 0 && info.dli_fname != nullptr &&
+      info.dli_fname[0] == '/') {
+    program = info.dli_fname;
+  } else {
+    program = std::filesystem::read_symlink("/proc/self/exe", error);
+    if (error) return std::string();
+  }
   return (program.parent_path().parent_path() / "share" / "quiltora").string();
 }
 

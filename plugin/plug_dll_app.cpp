@@ -1,0 +1,51 @@
+#include "plugin/plug_dll_app.h"
+
+#include <cstdlib>
+#include <new>
+
+#include "ui/frame/settings_store.h"
+
+wxBEGIN_EVENT_TABLE(TPlugDllApp, wxApp)
+wxEND_EVENT_TABLE()
+
+TPlugDllApp::~TPlugDllApp() = default;
+
+bool TPlugDllApp::StoreCurrentException() {
+  if (storedException) return false;
+  storedException = std::current_exception();
+  return true;
+}
+
+void TPlugDllApp::RethrowStoredException() {
+  if (!storedException) return;
+  std::exception_ptr exception = storedException;
+  storedException = nullptr;
+  std::rethrow_exception(exception);
+}
+
+wxAppConsole* CreatePlugDllApp() {
+  wxAppConsole::CheckBuildOptions(WX_BUILD_OPTIONS_SIGNATURE, "Quiltora2");
+  return new (std::nothrow) TPlugDllApp;
+}
+
+bool StartPluginToolkit() {
+  if (wxTheApp != nullptr) return true;
+  static char programName[] = "Quiltora2";
+  static char* arguments[] = {programName, nullptr};
+  static int argumentCount = 1;
+  ResetConfigObjects();
+  if (wxApp::GetInitializerFunction() == nullptr) wxApp::SetInitializerFunction(CreatePlugDllApp);
+  if (!wxEntryStart(argumentCount, arguments)) return false;
+  if (wxTheApp == nullptr || !wxTheApp->CallOnInit()) {
+    wxEntryCleanup();
+    return false;
+  }
+  wxTheApp->SetExitOnFrameDelete(false);
+  // At exit, before the toolkit's own statics are destroyed (an ELF destructor runs too late).
+  std::atexit([] { wxEntryCleanup(); });
+  return true;
+}
+
+void RethrowHandlerException() {
+  if (auto* app = dynamic_cast<TPlugDllApp*>(wxTheApp)) app->RethrowStoredException();
+}

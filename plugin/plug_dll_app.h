@@ -1,0 +1,33 @@
+// The plug-in's toolkit application and the lazy start of the toolkit: the host loads the
+// library without a toolkit running, so the first call that shows a window starts it.
+#pragma once
+
+#include <exception>
+
+#include <wx/app.h>
+
+class TPlugDllApp : public wxApp {
+ public:
+  ~TPlugDllApp() override;
+
+  // An exception thrown in an event handler is kept here instead of unwinding through the
+  // toolkit's C frames; the entry rethrows it after the modal loop.
+  bool StoreCurrentException() override;
+  void RethrowStoredException() override;
+
+ private:
+  std::exception_ptr storedException;
+  wxDECLARE_EVENT_TABLE();
+};
+
+// The application factory: checks that the toolkit was built with matching options, then
+// returns a new TPlugDllApp (null when allocation fails).
+wxAppConsole* CreatePlugDllApp();
+
+// Starts the toolkit once per process (argv {"Quiltora2"}); its clean-up runs at exit. True at
+// once when an application object already exists. False when the toolkit cannot start (no
+// display).
+bool StartPluginToolkit();
+
+// Rethrows an exception a handler stored during the last modal loop, if any.
+void RethrowHandlerException();

@@ -1,0 +1,265 @@
+#include "plugin/plugin_entry.h"
+
+#include <cstring>
+#include <memory>
+#include <new>
+#include <vector>
+
+#include <wx/display.h>
+#include <wx/msgdlg.h>
+#include <wx/sysopt.h>
+
+#include "plugin/host_image_conversion.h"
+#include "plugin/main_dialog.h"
+#include "plugin/plug_dll_app.h"
+#include "ui/frame/about_dialog.h"
+#include "ui/frame/modal_functions.h"
+#include "ui/frame/window_geometry.h"
+
+// After the toolkit: FreeImage.h defines Windows-style names the toolkit checks for.
+#include <FreeImage.h>
+
+namespace {
+
+constexpr int64_t kMinAreaSide = 32;
+constexpr int64_t kMaxAreaSide = 16384;
+constexpr int32_t kPrepareBufferSpace = 4194304;
+
+bool Uses32BitCoordinates(const host::FilterRecord& record) {
+  return record.bigDocumentData != nullptr && record.bigDocumentData->PluginUsing32BitCoordinates != 0;
+}
+
+// The image size and filter rectangle in 64-bit numbers, from the 32-bit fields when in use.
+struct Area {
+  int64_t imageWidth, imageHeight;
+  int64_t left, top, width, height;
+};
+
+Area ReadArea(const host::FilterRecord& record) {
+  if (Uses32BitCoordinates(record)) {
+    const host::BigDocument& big = *record.bigDocumentData;
+    return {big.imageSize32.h, big.imageSize32.v, big.filterRect32.left, big.filterRect32.top,
+            int64_t(big.filterRect32.right) - big.filterRect32.left,
+            int64_t(big.filterRect32.bottom) - big.filterRect32.top};
+  }
+  return {record.imageSize.h, record.imageSize.v, record.filterRect.left, record.filterRect.top,
+          int64_t(record.filterRect.right) - record.filterRect.left,
+          int64_t(record.filterRect.bottom) - record.filterRect.top};
+}
+
+void ClearRequestedRectangles(host::FilterRecord& record) {
+  if (Uses32BitCoordinates(record)) {
+    record.bigDocumentData->inRect32 = {};
+    record.bigDocumentData->outRect32 = {};
+    record.bigDocumentData->maskRect32 = {};
+  } else {
+    record.inRect = {};
+    record.outRect = {};
+    record.maskRect = {};
+  }
+}
+
+void Start(host::FilterRecord& record, int16_t* result) {
+  const uint32_t channels = ImageModeChannelCount(record.imageMode);
+  if (channels == 0 || record.planes < int16_t(channels)) {
+    *result = host::kResultHostInsufficient;
+    return;
+  }
+  if (Uses32BitCoordinates(record)) {
+    host::BigDocument& big = *record.bigDocumentData;
+    big.inRect32 = big.outRect32 = {0, 0, big.imageSize32.v, big.imageSize32.h};
+    big.maskRect32 = {};
+  } else {
+    record.inRect = record.outRect = {0, 0, record.imageSize.v, record.imageSize.h};
+    record.maskRect = {};
+  }
+  // Colour planes, plus one transparency plane when the host has more.
+  const int16_t lastPlane = int16_t(record.planes > int16_t(channels) ? channels : channels - 1);
+  record.inLoPlane = record.outLoPlane = 0;
+  record.inHiPlane = record.outHiPlane = lastPlane;
+  *result = host::kResultNoError;
+}
+
+void About(const host::AboutRecord* record) {
+  if (!StartPluginToolkit()) return;
+  if (record != nullptr && record->platformData != nullptr && record->platformData->hwnd != 0) {
+    FreeImage_Initialise(TRUE);
+    ShowAboutDialog(nullptr, 0);
+    FreeImage_DeInitialise();
+  } else {
+    ShowAboutDialog(nullptr, 0);
+  }
+}
+
+void ShowAreaError(const wxString& text, const wxString& caption) {
+  ShowMessageBox(text, caption, wxOK | wxICON_ERROR, nullptr);
+}
+
+// The buffers of one continue call, freed on every path.
+struct ContinueBuffers {
+  std::unique_ptr<uint8_t[]> alpha;      // the host's transparency, written back unchanged
+  std::unique_ptr<uint8_t[]> maskCopy;   // the texture's mask (rewritten to 0/255 by the pair)
+  std::unique_ptr<uint8_t[]> rgb;        // conversion mode only
+  TImageMaskPair pair;
+  ~ContinueBuffers() { TImageMaskPair::Free(pair); }
+};
+
+}  // namespace
+
+int16_t CheckHostInput(const host::FilterRecord* record) {
+  if (record == nullptr || record->inData == nullptr || record->outData == nullptr) return host::kResultMemoryFull;
+  const Area area = ReadArea(*record);
+  if (area.left < 0 || area.top < 0 || area.width <= 0 || area.height <= 0 ||
+      area.left + area.width > area.imageWidth || area.top + area.height > area.imageHeight)
+    return host::kResultMemoryFull;
+  const bool hasAlpha = record->planes > int16_t(ImageModeChannelCount(record->imageMode));
+  const int64_t bytesPerPixel = ImageModeBytesPerPixel(record->imageMode, hasAlpha);
+  const int64_t rowBytesNeeded = bytesPerPixel * (area.left + area.width);
+  if (record->inRowBytes < rowBytesNeeded || record->outRowBytes < rowBytesNeeded) return host::kResultMemoryFull;
+  return host::kResultNoError;
+}
+
+int16_t RunContinue(host::FilterRecord* record) {
+  if (record == nullptr) return host::kResultMemoryFull;
+  const Area area = ReadArea(*record);
+  if (area.width < kMinAreaSide || area.height < kMinAreaSide) {
+    ShowAreaError(
+        "Quiltora can only generate image areas with a size of at least 32x32 pixels.\n \nIf you're generating into a "
+        "selection area and the image is larger than 32x32, please increase the size of the selection area and "
+        "Quiltora again.\nOtherwise if the entire image is smaller than 32x32, please generate at 32x32 or larger and "
+        "then scale-down the result image.",
+        "Image area too small");
+    return host::kResultUserCanceled;
+  }
+  if (area.width > kMaxAreaSide || area.height > kMaxAreaSide) {
+    ShowAreaError(wxString::Format("Quiltora can only generate texture areas up to %dx%d pixels.", int(kMaxAreaSide),
+                                   int(kMaxAreaSide)),
+                  "Texture Size Too Big");
+    return host::kResultUserCanceled;
+  }
+  const int32_t mode = record->imageMode;
+  const uint32_t channels = ImageModeChannelCount(mode);
+  if (channels == 0 || record->planes < int16_t(channels)) return host::kResultHostInsufficient;
+  if (const int16_t check = CheckHostInput(record); check != host::kResultNoError) return check;
+  ClearRequestedRectangles(*record);
+
+  const bool hasAlpha = record->planes > int16_t(channels);
+  const int64_t bytesPerPixel = ImageModeBytesPerPixel(mode, hasAlpha);
+  const uint32_t width = uint32_t(area.width), height = uint32_t(area.height);
+  const size_t pixelCount = size_t(width) * height;
+  auto* inData = static_cast<uint8_t*>(record->inData);
+  auto* outData = static_cast<uint8_t*>(record->outData);
+  uint8_t* hostInput = inData + area.top * int64_t(record->inRowBytes) + bytesPerPixel * area.left;
+  uint8_t* hostOutput = outData + area.top * int64_t(record->outRowBytes) + bytesPerPixel * area.left;
+
+  ContinueBuffers buffers;
+  if (hasAlpha) {
+    buffers.alpha.reset(new (std::nothrow) uint8_t[pixelCount]);
+    buffers.maskCopy.reset(new (std::nothrow) uint8_t[pixelCount]);
+    if (!buffers.alpha || !buffers.maskCopy) return host::kResultMemoryFull;
+  }
+  const bool conversionMode = mode != host::kModeRGB || hasAlpha;
+  const uint8_t* sourceRows = hostInput;
+  int32_t sourceStep = record->inRowBytes;
+  uint8_t* destinationRows = hostOutput;
+  int32_t destinationStep = record->outRowBytes;
+  if (conversionMode) {
+    buffers.rgb.reset(new (std::nothrow) uint8_t[pixelCount * 3]);
+    if (!buffers.rgb) return host::kResultMemoryFull;
+    if (!ConvertHostImage(buffers.rgb.get(), int32_t(width * 3), host::kModeRGB, hostInput, record->inRowBytes, mode,
+                          buffers.alpha.get(), int32_t(width), true, width, height, record))
+      return host::kResultHostInsufficient;
+    sourceRows = destinationRows = buffers.rgb.get();
+    sourceStep = destinationStep = int32_t(width * 3);
+  }
+  if (hasAlpha) std::memcpy(buffers.maskCopy.get(), buffers.alpha.get(), pixelCount);
+  if (!TImageMaskPair::CreateFromHost(buffers.pair, width, height, sourceRows, sourceStep, destinationRows,
+                                      destinationStep, 0, 0, 0, buffers.maskCopy.get(), int32_t(width), 255))
+    return host::kResultMemoryFull;
+  // The mask as it started: a pixel that was unusable (0) and is usable after Done was written
+  // by a generation.
+  std::vector<uint8_t> startMask;
+  if (hasAlpha) startMask.assign(buffers.maskCopy.get(), buffers.maskCopy.get() + pixelCount);
+
+  wxSystemOptions::SetOption("msw.notebook.themed-background", 0);
+  wxPoint position;
+  wxSize size;
+  if (!LoadWindowGeometry(position, size, 0)) GetDefaultWindowGeometry(position, size);
+  int modalResult;
+  {
+    TMainDialog dialog(&buffers.pair, nullptr, position, size);
+    modalResult = dialog.ShowModal();
+  }
+  RethrowHandlerException();
+
+  int16_t result;
+  if (modalResult == wxID_OK) {
+    CopyTextureToHostBuffers(buffers.pair, width, height, destinationRows, destinationStep, nullptr, 0);
+    if (hasAlpha && buffers.pair.mask != nullptr) {
+      // Generated pixels become opaque; every other pixel keeps the host's transparency.
+      for (uint32_t y = 0; y < height; ++y) {
+        const auto* mask = static_cast<const uint8_t*>(buffers.pair.mask->PixelPtr(0, int(y)));
+        for (uint32_t x = 0; x < width; ++x) {
+          const size_t i = size_t(y) * width + x;
+          if (mask[x] != 0 && startMask[i] == 0) buffers.alpha[i] = 255;
+        }
+      }
+    }
+    result = host::kResultNoError;
+  } else {
+    CopyHostRows(width, height, sourceRows, sourceStep, destinationRows, destinationStep);
+    result = host::kResultUserCanceled;
+  }
+  TImageMaskPair::Free(buffers.pair);
+  if (conversionMode &&
+      !ConvertHostImage(hostOutput, record->outRowBytes, mode, buffers.rgb.get(), int32_t(width * 3), host::kModeRGB,
+                        buffers.alpha.get(), int32_t(width), false, width, height, record))
+    result = host::kResultMemoryFull;
+  return result;
+}
+
+void HandlePluginCall(int16_t selector, void* record, intptr_t* /*data*/, int16_t* result) {
+  if (result == nullptr) return;
+  try {
+    *result = host::kResultNoError;
+    if (selector == host::kSelectorAbout) {
+      About(static_cast<const host::AboutRecord*>(record));
+      return;
+    }
+    auto* filter = static_cast<host::FilterRecord*>(record);
+    if (filter == nullptr) {
+      *result = host::kResultMemoryFull;
+      return;
+    }
+    if (filter->bigDocumentData != nullptr) filter->bigDocumentData->PluginUsing32BitCoordinates = 1;
+    switch (selector) {
+      case host::kSelectorPrepare:
+        filter->bufferSpace = kPrepareBufferSpace;
+        break;
+      case host::kSelectorStart:
+        Start(*filter, result);
+        break;
+      case host::kSelectorContinue:
+        *result = StartPluginToolkit() ? RunContinue(filter) : int16_t(host::kResultMemoryFull);
+        break;
+      default:
+        break;
+    }
+  } catch (...) {
+    *result = host::kResultMemoryFull;
+  }
+}
+
+void DefaultWindowGeometryForScreen(int screenWidth, int screenHeight, wxPoint& position, wxSize& size) {
+  int width = screenWidth * 85 / 100;
+  if (screenWidth > 990 && width < 990) width = 990;
+  int height = screenHeight * 85 / 100;
+  if (screenHeight > 600 && height < 600) height = 600;
+  size = wxSize(width, height);
+  position = wxPoint((screenWidth - width) / 2, (screenHeight - height) / 2);
+}
+
+void GetDefaultWindowGeometry(wxPoint& position, wxSize& size) {
+  const wxRect screen = wxDisplay(0u).GetGeometry();
+  DefaultWindowGeometryForScreen(screen.width, screen.height, position, size);
+}

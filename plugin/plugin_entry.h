@@ -1,0 +1,27 @@
+// The plug-in's entry as the host calls it, and the window geometry of its dialog. The exported
+// `PluginMain` of the Quiltora2 library (module/plugin_main.cpp) forwards here. Every call
+// writes a result; nothing survives between calls except the settings file. Host thread only.
+#pragma once
+
+#include <cstdint>
+
+#include <wx/gdicmn.h>
+
+#include "plugin/host_interface.h"
+
+// Handles one selector. Any exception ends the call with host::kResultMemoryFull.
+void HandlePluginCall(int16_t selector, void* record, intptr_t* data, int16_t* result);
+
+// The continue selector: checks the host's input, converts the area to the texture, runs the
+// main dialog modally and writes the result back (Done) or the input (anything else).
+int16_t RunContinue(host::FilterRecord* record);
+
+// Checks the record, its buffers and rectangles before anything is written; host::kResultNoError
+// when the continue call may go on.
+int16_t CheckHostInput(const host::FilterRecord* record);
+
+// The default dialog geometry on a screen of the given size (85% of each side, at least 990
+// wide on screens wider than 990 and 600 high on screens higher than 600, centred).
+void DefaultWindowGeometryForScreen(int screenWidth, int screenHeight, wxPoint& position, wxSize& size);
+// The same for the primary screen.
+void GetDefaultWindowGeometry(wxPoint& position, wxSize& size);

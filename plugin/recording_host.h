@@ -1,0 +1,61 @@
+// Test host services: a basic suite handing out a colour-space suite that records every call.
+#pragma once
+
+#include <cstring>
+#include <utility>
+#include <vector>
+
+#include "plugin/host_interface.h"
+
+// A host whose colour-space suite records every call. Convert8 XORs each byte with a key
+// that depends only on the pair of spaces, so converting there and back is exact; the 16/8
+// bit conversions are >> 8 and * 257, exact for samples that are multiples of 257.
+struct RecordingHost {
+  static inline RecordingHost* current = nullptr;
+  int acquired = 0, released = 0;
+  bool refuseSuite = false;
+  std::vector<std::pair<int16_t, int16_t>> convert8Spaces;
+  std::vector<int> convert8Counts, convert16to8Counts, convert8to16Counts;
+  std::vector<host::Color8> lastColors;
+
+  host::BasicSuite basic{&Acquire, &Release};
+  host::ColorSpaceSuite colorSpace{&Convert8, &Convert8to16, &Convert16to8};
+  host::FilterRecord record{};
+
+  RecordingHost() {
+    current = this;
+    record.sSPBasic = &basic;
+  }
+  ~RecordingHost() { current = nullptr; }
+
+  static uint8_t Key(int16_t a, int16_t b) { return uint8_t((a + 1) * (b + 1) * 37); }
+
+  static int32_t Acquire(const char* name, int32_t version, const void** suite) {
+    if (current->refuseSuite || std::strcmp(name, host::kColorSpaceSuiteName) != 0 || version != 1) return -1;
+    ++current->acquired;
+    *suite = &current->colorSpace;
+    return 0;
+  }
+  static int32_t Release(const char*, int32_t) {
+    ++current->released;
+    return 0;
+  }
+  static int32_t Convert8(int16_t from, int16_t to, host::Color8* colors, int16_t count) {
+    current->convert8Spaces.emplace_back(from, to);
+    current->convert8Counts.push_back(count);
+    current->lastColors.assign(colors, colors + count);
+    for (int i = 0; i < count; ++i)
+      for (uint8_t& b : colors[i].bytes) b ^= Key(from, to);
+    return 0;
+  }
+  static int32_t Convert8to16(const uint8_t* in, uint16_t* out, int16_t count) {
+    current->convert8to16Counts.push_back(count);
+    for (int i = 0; i < count; ++i) out[i] = uint16_t(in[i] * 257);
+    return 0;
+  }
+  static int32_t Convert16to8(const uint16_t* in, uint8_t* out, int16_t count) {
+    current->convert16to8Counts.push_back(count);
+    for (int i = 0; i < count; ++i) out[i] = uint8_t(in[i] >> 8);
+    return 0;
+  }
+};
