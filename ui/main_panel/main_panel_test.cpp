@@ -328,3 +328,51 @@ TEST(MainPanel, NewTextureIsRefusedWhileGeneratingAndClosingThenIsClean) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(MainPanel, PageSwitchesKeepTheTilingsInStepAndHandOverOnlyAChangedIdleTexture) {
+  PanelHost host(1);
+  host.TextureTab()->SetTiling(1);
+  host.panel->SelectTab(1);
+  guitest::Pump(100);
+  EXPECT_EQ(host.MaterialTab()->GetTiling(), 1);
+  host.MaterialTab()->SetTiling(2);
+  host.panel->SelectTab(0);
+  guitest::Pump(100);
+  EXPECT_EQ(host.TextureTab()->GetTiling(), 2);
+
+  // A generation running while the user leaves the tab: nothing is handed over.
+  ASSERT_TRUE(host.panel->SetTexture(nullptr, 2048, 2048, 0));
+  wxArrayString seeds;
+  seeds.Add(TestPhoto("gravel_512.png"));
+  host.TextureTab()->AddSeedFiles(seeds);
+  guitest::Pump(100);
+  host.TextureTab()->GenerateOrAbort(false);
+  ASSERT_TRUE(host.TextureTab()->IsGenerating());
+  host.TextureTab()->SetTextureChanged(true);
+  host.panel->SelectTab(1);
+  guitest::Pump(50);
+  EXPECT_TRUE(host.TextureTab()->TakeTextureChanged());  // still waiting for the hand-over
+  host.panel->SelectTab(0);
+  host.TextureTab()->GenerateOrAbort(false);  // abort
+  ASSERT_FALSE(host.TextureTab()->IsGenerating());
+  host.panel->SelectTab(1);
+  guitest::Pump(50);
+  EXPECT_FALSE(host.TextureTab()->TakeTextureChanged());  // handed over
+}
+
+// The tabs go before what they use: destroying the window while a generation runs must stop
+// the thread before the texture and the worker pool are freed (AddressSanitizer checks).
+TEST(MainPanel, DestroyingTheWindowDuringAGenerationIsClean) {
+  PanelHost host(1);
+  ASSERT_TRUE(host.panel->SetTexture(nullptr, 2048, 2048, 0));
+  wxArrayString seeds;
+  seeds.Add(TestPhoto("gravel_512.png"));
+  host.TextureTab()->AddSeedFiles(seeds);
+  guitest::Pump(100);
+  host.TextureTab()->GenerateOrAbort(false);
+  ASSERT_TRUE(host.TextureTab()->IsGenerating());
+}
+
+}  // namespace
