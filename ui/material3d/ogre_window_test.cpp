@@ -493,7 +493,7 @@ TEST_F(OgreWindowTest, WithoutTheMainMaterialThePreviewIsDisabled) {
 
 TEST_F(OgreWindowTest, ProgramsThatDoNotCompileDisableThePreview) {
   const fs::path base = CopyOfAssets("broken");
-  std::ofstream(base / "assets" / "offset_mapping_specular.frag") << "#version 120\nvoid main() { nonsense; }\n";
+  std::ofstream(base / "assets" / "relief_lighting.frag") << "#version 120\nvoid main() { nonsense; }\n";
   SetFolder(context_.baseFolder, base);
   TOgreWindow* preview = ShowPreview(500, 400);
   EXPECT_FALSE(preview->IsReady());
