@@ -22,6 +22,16 @@ wxString ConfigText(int hostMode) {
   return wxString(std::string(std::istreambuf_iterator<char>(file), {}));
 }
 
+// A 2048 x 2048 texture generated from gravel: long enough to act while it runs.
+void StartLongGeneration(PanelHost& host) {
+  ASSERT_TRUE(host.panel->SetTexture(nullptr, 2048, 2048, 0));
+  wxArrayString seeds;
+  seeds.Add(TestPhoto("gravel_512.png"));
+  host.TextureTab()->AddSeedFiles(seeds);
+  guitest::Pump(100);
+  host.TextureTab()->GenerateOrAbort(false);
+}
+
 void WriteImage(const std::string& path, uint32_t width, uint32_t height) {
   TBitmap3U8 image;
   ASSERT_TRUE(image.Create(width, height, 255));
@@ -312,12 +322,7 @@ TEST(MainPanel, PastedSeedFromThe3DTabGoesToTheTextureTab) {
 
 TEST(MainPanel, NewTextureIsRefusedWhileGeneratingAndClosingThenIsClean) {
   PanelHost host(1);
-  ASSERT_TRUE(host.panel->SetTexture(nullptr, 2048, 2048, 0));
-  wxArrayString seeds;
-  seeds.Add(TestPhoto("gravel_512.png"));
-  host.TextureTab()->AddSeedFiles(seeds);
-  guitest::Pump(100);
-  host.TextureTab()->GenerateOrAbort(false);
+  StartLongGeneration(host);
   ASSERT_TRUE(host.TextureTab()->IsGenerating());
   EXPECT_FALSE(host.panel->SetTexture(nullptr, 64, 64, 0));
   EXPECT_EQ(host.Texture()->GetWidth(), 2048u);
@@ -343,12 +348,7 @@ TEST(MainPanel, PageSwitchesKeepTheTilingsInStepAndHandOverOnlyAChangedIdleTextu
   EXPECT_EQ(host.TextureTab()->GetTiling(), 2);
 
   // A generation running while the user leaves the tab: nothing is handed over.
-  ASSERT_TRUE(host.panel->SetTexture(nullptr, 2048, 2048, 0));
-  wxArrayString seeds;
-  seeds.Add(TestPhoto("gravel_512.png"));
-  host.TextureTab()->AddSeedFiles(seeds);
-  guitest::Pump(100);
-  host.TextureTab()->GenerateOrAbort(false);
+  StartLongGeneration(host);
   ASSERT_TRUE(host.TextureTab()->IsGenerating());
   host.TextureTab()->SetTextureChanged(true);
   host.panel->SelectTab(1);
@@ -366,12 +366,7 @@ TEST(MainPanel, PageSwitchesKeepTheTilingsInStepAndHandOverOnlyAChangedIdleTextu
 // the thread before the texture and the worker pool are freed (AddressSanitizer checks).
 TEST(MainPanel, DestroyingTheWindowDuringAGenerationIsClean) {
   PanelHost host(1);
-  ASSERT_TRUE(host.panel->SetTexture(nullptr, 2048, 2048, 0));
-  wxArrayString seeds;
-  seeds.Add(TestPhoto("gravel_512.png"));
-  host.TextureTab()->AddSeedFiles(seeds);
-  guitest::Pump(100);
-  host.TextureTab()->GenerateOrAbort(false);
+  StartLongGeneration(host);
   ASSERT_TRUE(host.TextureTab()->IsGenerating());
 }
 
