@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "bench/bench_arguments.h"
+#include "bench/bench_material.h"
 #include "imaging/bitmap1.h"
 #include "imaging/bitmap3.h"
 #include "material/material_engine.h"
@@ -75,27 +76,6 @@ bool ParseOptions(int argc, char** argv, TBenchOptions& options, std::string& er
   }
   if (options.texture.empty()) error = "--texture is needed";
   return error.empty();
-}
-
-// The 3D tab's controls at their defaults, passed as the tab passes them.
-void ApplyTabDefaults(TMaterialEngine& engine, uint32_t tiling) {
-  engine.SetTiling((tiling & 2) != 0, (tiling & 1) != 0);
-  engine.SetInvert(false);
-  engine.SetEqualize(false);
-  engine.SetDetail(0.05f, 0.15f, 0.30f, 0.85f);
-  engine.SetNormalIntensity(0.5f);
-  engine.SetDisplacementDepth(1.0f);
-  engine.SetSpecularIntensity(0.0f);
-  engine.SetSpecularContrast(1.0f);
-  engine.SetSpecularNoise(0.0f);
-  engine.SetMetallicness(0.0f);
-  engine.SetLightingEqualization(0.0f);
-}
-
-double Seconds(const std::function<void()>& work) {
-  const auto start = std::chrono::steady_clock::now();
-  work();
-  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
 double Median(std::vector<double> values) {
@@ -153,9 +133,9 @@ int main(int argc, char** argv) {
   std::vector<double> full;
   bool ok = true;
   for (int i = 0; i < options.repeat && ok; ++i) {
-    full.push_back(Seconds([&] {
+    full.push_back(Milliseconds([&] {
       ok = engine.SetSource(texture, options.workWidth, options.workHeight) && engine.Update(0) == 15;
-    }));
+    }) / 1000.0);
   }
   if (!ok) {
     std::fprintf(stderr, "the maps could not be computed\n");
@@ -178,7 +158,7 @@ int main(int argc, char** argv) {
     std::vector<double> times;
     for (int i = 0; i < options.repeat; ++i) {
       slider.set(engine, slider.moved);
-      times.push_back(Seconds([&] { engine.Update(0); }));
+      times.push_back(Milliseconds([&] { engine.Update(0); }) / 1000.0);
       slider.set(engine, slider.standard);
       engine.Update(0);
     }

@@ -30,6 +30,7 @@
 #include <wx/slider.h>
 
 #include "bench/bench_arguments.h"
+#include "bench/bench_window.h"
 #include "imaging/bitmap3.h"
 #include "material/material_engine.h"
 #include "platform/folders.h"
@@ -80,25 +81,13 @@ bool ParseOptions(int argc, char** argv, TBenchOptions& options) {
 
 using TClock = std::chrono::steady_clock;
 
-bool PumpUntil(const std::function<bool()>& condition, int timeoutMs) {
-  const auto end = TClock::now() + std::chrono::milliseconds(timeoutMs);
-  while (!condition()) {
-    if (TClock::now() >= end) return false;
-    wxTheApp->Yield(true);
-    wxTheApp->ProcessPendingEvents();
-    std::this_thread::sleep_for(std::chrono::milliseconds(1));
-  }
-  return true;
-}
-
 double Since(TClock::time_point start) {
   return std::chrono::duration<double, std::milli>(TClock::now() - start).count();
 }
 
 int Run(const TBenchOptions& options, TBitmap3U8& texture) {
   TProcessingContext context;
-  const wxString base = wxString::FromUTF8(GetInstallationFolder() + "/");
-  wcsncpy(context.baseFolder, base.wc_str(), TProcessingContext::kFolderLength - 1);
+  SetContextFolders(context);
   auto* frame = new wxFrame(nullptr, wxID_ANY, "3D tab bench", wxPoint(0, 0), wxSize(1100, 720), wxDEFAULT_FRAME_STYLE,
                             "Quiltora Top Level Window");
   auto* notebook = new wxNotebook(frame, 200);

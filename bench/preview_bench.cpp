@@ -15,17 +15,16 @@
 #include <cstdlib>
 #include <functional>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include <wx/app.h>
 #include <wx/frame.h>
 #include <wx/init.h>
 
+#include "bench/bench_arguments.h"
+#include "bench/bench_material.h"
+#include "bench/bench_window.h"
 #include "imaging/bitmap3.h"
-#include "material/material_engine.h"
-#include "platform/folders.h"
-#include "synthesis/processing_context.h"
 #include "ui/material3d/ogre_window.h"
 
 namespace {
@@ -38,71 +37,49 @@ struct TBenchOptions {
   int repeat = 5;
 };
 
+// Every number is range-checked; a refused option is named with its value.
 bool ParseOptions(int argc, char** argv, TBenchOptions& options) {
   for (int i = 1; i < argc; ++i) {
     const std::string name = argv[i];
-    if (i + 1 >= argc) return false;
+    if (i + 1 >= argc) {
+      std::fprintf(stderr, "%s needs a value\n", name.c_str());
+      return false;
+    }
     const char* value = argv[++i];
+    int64_t number[2] = {0, 0};
+    bool ok = true;
     if (name == "--texture") {
       options.texture = value;
     } else if (name == "--size") {
-      if (std::sscanf(value, "%dx%d", &options.width, &options.height) != 2) return false;
+      ok = ParseNumbers(value, 'x', 2, 1, kBenchMaxSide, number);
+      if (ok) options.width = static_cast<int>(number[0]), options.height = static_cast<int>(number[1]);
     } else if (name == "--frames") {
-      options.frames = std::atoi(value);
+      ok = ParseNumber(value, 1, 100000, number[0]);
+      if (ok) options.frames = static_cast<int>(number[0]);
     } else if (name == "--repeat") {
-      options.repeat = std::atoi(value);
+      ok = ParseNumber(value, 1, 1000, number[0]);
+      if (ok) options.repeat = static_cast<int>(number[0]);
     } else {
+      ok = false;
+    }
+    if (!ok) {
+      std::fprintf(stderr, "refused: %s %s\n", name.c_str(), value);
       return false;
     }
   }
-  return !options.texture.empty() && options.width > 0 && options.height > 0 && options.frames > 0 &&
-         options.repeat > 0;
+  return !options.texture.empty();
 }
 
 // The maps of the 3D tab's controls at their defaults.
 bool MakeMaps(TMaterialEngine& engine, const TBitmap3U8& texture) {
-  engine.SetTiling(true, true);
-  engine.SetInvert(false);
-  engine.SetEqualize(false);
-  engine.SetDetail(0.05f, 0.15f, 0.30f, 0.85f);
-  engine.SetNormalIntensity(0.5f);
-  engine.SetDisplacementDepth(1.0f);
-  engine.SetSpecularIntensity(0.0f);
-  engine.SetSpecularContrast(1.0f);
-  engine.SetSpecularNoise(0.0f);
-  engine.SetMetallicness(0.0f);
-  engine.SetLightingEqualization(0.0f);
+  ApplyTabDefaults(engine, 3);
   return engine.SetSource(texture, 0, 0) && engine.Update(0) == 15;
-}
-
-// Runs the event loop until the condition holds or the deadline passes.
-bool PumpUntil(const std::function<bool()>& condition, int timeoutMs) {
-  const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
-  while (!condition()) {
-    if (std::chrono::steady_clock::now() >= end) return false;
-    wxTheApp->Yield(true);
-    wxTheApp->ProcessPendingEvents();
-    std::this_thread::sleep_for(std::chrono::milliseconds(5));
-  }
-  return true;
-}
-
-double Milliseconds(const std::function<void()>& work) {
-  const auto start = std::chrono::steady_clock::now();
-  work();
-  return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
-}
-
-void SetFolder(wchar_t (&field)[TProcessingContext::kFolderLength], const std::string& folder) {
-  const wxString text = wxString::FromUTF8(folder + "/");
-  wcsncpy(field, text.wc_str(), TProcessingContext::kFolderLength - 1);
 }
 
 // Everything that needs the toolkit; the result is the program's exit code.
 int Run(const TBenchOptions& options, const TBitmap3U8& texture) {
   TProcessingContext context;
-  SetFolder(context.baseFolder, GetInstallationFolder());
-  SetFolder(context.userDataFolder, GetApplicationDataFolder());
+  SetContextFolders(context);
   TMaterialEngine engine(&context);
   if (!MakeMaps(engine, texture)) {
     std::fprintf(stderr, "the maps could not be computed\n");

@@ -27,12 +27,12 @@
 #include "ui/frame/show_help_overlay.h"
 #include "ui/frame/slider_float.h"
 #include "ui/frame/system_metrics.h"
-#include "ui/texture/canvas_window.h"
-#include "ui/texture/canvas_zoom.h"
-#include "ui/texture/full_screen_dialog.h"
+#include "ui/canvas/canvas_window.h"
+#include "ui/canvas/canvas_zoom.h"
+#include "ui/canvas/full_screen_dialog.h"
 #include "ui/texture/generation_setup.h"
-#include "ui/texture/image_list_window.h"
-#include "ui/texture/image_show_sel_window.h"
+#include "ui/seeds/image_list_window.h"
+#include "ui/seeds/image_show_sel_window.h"
 #include "ui/texture/lock_bitmaps.h"
 #include "ui/texture/plug_panel_drop_target.h"
 #include "ui/texture/seed_option_values.h"
@@ -41,6 +41,7 @@
 namespace {
 
 constexpr int kZoomRepeatMs = 150;
+constexpr int kZoomButtonPadding = 8;  // each side of the widest zoom label
 constexpr int kLabelWidth = 98;
 constexpr int kEditButtonWidth = 140;
 constexpr int kSeedThumbnailHeight = 90;
@@ -162,14 +163,19 @@ void TPlugPanel::BuildLeftPane() {
   topRow->AddSpacer(12);
   topRow->Add(new wxStaticText(pane, wxID_STATIC, "Zoom:"), 0, wxALIGN_CENTER_VERTICAL);
   topRow->AddSpacer(6);
-  zoomInButton = new TPressButtonRepeater(this, kZoomRepeatMs, pane, kIdZoomIn, "+");
-  zoomOutButton = new TPressButtonRepeater(this, kZoomRepeatMs, pane, kIdZoomOut, L"\u2015");
-  zoomMaxButton = new wxButton(pane, kIdZoomMax, "Max");
-  zoomFitButton = new wxButton(pane, kIdZoomFit, "Fit");
-  fullScreenButton = new wxButton(pane, kIdFullScreen, "[  ]");
+  // Sized to their labels, not to the toolkit's default button width, so that the tab fits a
+  // 1024-pixel-wide screen.
+  zoomInButton = new TPressButtonRepeater(this, kZoomRepeatMs, pane, kIdZoomIn, "+", wxDefaultPosition,
+                                          wxDefaultSize, wxBU_EXACTFIT);
+  zoomOutButton = new TPressButtonRepeater(this, kZoomRepeatMs, pane, kIdZoomOut, L"\u2015", wxDefaultPosition,
+                                           wxDefaultSize, wxBU_EXACTFIT);
+  zoomMaxButton = new wxButton(pane, kIdZoomMax, "Max", wxDefaultPosition, wxDefaultSize, wxBU_EXACTFIT);
+  zoomFitButton = new wxButton(pane, kIdZoomFit, "Fit", wxDefaultPosition, wxDefaultSize, wxBU_EXACTFIT);
+  fullScreenButton = new wxButton(pane, kIdFullScreen, "[  ]", wxDefaultPosition, wxDefaultSize, wxBU_EXACTFIT);
   wxButton* zoomButtons[] = {zoomInButton, zoomOutButton, zoomMaxButton, zoomFitButton, fullScreenButton};
   wxSize zoomSize;
   for (wxButton* button : zoomButtons) zoomSize.IncTo(button->GetBestSize());
+  zoomSize.x += 2 * kZoomButtonPadding;
   for (wxButton* button : zoomButtons) {
     button->SetMinSize(zoomSize);
     button->SetSize(zoomSize);

@@ -10,10 +10,10 @@
 #include <wx/utils.h>
 
 #include "ui/frame/modal_functions.h"
-#include "ui/texture/canvas_window.h"
+#include "ui/canvas/canvas_window.h"
 #include "ui/texture/generation_setup.h"
-#include "ui/texture/image_list_window.h"
-#include "ui/texture/image_show_sel_window.h"
+#include "ui/seeds/image_list_window.h"
+#include "ui/seeds/image_show_sel_window.h"
 #include "ui/texture/plug_panel.h"
 #include "ui/texture/plug_panel_drop_target.h"
 

@@ -13,13 +13,13 @@
 #include "synthesis/seed_repeat.h"
 #include "ui/frame/clickable_static_text.h"
 #include "ui/frame/slider_float.h"
-#include "ui/texture/image_list_window.h"
-#include "ui/texture/image_show_sel_window.h"
-#include "ui/texture/pattern_grid_dialog.h"
+#include "ui/seeds/image_list_window.h"
+#include "ui/seeds/image_show_sel_window.h"
+#include "ui/seeds/pattern_grid_dialog.h"
 #include "ui/texture/plug_panel.h"
-#include "ui/texture/quad_window.h"
+#include "ui/seeds/quad_window.h"
 #include "ui/texture/seed_option_values.h"
-#include "ui/texture/straighten_dialog.h"
+#include "ui/seeds/straighten_dialog.h"
 
 namespace {
 

@@ -17,9 +17,9 @@
 #include "ui/frame/program_version.h"
 #include "ui/frame/settings_store.h"
 #include "ui/frame/web_links.h"
-#include "ui/texture/canvas_window.h"
-#include "ui/texture/image_list_window.h"
-#include "ui/texture/image_show_sel_window.h"
+#include "ui/canvas/canvas_window.h"
+#include "ui/seeds/image_list_window.h"
+#include "ui/seeds/image_show_sel_window.h"
 #include "ui/texture/plug_panel.h"
 #include "ui/texture/wait_for_file_to_settle.h"
 

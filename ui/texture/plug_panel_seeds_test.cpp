@@ -10,8 +10,8 @@
 
 #include "ui/frame/slider_float.h"
 #include "ui/test_support/modal_hooks.h"
-#include "ui/texture/image_show_sel_window.h"
-#include "ui/texture/pattern_grid_dialog.h"
+#include "ui/seeds/image_show_sel_window.h"
+#include "ui/seeds/pattern_grid_dialog.h"
 #include "ui/texture/plug_panel_test_host.h"
 
 using plug_panel_test::MessageBoxRecorder;

@@ -12,7 +12,7 @@
 
 #include "ui/frame/slider_float.h"
 #include "ui/test_support/modal_hooks.h"
-#include "ui/texture/canvas_zoom.h"
+#include "ui/canvas/canvas_zoom.h"
 #include "ui/texture/plug_panel_test_host.h"
 
 using plug_panel_test::MessageBoxRecorder;

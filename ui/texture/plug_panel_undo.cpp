@@ -3,7 +3,7 @@
 #include <wx/button.h>
 #include <wx/choice.h>
 
-#include "ui/texture/canvas_window.h"
+#include "ui/canvas/canvas_window.h"
 #include "ui/texture/plug_panel.h"
 
 bool TPlugPanel::PushUndo() {

@@ -1,0 +1,34 @@
+// What the benchmark programs that open windows share.
+#pragma once
+
+#include <chrono>
+#include <functional>
+#include <string>
+#include <thread>
+
+#include <wx/app.h>
+
+#include "platform/folders.h"
+#include "synthesis/processing_context.h"
+
+// Runs the event loop until the condition holds or the deadline passes.
+inline bool PumpUntil(const std::function<bool()>& condition, int timeoutMs) {
+  const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+  while (!condition()) {
+    if (std::chrono::steady_clock::now() >= end) return false;
+    wxTheApp->Yield(true);
+    wxTheApp->ProcessPendingEvents();
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  return true;
+}
+
+// The installation and user data folders into the context, as the main panel sets them.
+inline void SetContextFolders(TProcessingContext& context) {
+  const auto set = [](wchar_t(&field)[TProcessingContext::kFolderLength], const std::string& folder) {
+    const wxString text = wxString::FromUTF8(folder + "/");
+    wcsncpy(field, text.wc_str(), TProcessingContext::kFolderLength - 1);
+  };
+  set(context.baseFolder, GetInstallationFolder());
+  set(context.userDataFolder, GetApplicationDataFolder());
+}
