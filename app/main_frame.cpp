@@ -86,6 +86,11 @@ TMainFrame::TMainFrame(const wxString& title, const wxPoint& position, const wxS
 
 TMainFrame::~TMainFrame() = default;
 
+void TMainFrame::RemoveChild(wxWindowBase* child) {
+  if (child == panel) panel = nullptr;
+  wxFrame::RemoveChild(child);
+}
+
 wxMenuBar* TMainFrame::BuildMenuBar() {
   auto* file = new wxMenu;
   file->Append(kMenuNewTexture, "&New Texture...\tCtrl+N");
@@ -225,7 +230,9 @@ void TMainFrame::OnSaveAllMaps(wxCommandEvent&) {
 void TMainFrame::OnOptions(wxCommandEvent&) {
   OnPanel(kNoPageChange, [](TMainPanel& p) { p.ShowOptions(); });
 }
-void TMainFrame::OnExit(wxCommandEvent&) { Close(false); }
+void TMainFrame::OnExit(wxCommandEvent&) {
+  if (panel) Close(false);
+}
 void TMainFrame::OnUndo(wxCommandEvent&) {
   OnPanel(kTexturePage, [](TMainPanel& p) { p.GetTextureTab()->Undo(); });
 }

@@ -14,7 +14,9 @@ class TMainFrame : public wxFrame {
   TMainFrame(const wxString& title, const wxPoint& position, const wxSize& size);
   ~TMainFrame() override;
 
+  // Null once the panel has gone; the menu commands then do nothing.
   TMainPanel* GetPanel() const { return panel; }
+  void RemoveChild(wxWindowBase* child) override;
 
  private:
   static wxMenuBar* BuildMenuBar();
