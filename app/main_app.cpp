@@ -4,6 +4,7 @@
 
 #include <wx/cmdline.h>
 #include <wx/display.h>
+#include <wx/image.h>
 
 #include "app/main_frame.h"
 #include "ui/frame/settings_store.h"
@@ -40,6 +41,8 @@ void TMainApp::OnInitCmdLine(wxCmdLineParser& parser) {
 
 bool TMainApp::OnInit() {
   if (!wxApp::OnInit()) return false;
+  // The clipboard carries bitmaps as PNG: without the handler every copy and paste fails.
+  if (wxImage::FindHandler(wxBITMAP_TYPE_PNG) == nullptr) wxImage::AddHandler(new wxPNGHandler);
   wxPoint position;
   wxSize size;
   StartFrameGeometry(wxGetDisplaySize(), position, size);

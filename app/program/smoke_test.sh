@@ -1,0 +1,169 @@
+#!/usr/bin/env bash
+# Smoke test of the installed program with real input, on a display of its own
+# (ui/test_support/run_on_xvfb.sh sets DISPLAY):
+#   smoke_test.sh BUILD_DIR IMAGE_FACTS SEED_PNG SCREENSHOT_DIR
+# Installs BUILD_DIR into a temporary prefix and starts <prefix>/bin/Quiltora as a user would
+# (temporary HOME and XDG folders, no QUILTORA_BASE_DIR), then with xdotool keys (pointer over
+# the window: GTK ignores events sent to a window) and xclip: the seed pasted, Ctrl+G, the
+# texture copied out must be 1024 x 1024 and tile; the 3D tab clicked, its Ctrl+C gives the
+# normal map at that size; a screenshot of each tab; Ctrl+Q answered No exits with 0, the
+# settings file holds the window geometry and the 3D preview read the data beside the program.
+# Every wait polls a condition under a deadline.
+set -euo pipefail
+build=$1 facts=$2 seed=$3 shots=$4
+
+work=$(mktemp -d)
+prefix="$work/prefix"
+config="$work/home/.config"
+program_pid=""
+clip_pid=""
+cleanup() {
+  [ -z "$program_pid" ] || kill "$program_pid" 2>/dev/null || true
+  [ -z "$clip_pid" ] || kill "$clip_pid" 2>/dev/null || true
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+fail() {
+  echo "smoke test: $*" >&2
+  if [ -s "$work/stderr" ]; then
+    echo "--- the program's last error output:" >&2
+    tail -n 30 "$work/stderr" >&2
+  fi
+  mkdir -p "$shots" && import -window root "$shots/smoke_failure.png" 2>/dev/null || true
+  exit 1
+}
+
+program_running() { kill -0 "$program_pid" 2>/dev/null; }
+
+# wait_until SECONDS WHAT COMMAND...: runs COMMAND every 0.2 s until it succeeds; fails the
+# test naming WHAT after SECONDS, or at once when the program has ended.
+wait_until() {
+  local seconds=$1 what=$2
+  local deadline=$((SECONDS + seconds))
+  shift 2
+  until "$@"; do
+    program_running || fail "the program ended while waiting for $what"
+    ((SECONDS < deadline)) || fail "no $what within $seconds s"
+    sleep 0.2
+  done
+}
+
+# The clipboard's PNG into FILE; false when it offers none.
+read_clipboard() { xclip -o -selection clipboard -t image/png >"$1" 2>/dev/null && [ -s "$1" ]; }
+
+# "WIDTH HEIGHT SEAM_H SEAM_V MEAN_R MEAN_G MEAN_B" of an image file (empty when unreadable).
+image_facts() { "$facts" "$1" 2>/dev/null || true; }
+
+is_size_1024() { [[ "$(image_facts "$1")" == "1024 1024 "* ]]; }
+
+# True when FILE holds a 1024 x 1024 PNG read from the clipboard that differs from OTHER.
+clipboard_1024_differs_from() { read_clipboard "$1" && is_size_1024 "$1" && ! cmp -s "$1" "$2"; }
+
+# Ctrl+C, then true when the clipboard holds a 1024 x 1024 picture other than OTHER.
+copy_gives_new_1024() {
+  xdotool key ctrl+c
+  clipboard_1024_differs_from "$1" "$2"
+}
+
+seam_in_range() {  # seam ratios of FILE between 0.6 and 1.6 both ways
+  awk '{ exit !($3 >= 0.6 && $3 <= 1.6 && $4 >= 0.6 && $4 <= 1.6) }' <<<"$(image_facts "$1")"
+}
+
+# Answers No once to each save question (the pointer over the question: keys go where it
+# is); true when the program has ended.
+answered=""
+answer_no_until_exit() {
+  local window name
+  for window in $(xdotool search --onlyvisible --name '^Save' 2>/dev/null || true); do
+    name=$(xdotool getwindowname "$window" 2>/dev/null || true)
+    case " $answered " in *" $window "*) continue ;; esac
+    eval "$(xdotool getwindowgeometry --shell "$window")"
+    xdotool mousemove --sync $((X + WIDTH / 2)) $((Y + HEIGHT / 2)) key alt+n
+    echo "answered No to \"$name\""
+    answered+=" $window"
+  done
+  ! program_running
+}
+
+mkdir -p "$shots" "$config/QuiltoraApp2" "$work/home/.local/share" "$work/home/.cache"
+cmake --install "$build" --prefix "$prefix" >/dev/null || fail "cmake --install failed"
+[ -x "$prefix/bin/Quiltora" ] || fail "no bin/Quiltora in the installed tree"
+# The 3D preview logs where its assets came from when the user created its log file.
+: >"$config/QuiltoraApp2/quiltora3d.log"
+
+# The fonts' own caches are not the program's leaks (LeakSanitizer builds only).
+echo "leak:libfontconfig.so" >"$work/lsan.supp"
+env -u QUILTORA_BASE_DIR HOME="$work/home" XDG_CONFIG_HOME="$config" \
+  XDG_DATA_HOME="$work/home/.local/share" XDG_CACHE_HOME="$work/home/.cache" \
+  GDK_BACKEND=x11 NO_AT_BRIDGE=1 GTK_OVERLAY_SCROLLING=0 LIBGL_ALWAYS_SOFTWARE=1 \
+  LSAN_OPTIONS="suppressions=$work/lsan.supp${LSAN_OPTIONS:+:$LSAN_OPTIONS}" \
+  "$prefix/bin/Quiltora" >"$work/stdout" 2>"$work/stderr" &
+program_pid=$!
+
+window=$(timeout 60 xdotool search --sync --onlyvisible --name '^Quiltora' | head -n 1) ||
+  fail "no Quiltora window within 60 s"
+eval "$(xdotool getwindowgeometry --shell "$window")"
+left=$X top=$Y
+echo "main window $WIDTH x $HEIGHT at ($X, $Y)"
+xdotool mousemove --sync $((left + WIDTH / 2)) $((top + HEIGHT / 2))
+
+# The start texture, copied out: what the generated one must differ from.
+: >"$work/none.png"
+wait_until 30 "start texture on the clipboard after Ctrl+C" copy_gives_new_1024 "$work/start.png" "$work/none.png"
+
+xclip -quiet -selection clipboard -t image/png -i "$seed" 2>/dev/null &
+clip_pid=$!
+seed_on_clipboard() { read_clipboard "$work/offered.png" && cmp -s "$work/offered.png" "$seed"; }
+wait_until 20 "seed on the clipboard" seed_on_clipboard
+
+# Paste as seed and generate. While the generation runs, Copy is disabled and the clipboard
+# keeps the seed; afterwards Ctrl+C puts the new texture there. A copy of the start texture
+# means no generation ran.
+xdotool key ctrl+v key ctrl+g
+generated() {
+  copy_gives_new_1024 "$work/texture.png" "$work/start.png" && return 0
+  if cmp -s "$work/texture.png" "$work/start.png"; then fail "Ctrl+V, Ctrl+G generated nothing"; fi
+  return 1
+}
+wait_until 180 "generated texture" generated
+echo "texture: $(image_facts "$work/texture.png") (width height seam_h seam_v mean rgb)"
+seam_in_range "$work/texture.png" || fail "the generated texture does not tile (seam ratios outside 0.6-1.6)"
+seam_in_range "$seed" && fail "the tiling check cannot tell: the seed photograph passes it too"
+cp "$work/texture.png" "$shots/smoke_texture.png"
+import -window root "$shots/smoke_texture_tab.png"
+
+# The 3D tab's label lies right of the texture tab's, below the menu bar; clicking it moves
+# the focus into the tab, whose Ctrl+C copies the current map (the normal map).
+xdotool mousemove --sync $((left + 160)) $((top + 43)) click 1
+xdotool key ctrl+c
+wait_until 90 "map on the clipboard after Ctrl+C on the 3D tab" \
+  clipboard_1024_differs_from "$work/normal.png" "$work/texture.png"
+echo "normal map: $(image_facts "$work/normal.png")"
+awk '{ exit !($7 > $5 + 60 && $7 > $6 + 60) }' <<<"$(image_facts "$work/normal.png")" ||
+  fail "what the 3D tab copied is not a normal map (blue must dominate)"
+cp "$work/normal.png" "$shots/smoke_normal_map.png"
+import -window root "$shots/smoke_3d_tab.png"
+
+grep -qF "$prefix/share/quiltora/assets" "$config/QuiltoraApp2/quiltora3d.log" ||
+  fail "the 3D preview did not read its assets from $prefix/share/quiltora"
+
+xdotool mousemove --sync $((left + WIDTH / 2)) $((top + HEIGHT / 2)) key ctrl+q
+deadline=$((SECONDS + 60))
+until answer_no_until_exit; do
+  ((SECONDS < deadline)) || fail "the program did not exit within 60 s of Ctrl+Q"
+  sleep 0.2
+done
+status=0
+wait "$program_pid" || status=$?
+program_pid=""
+[ "$status" -eq 0 ] || fail "the program exited with $status"
+
+settings="$config/QuiltoraApp2/QuiltoraApp2 Preferences"
+for key in WindowPosX WindowPosY WindowWidth WindowHeight; do
+  grep -q "^$key=[0-9-]" "$settings" || fail "no $key in $settings"
+done
+if grep -E "assert .* failed|AddressSanitizer|LeakSanitizer|runtime error" "$work/stderr" >&2; then
+  fail "the program reported errors"
+fi
+echo "smoke test passed"
