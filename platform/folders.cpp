@@ -18,9 +18,10 @@ std::string Environment(const char* name) {
 std::string GetInstallationFolder() {
   std::string folder = Environment("QUILTORA_BASE_DIR");
   if (!folder.empty()) return folder;
-  std::error_code error;
-  if (std::filesystem::is_directory(QUILTORA_INSTALL_DATADIR, error)) return QUILTORA_INSTALL_DATADIR;
   // The file this code was loaded from: the program, or the plug-in library inside a host.
+  // Its own installation comes first, so a tree installed under another prefix never reads
+  // the files of the one under the configured prefix.
+  std::error_code error;
   Dl_info info{};
   std::filesystem::path program;
   if (dladdr(reinterpret_cast<void*>(&GetInstallationFolder), &info) != 0 && info.dli_fname != nullptr &&
@@ -28,9 +29,12 @@ std::string GetInstallationFolder() {
     program = info.dli_fname;
   } else {
     program = std::filesystem::read_symlink("/proc/self/exe", error);
-    if (error) return std::string();
   }
-  return (program.parent_path().parent_path() / "share" / "quiltora").string();
+  const std::string beside =
+      program.empty() ? std::string() : (program.parent_path().parent_path() / "share" / "quiltora").string();
+  if (!beside.empty() && std::filesystem::is_directory(beside, error)) return beside;
+  if (std::filesystem::is_directory(QUILTORA_INSTALL_DATADIR, error)) return QUILTORA_INSTALL_DATADIR;
+  return beside;
 }
 
 std::string GetApplicationDataFolder() {

@@ -5,9 +5,9 @@
 #include <string>
 
 // The installation folder (help pages, 3D assets): $QUILTORA_BASE_DIR when set and
-// not empty, else the install prefix's share/quiltora when that folder exists,
-// else ../share/quiltora beside the file this code was loaded from (the program, or the
-// plug-in library inside its host).
+// not empty, else ../share/quiltora beside the file this code was loaded from (the program,
+// or the plug-in library inside its host) when that folder exists, else the configured
+// install prefix's share/quiltora when that exists, else the one beside the file.
 std::string GetInstallationFolder();
 
 // The user's application-data folder: $XDG_CONFIG_HOME when set and not empty,

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <optional>
 #include <string>
 
@@ -38,6 +39,16 @@ TEST(Folders, EmptyVariableFallsBackToAnInstalledDataFolder) {
   const std::string folder = GetInstallationFolder();
   EXPECT_TRUE(folder.starts_with("/")) << folder;
   EXPECT_TRUE(folder.ends_with("/share/quiltora")) << folder;
+}
+
+// An installed tree reads the data beside its program even when another installation exists
+// under the configured prefix. The test program's own tree is the build folder, whose
+// share/quiltora the data targets fill.
+TEST(Folders, FolderBesideTheProgramComesBeforeTheConfiguredPrefix) {
+  const std::string besideTests = std::string(QUILTORA_BINARY_DIR) + "/share/quiltora";
+  if (!std::filesystem::is_directory(besideTests)) GTEST_SKIP() << "the build has no " << besideTests;
+  ScopedEnvironment base("QUILTORA_BASE_DIR", nullptr);
+  EXPECT_EQ(std::filesystem::canonical(GetInstallationFolder()), std::filesystem::canonical(besideTests));
 }
 
 TEST(Folders, ApplicationDataFolder) {
