@@ -10,6 +10,7 @@
 #include <wx/sysopt.h>
 
 #include "plugin/host_image_conversion.h"
+#include "plugin/host_window_owner.h"
 #include "plugin/main_dialog.h"
 #include "plugin/plug_dll_app.h"
 #include "ui/frame/about_dialog.h"
@@ -80,15 +81,22 @@ void Start(host::FilterRecord& record, int16_t* result) {
   *result = host::kResultNoError;
 }
 
-void About(const host::AboutRecord* record) {
-  if (!StartPluginToolkit()) return;
-  if (record != nullptr && record->platformData != nullptr && record->platformData->hwnd != 0) {
-    FreeImage_Initialise(TRUE);
+int16_t About(const host::AboutRecord* record) {
+  if (!StartPluginToolkit()) return host::kResultMemoryFull;
+  const uintptr_t hostWindow = record != nullptr && record->platformData != nullptr ? record->platformData->hwnd : 0;
+  THostWindowOwner owner(hostWindow);
+  if (hostWindow == 0) {
     ShowAboutDialog(nullptr, 0);
-    FreeImage_DeInitialise();
-  } else {
-    ShowAboutDialog(nullptr, 0);
+    return host::kResultNoError;
   }
+  // The image library is started only when a host window is given, and stopped however the
+  // dialog ends.
+  FreeImage_Initialise(TRUE);
+  struct Stop {
+    ~Stop() { FreeImage_DeInitialise(); }
+  } stop;
+  ShowAboutDialog(nullptr, 0);
+  return host::kResultNoError;
 }
 
 void ShowAreaError(const wxString& text, const wxString& caption) {
@@ -121,6 +129,9 @@ int16_t CheckHostInput(const host::FilterRecord* record) {
 
 int16_t RunContinue(host::FilterRecord* record) {
   if (record == nullptr) return host::kResultMemoryFull;
+  // No further data is asked of the host.
+  ClearRequestedRectangles(*record);
+  const uintptr_t hostWindow = record->platformData != nullptr ? record->platformData->hwnd : 0;
   const Area area = ReadArea(*record);
   if (area.width < kMinAreaSide || area.height < kMinAreaSide) {
     ShowAreaError(
@@ -140,8 +151,8 @@ int16_t RunContinue(host::FilterRecord* record) {
   const int32_t mode = record->imageMode;
   const uint32_t channels = ImageModeChannelCount(mode);
   if (channels == 0 || record->planes < int16_t(channels)) return host::kResultHostInsufficient;
+  // The host's buffers and rectangles are checked before anything is read or written.
   if (const int16_t check = CheckHostInput(record); check != host::kResultNoError) return check;
-  ClearRequestedRectangles(*record);
 
   const bool hasAlpha = record->planes > int16_t(channels);
   const int64_t bytesPerPixel = ImageModeBytesPerPixel(mode, hasAlpha);
@@ -187,6 +198,7 @@ int16_t RunContinue(host::FilterRecord* record) {
   if (!LoadWindowGeometry(position, size, 0)) GetDefaultWindowGeometry(position, size);
   int modalResult;
   {
+    THostWindowOwner owner(hostWindow);
     TMainDialog dialog(&buffers.pair, nullptr, position, size);
     modalResult = dialog.ShowModal();
   }
@@ -223,7 +235,7 @@ void HandlePluginCall(int16_t selector, void* record, intptr_t* /*data*/, int16_
   try {
     *result = host::kResultNoError;
     if (selector == host::kSelectorAbout) {
-      About(static_cast<const host::AboutRecord*>(record));
+      *result = About(static_cast<const host::AboutRecord*>(record));
       return;
     }
     auto* filter = static_cast<host::FilterRecord*>(record);

@@ -12,8 +12,10 @@
 // Handles one selector. Any exception ends the call with host::kResultMemoryFull.
 void HandlePluginCall(int16_t selector, void* record, intptr_t* data, int16_t* result);
 
-// The continue selector: checks the host's input, converts the area to the texture, runs the
-// main dialog modally and writes the result back (Done) or the input (anything else).
+// The continue selector: clears the rectangles asked of the host, checks the area's size, the
+// mode and the host's buffers before anything is read or written, converts the area to the
+// texture, runs the main dialog modally (transient for the host's window when the platform
+// data names one) and writes the result back (Done) or the input (anything else).
 int16_t RunContinue(host::FilterRecord* record);
 
 // Checks the record, its buffers and rectangles before anything is written; host::kResultNoError
