@@ -8,6 +8,7 @@
 #include <wx/accel.h>
 #include <wx/button.h>
 #include <wx/clipbrd.h>
+#include <wx/display.h>
 #include <wx/fileconf.h>
 #include <wx/glcanvas.h>
 #include <wx/image.h>
@@ -563,6 +564,25 @@ TEST_F(FrameTest, WithoutAPanelNoMenuCommandActs) {
   ASSERT_NE(GetConfig(kUserConfigId), nullptr);
   EXPECT_TRUE(GetConfig(kUserConfigId)->HasEntry("WindowWidth"));
   DeleteConfigObjects();
+}
+
+TEST(FramePlacement, AFrameGrownToTheTabsMinimumStaysOnItsDisplay) {
+  // Opened near the display's right edge, the frame grows to the tabs' minimum width and moves
+  // left just enough to stay on the display.
+  auto* frame = new TMainFrame("Quiltora", wxPoint(1000, 100), wxSize(819, 599));
+  frame->Show();
+  ASSERT_TRUE(guitest::WaitUntil([&] { return frame->GetPanel()->IsShownOnScreen(); }));
+  guitest::Pump(100);
+  const wxRect screen = wxDisplay(0u).GetGeometry();
+  EXPECT_GT(frame->GetMinSize().x, 819);
+  EXPECT_GE(frame->GetSize().x, frame->GetMinSize().x);
+  EXPECT_TRUE(screen.Contains(frame->GetRect()));
+  EXPECT_EQ(frame->GetRect().GetRight(), screen.GetRight());
+  EXPECT_EQ(frame->GetPosition().y, 100);
+  ModalScript script;
+  script.answers.assign(4, wxNO);
+  frame->Close(true);
+  guitest::WaitUntil([&] { return !wxTheApp->IsScheduledForDestruction(frame); });
 }
 
 }  // namespace

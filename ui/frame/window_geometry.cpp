@@ -1,5 +1,7 @@
 #include "ui/frame/window_geometry.h"
 
+#include <algorithm>
+
 #include <wx/display.h>
 #include <wx/fileconf.h>
 #include <wx/window.h>
@@ -101,3 +103,9 @@ std::unique_ptr<wxDisplay> FindDisplayAt(int x, int y) {
 }
 
 bool IsPointOnAnyDisplay(int x, int y) { return FindDisplayAt(x, y) != nullptr; }
+
+wxPoint PositionInsideArea(const wxRect& window, const wxRect& area) {
+  const int x = std::max(area.x, std::min(window.x, area.GetRight() + 1 - window.width));
+  const int y = std::max(area.y, std::min(window.y, area.GetBottom() + 1 - window.height));
+  return wxPoint(x, y);
+}

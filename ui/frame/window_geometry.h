@@ -39,3 +39,7 @@ void CentreOverWindow(wxWindow* dialog, wxWindow* window);
 // The first display, in index order, whose whole rectangle contains the point; null when none.
 std::unique_ptr<wxDisplay> FindDisplayAt(int x, int y);
 bool IsPointOnAnyDisplay(int x, int y);
+
+// The top-left corner that puts `window` inside `area` as far as its size allows: moved left and
+// up by what sticks out past the right and bottom edges, never past the left and top edges.
+wxPoint PositionInsideArea(const wxRect& window, const wxRect& area);

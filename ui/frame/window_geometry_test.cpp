@@ -157,4 +157,19 @@ TEST(Displays, FindTheDisplayUnderAPoint) {
   EXPECT_TRUE(IsPointOnAnyDisplay(640, 512));
 }
 
+TEST(PositionInsideArea, MovesOnlyByWhatSticksOutAndNeverPastTheTopLeft) {
+  const wxRect area(0, 0, 1024, 768);
+  struct Case { wxRect window; wxPoint expected; };
+  const Case cases[] = {
+      {{77, 58, 870, 652}, {77, 58}},      // inside: untouched
+      {{77, 58, 1000, 652}, {24, 58}},     // grown past the right edge
+      {{77, 200, 870, 652}, {77, 116}},    // past the bottom edge
+      {{0, 0, 1024, 768}, {0, 0}},         // exactly the area
+      {{300, 50, 1200, 900}, {0, 0}},      // larger than the area: its top-left corner
+      {{-20, -5, 100, 100}, {0, 0}},       // starting outside the top-left
+  };
+  for (const Case& c : cases) EXPECT_EQ(PositionInsideArea(c.window, area), c.expected) << c.window.x;
+  EXPECT_EQ(PositionInsideArea({2100, 10, 300, 200}, {1280, 0, 1024, 768}), wxPoint(2004, 10));
+}
+
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include <wx/display.h>
 #include <wx/fileconf.h>
 #include <wx/imaglist.h>
 #include <wx/notebook.h>
@@ -143,8 +144,17 @@ void TMainPanel::SetParentMinimumSize() {
   const wxSize textureMin = textureTab->GetMinSize();
   const wxSize materialMin = materialTab->GetMinSize();
   const wxSize extra = parent->GetSize() - textureTab->GetSize();
-  parent->SetMinSize(wxSize(std::max(textureMin.x, materialMin.x) + extra.x,
-                            std::max(textureMin.y, materialMin.y) + extra.y));
+  const wxSize minimum(std::max(textureMin.x, materialMin.x) + extra.x,
+                       std::max(textureMin.y, materialMin.y) + extra.y);
+  parent->SetMinSize(minimum);
+  // A top-level window smaller than that grows now, and moves back onto its display where the
+  // growth pushed it past the display's edge.
+  const wxSize size = parent->GetSize();
+  if (!parent->IsTopLevel() || (size.x >= minimum.x && size.y >= minimum.y)) return;
+  wxRect rect(parent->GetPosition(), wxSize(std::max(size.x, minimum.x), std::max(size.y, minimum.y)));
+  if (const auto display = FindDisplayAt(rect.x, rect.y))
+    rect.SetPosition(PositionInsideArea(rect, display->GetClientArea()));
+  parent->SetSize(rect);
 }
 
 TMainPanel::~TMainPanel() {
