@@ -27,6 +27,7 @@ using Clock = std::chrono::steady_clock;
 
 constexpr const char* kMainDialogName = "Quiltora Top Level Window";
 constexpr int kPollMs = 50;
+constexpr int kScreenshotSettlePolls = 4;
 constexpr int kTextureTabId = 9950;
 constexpr int kDeleteSeedId = 225;
 constexpr int kGenerateId = 290;
@@ -193,7 +194,7 @@ class ScriptRun : public wxTimer {
       return "";
     }
     if (step.verb == "screenshot") {
-      SaveScreenshot(dialog_, step.argument);
+      settlePolls_ = 0;
       return "";
     }
     if (step.verb == "done" || step.verb == "cancel") {
@@ -221,6 +222,11 @@ class ScriptRun : public wxTimer {
       return del != nullptr && del->IsEnabled();
     }
     if (step.verb == "generate") return LabelOf(dialog_, kGenerateId) != "Abort";
+    if (step.verb == "screenshot") {
+      // A few turns of the event loop first, so that changed controls are painted.
+      if (++settlePolls_ < kScreenshotSettlePolls) return false;
+      SaveScreenshot(dialog_, step.argument);
+    }
     return !IsEnding(step);
   }
 
@@ -234,6 +240,7 @@ class ScriptRun : public wxTimer {
   std::vector<Step> steps_;
   size_t index_ = 0;
   bool begun_ = false;
+  int settlePolls_ = 0;
   Clock::time_point deadline_;
 };
 

@@ -5,11 +5,15 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <fstream>
+#include <functional>
 #include <ostream>
 #include <set>
 #include <string>
 #include <utility>
 #include <vector>
+
+#include <cstring>
 
 #include <gtest/gtest.h>
 
@@ -21,6 +25,75 @@ namespace {
 using host_test::FreshDriver;
 using host_test::Plugin;
 using host_test::RunInHostOrder;
+
+std::string TestPhotoPath(const char* name) { return std::string(QUILTORA_TESTDATA_DIR) + "/" + name; }
+
+// Calls `onStep` before (false) and after (true) the driver's steps while it lives.
+class StepObserver {
+ public:
+  StepObserver(const DriverLibrary& driver, std::function<void(const std::string&, bool)> onStep)
+      : driver_(driver), onStep_(std::move(onStep)) {
+    driver_.SetStepObserver(&StepObserver::Observe, this);
+  }
+  ~StepObserver() { driver_.SetStepObserver(nullptr, nullptr); }
+
+ private:
+  static void Observe(const char* step, int finished, void* context) {
+    static_cast<StepObserver*>(context)->onStep_(step, finished != 0);
+  }
+  const DriverLibrary& driver_;
+  std::function<void(const std::string&, bool)> onStep_;
+};
+
+std::set<int> ThreadIds() {
+  std::set<int> ids;
+  if (DIR* tasks = opendir("/proc/self/task")) {
+    while (const dirent* entry = readdir(tasks))
+      if (entry->d_name[0] != '.') ids.insert(std::atoi(entry->d_name));
+    closedir(tasks);
+  }
+  return ids;
+}
+
+// A thread that still exists and has not exited (not a zombie).
+bool ThreadAlive(int id) {
+  std::ifstream stat("/proc/self/task/" + std::to_string(id) + "/stat");
+  std::string text;
+  if (!std::getline(stat, text)) return false;
+  const size_t name = text.rfind(')');
+  if (name == std::string::npos || name + 2 >= text.size()) return false;
+  const char state = text[name + 2];
+  return state != 'Z' && state != 'X';
+}
+
+// Mean absolute colour difference across the wrap border (last column to first, or last row
+// to first) against the mean between neighbouring pixels inside: about 1 for a texture that
+// tiles; 1.9 to 3.4 for crops of the gravel photo the tests use as seed.
+double WrapRatio(const std::vector<uint8_t>& pixels, int width, int height, int bytesPerPixel, bool columns) {
+  const auto difference = [&](int x0, int y0, int x1, int y1) {
+    const uint8_t* a = &pixels[(size_t(y0) * width + x0) * bytesPerPixel];
+    const uint8_t* b = &pixels[(size_t(y1) * width + x1) * bytesPerPixel];
+    return std::abs(a[0] - b[0]) + std::abs(a[1] - b[1]) + std::abs(a[2] - b[2]);
+  };
+  double inside = 0, wrap = 0;
+  const int lines = columns ? height : width, length = columns ? width : height;
+  for (int line = 0; line < lines; ++line) {
+    for (int i = 0; i + 1 < length; ++i)
+      inside += columns ? difference(i, line, i + 1, line) : difference(line, i, line, i + 1);
+    wrap += columns ? difference(length - 1, line, 0, line) : difference(line, length - 1, line, 0);
+  }
+  inside /= double(lines) * (length - 1);
+  wrap /= lines;
+  return inside > 0 ? wrap / inside : 0;
+}
+
+// Share of the area's pixels whose colour differs between two pixel arrays of one layout.
+double ChangedShare(const std::vector<uint8_t>& a, const std::vector<uint8_t>& b, int bytesPerPixel) {
+  size_t changed = 0, count = a.size() / size_t(bytesPerPixel);
+  for (size_t i = 0; i < count; ++i)
+    changed += std::memcmp(&a[i * bytesPerPixel], &b[i * bytesPerPixel], 3) != 0;
+  return count ? double(changed) / double(count) : 0;
+}
 
 struct EndingCase {
   const char* name;
@@ -86,5 +159,111 @@ INSTANTIATE_TEST_SUITE_P(
                     EndingCase{"CMYK64WithTransparency", host::kModeCMYK64, host::kSpaceCMYK, true, false, "close"},
                     EndingCase{"Duotone16", host::kModeDuotone16, host::kSpaceGray, false, false, "cancel"}),
     [](const testing::TestParamInfo<EndingCase>& info) { return std::string(info.param.name); });
+
+// An 8-bit RGB area without transparency whose output rows are exactly width * 3 bytes: the
+// generation writes straight into the host's output rows, and Done leaves them as they are.
+TEST(PluginDone, WritesANewTilingTextureStraightIntoTheHostsRows) {
+  const DriverLibrary& driver = FreshDriver();
+  const Photo photo = LoadTestPhoto("brick_oblique_512.png");
+  ASSERT_GT(photo.width, 0);
+  HostDocument document(photo, {host::kModeRGB, false, 160, 120, {10, 0, 110, 160}, 0, false});
+  std::vector<uint8_t> afterGeneration;
+  StepObserver observer(driver, [&](const std::string& step, bool finished) {
+    if (step == "generate" && finished) afterGeneration = document.OutputArea();
+  });
+  driver.SetScript(("seed " + TestPhotoPath("gravel_512.png") + "; generate; screenshot plugin_host_done_in_place; done").c_str());
+  const host_test::HostOrderResults results = RunInHostOrder(Plugin(), document.Record());
+  EXPECT_EQ(results.proceed, 0);
+  EXPECT_STREQ(driver.Failures(), "");
+  const std::vector<uint8_t> output = document.OutputArea();
+  EXPECT_GT(ChangedShare(afterGeneration, document.InputArea(), 3), 0.9) << "the dialog's texture is not the host's rows";
+  EXPECT_TRUE(output == afterGeneration);
+  EXPECT_GT(ChangedShare(output, document.InputArea(), 3), 0.9);
+  EXPECT_LT(WrapRatio(output, 160, 100, 3, true), 1.4);
+  EXPECT_LT(WrapRatio(output, 160, 100, 3, false), 1.4);
+  EXPECT_TRUE(document.OutsideAreaUntouched());
+  EXPECT_TRUE(document.InputUntouched());
+  EXPECT_EQ(document.host.acquired, 0);
+  EXPECT_EQ(host_test::DialogTitles(driver), std::vector<std::string>{"Quiltora (160x100)"});
+  EXPECT_EQ(driver.MessageBoxCount(), 0);
+}
+
+// 8-bit RGB with transparency goes through the conversion: the host's output is written only
+// when the dialog ends, and the generated pixels come back opaque.
+TEST(PluginDone, WithTransparencyWritesTheTextureOpaqueWhenTheDialogEnds) {
+  const DriverLibrary& driver = FreshDriver();
+  const Photo photo = LoadTestPhoto("brick_oblique_512.png");
+  ASSERT_GT(photo.width, 0);
+  HostDocument document(photo, {host::kModeRGB, true, 150, 110, {7, 5, 103, 133}, 4, true});
+  bool outputUntouchedAfterGeneration = false;
+  StepObserver observer(driver, [&](const std::string& step, bool finished) {
+    if (step == "generate" && finished) outputUntouchedAfterGeneration = document.OutputUntouched();
+  });
+  driver.SetScript(("seed " + TestPhotoPath("gravel_512.png") + "; generate; screenshot plugin_host_done_transparency; done").c_str());
+  const host_test::HostOrderResults results = RunInHostOrder(Plugin(), document.Record());
+  EXPECT_EQ(results.proceed, 0);
+  EXPECT_STREQ(driver.Failures(), "");
+  EXPECT_TRUE(outputUntouchedAfterGeneration);
+  const std::vector<uint8_t> output = document.OutputArea();
+  EXPECT_GT(ChangedShare(output, document.InputArea(), 4), 0.9);
+  EXPECT_LT(WrapRatio(output, 128, 96, 4, true), 1.4);
+  EXPECT_LT(WrapRatio(output, 128, 96, 4, false), 1.4);
+  size_t opaque = 0;
+  for (size_t i = 3; i < output.size(); i += 4) opaque += output[i] == 255;
+  EXPECT_EQ(opaque, output.size() / 4) << "the whole area was generated";
+  EXPECT_TRUE(document.OutsideAreaUntouched());
+  EXPECT_TRUE(document.InputUntouched());
+  EXPECT_TRUE(document.Rect16MarkersUntouched());
+  EXPECT_EQ(document.host.acquired, 2);
+  EXPECT_EQ(document.host.released, 2);
+  EXPECT_EQ(driver.MessageBoxCount(), 0);
+}
+
+struct GenerationEnding {
+  const char* name;
+  bool alpha;
+  const char* ending;
+};
+
+void PrintTo(const GenerationEnding& c, std::ostream* out) { *out << c.name; }
+
+class PluginEndsDuringGeneration : public testing::TestWithParam<GenerationEnding> {};
+
+// Escape and the close box while the generation thread runs: the call returns the input only
+// after that thread has ended (and the sanitizers see no access to freed memory).
+TEST_P(PluginEndsDuringGeneration, ReturnsTheInputAfterTheWorkerEnded) {
+  const GenerationEnding& c = GetParam();
+  const DriverLibrary& driver = FreshDriver();
+  const Photo photo = LoadTestPhoto("brick_oblique_512.png");
+  ASSERT_GT(photo.width, 0);
+  const DocumentLayout inPlace = {host::kModeRGB, false, 160, 120, {10, 0, 110, 160}, 0, false};
+  const DocumentLayout withAlpha = {host::kModeRGB, true, 150, 110, {7, 5, 103, 133}, 4, false};
+  HostDocument document(photo, c.alpha ? withAlpha : inPlace);
+  std::set<int> before, during;
+  StepObserver observer(driver, [&](const std::string& step, bool finished) {
+    if (step == "start-generation") (finished ? during : before) = ThreadIds();
+  });
+  driver.SetScript(("seed " + TestPhotoPath("gravel_512.png") + "; start-generation; " + c.ending).c_str());
+  const host_test::HostOrderResults results = RunInHostOrder(Plugin(), document.Record());
+  std::vector<int> started;
+  for (int id : during)
+    if (before.count(id) == 0) started.push_back(id);
+  for (int id : started) EXPECT_FALSE(ThreadAlive(id)) << "thread " << id << " outlived the call";
+  EXPECT_FALSE(started.empty()) << "no generation thread seen";
+  EXPECT_EQ(results.proceed, -128);
+  EXPECT_STREQ(driver.Failures(), "");
+  EXPECT_TRUE(document.OutputArea() == document.InputArea());
+  EXPECT_TRUE(document.OutsideAreaUntouched());
+  EXPECT_TRUE(document.InputUntouched());
+  EXPECT_EQ(document.host.acquired, document.host.released);
+  EXPECT_EQ(driver.MessageBoxCount(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(EscapeAndCloseBox, PluginEndsDuringGeneration,
+                         testing::Values(GenerationEnding{"InPlaceEscape", false, "escape"},
+                                         GenerationEnding{"InPlaceCloseBox", false, "close"},
+                                         GenerationEnding{"TransparencyEscape", true, "escape"},
+                                         GenerationEnding{"TransparencyCloseBox", true, "close"}),
+                         [](const testing::TestParamInfo<GenerationEnding>& info) { return std::string(info.param.name); });
 
 }  // namespace
