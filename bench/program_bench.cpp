@@ -1,0 +1,294 @@
+// quiltora-program-bench --program PATH --seed FILE [--repeat N] [--shot FILE]
+// Starts the installed program N times (5 by default) on $DISPLAY, each with a fresh HOME and
+// XDG folders (so the start texture is the default 1024 x 1024 one), and measures through the
+// X server:
+// - start_ms: from the start of the process until its main window "Quiltora..." is mapped;
+// - drawn_ms: until that window's pixels have settled after it was first drawn
+//   (unchanged for 300 ms, the time of the stillness not counted);
+// - progress_ms: the seed pasted (xclip, Ctrl+V) and the window settled, from Ctrl+G (real
+//   key events through XTest, pointer over the window) until the window first shows a change.
+// --shot writes the last run's window as it first changed after Ctrl+G (PPM), to check that
+// the change is the progress display. Prints one JSON line with every run and the medians.
+#include <X11/Xlib.h>
+#include <X11/Xatom.h>
+#include <X11/Xutil.h>
+#include <X11/extensions/XTest.h>
+#include <X11/keysym.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "bench/bench_arguments.h"
+
+namespace {
+
+using TClock = std::chrono::steady_clock;
+
+double MillisecondsSince(TClock::time_point start) {
+  return std::chrono::duration<double, std::milli>(TClock::now() - start).count();
+}
+
+void SleepMilliseconds(int milliseconds) { std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds)); }
+
+// The process id a window's owner set on it (_NET_WM_PID), or -1.
+long WindowProcess(Display* display, Window window) {
+  const Atom property = XInternAtom(display, "_NET_WM_PID", False);
+  Atom type = 0;
+  int format = 0;
+  unsigned long count = 0, after = 0;
+  unsigned char* data = nullptr;
+  long pid = -1;
+  if (XGetWindowProperty(display, window, property, 0, 1, False, XA_CARDINAL, &type, &format, &count, &after, &data) ==
+          Success &&
+      data != nullptr) {
+    if (format == 32 && count == 1) pid = *reinterpret_cast<long*>(data);
+    XFree(data);
+  }
+  return pid;
+}
+
+// The viewable top-level window of process `pid` whose name starts with "Quiltora", or 0.
+Window FindMainWindow(Display* display, pid_t pid) {
+  Window root = 0, parent = 0, *children = nullptr;
+  unsigned int count = 0;
+  Window found = 0;
+  if (!XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &count)) return 0;
+  for (unsigned int i = 0; i < count && found == 0; ++i) {
+    XWindowAttributes attributes;
+    if (!XGetWindowAttributes(display, children[i], &attributes) || attributes.map_state != IsViewable ||
+        WindowProcess(display, children[i]) != pid)
+      continue;
+    char* name = nullptr;
+    if (XFetchName(display, children[i], &name) && name != nullptr) {
+      if (std::strncmp(name, "Quiltora", 8) == 0) found = children[i];
+      XFree(name);
+    }
+  }
+  if (children != nullptr) XFree(children);
+  return found;
+}
+
+// The window's pixels on the screen (the part inside the screen; 32 bits each, rows packed);
+// empty when the window cannot be read.
+std::vector<uint32_t> Grab(Display* display, Window window, int& width, int& height) {
+  XWindowAttributes attributes;
+  if (!XGetWindowAttributes(display, window, &attributes)) return {};
+  const Window root = DefaultRootWindow(display);
+  int left = 0, top = 0;
+  Window child = 0;
+  XTranslateCoordinates(display, window, root, 0, 0, &left, &top, &child);
+  const int right = std::min(left + attributes.width, DisplayWidth(display, DefaultScreen(display)));
+  const int bottom = std::min(top + attributes.height, DisplayHeight(display, DefaultScreen(display)));
+  left = std::max(left, 0);
+  top = std::max(top, 0);
+  width = right - left;
+  height = bottom - top;
+  if (width <= 0 || height <= 0) return {};
+  XImage* image = XGetImage(display, root, left, top, width, height, AllPlanes, ZPixmap);
+  if (image == nullptr) return {};
+  std::vector<uint32_t> pixels(static_cast<size_t>(width) * height);
+  if (image->bits_per_pixel == 32) {
+    for (int y = 0; y < height; ++y)
+      std::memcpy(&pixels[static_cast<size_t>(y) * width], image->data + static_cast<size_t>(y) * image->bytes_per_line,
+                  static_cast<size_t>(width) * 4);
+  } else {
+    for (int y = 0; y < height; ++y)
+      for (int x = 0; x < width; ++x) pixels[static_cast<size_t>(y) * width + x] = XGetPixel(image, x, y);
+  }
+  XDestroyImage(image);
+  return pixels;
+}
+
+// Waits until the window's pixels stay the same for `stillMs`; false after `timeoutMs`.
+bool WaitUntilSettled(Display* display, Window window, int stillMs, int timeoutMs) {
+  const auto start = TClock::now();
+  int width = 0, height = 0;
+  std::vector<uint32_t> last = Grab(display, window, width, height);
+  auto stillSince = TClock::now();
+  while (MillisecondsSince(start) < timeoutMs) {
+    SleepMilliseconds(20);
+    std::vector<uint32_t> now = Grab(display, window, width, height);
+    if (now != last) {
+      last = std::move(now);
+      stillSince = TClock::now();
+    } else if (MillisecondsSince(stillSince) >= stillMs) {
+      return true;
+    }
+  }
+  return false;
+}
+
+void PressKeys(Display* display, KeySym modifier, KeySym key) {
+  const KeyCode modifierCode = XKeysymToKeycode(display, modifier);
+  const KeyCode keyCode = XKeysymToKeycode(display, key);
+  XTestFakeKeyEvent(display, modifierCode, True, CurrentTime);
+  XTestFakeKeyEvent(display, keyCode, True, CurrentTime);
+  XTestFakeKeyEvent(display, keyCode, False, CurrentTime);
+  XTestFakeKeyEvent(display, modifierCode, False, CurrentTime);
+  XSync(display, False);
+}
+
+void PointerToCentre(Display* display, Window window) {
+  XWindowAttributes attributes;
+  XGetWindowAttributes(display, window, &attributes);
+  int x = 0, y = 0;
+  Window child = 0;
+  XTranslateCoordinates(display, window, DefaultRootWindow(display), attributes.width / 2, attributes.height / 2,
+                        &x, &y, &child);
+  XTestFakeMotionEvent(display, -1, x, y, CurrentTime);
+  XSync(display, False);
+}
+
+void WritePpm(const std::string& path, const std::vector<uint32_t>& pixels, int width, int height) {
+  FILE* file = std::fopen(path.c_str(), "wb");
+  if (file == nullptr) return;
+  std::fprintf(file, "P6\n%d %d\n255\n", width, height);
+  for (const uint32_t pixel : pixels) {
+    const unsigned char rgb[3] = {static_cast<unsigned char>(pixel >> 16), static_cast<unsigned char>(pixel >> 8),
+                                  static_cast<unsigned char>(pixel)};
+    std::fwrite(rgb, 1, 3, file);
+  }
+  std::fclose(file);
+}
+
+pid_t StartProgram(const std::string& program, const std::string& home) {
+  const pid_t pid = fork();
+  if (pid != 0) return pid;
+  const std::string config = home + "/.config";
+  std::filesystem::create_directories(config);
+  setenv("HOME", home.c_str(), 1);
+  setenv("XDG_CONFIG_HOME", config.c_str(), 1);
+  setenv("GDK_BACKEND", "x11", 1);
+  setenv("NO_AT_BRIDGE", "1", 1);
+  unsetenv("QUILTORA_BASE_DIR");
+  if (FILE* quiet = std::fopen("/dev/null", "w")) {
+    dup2(fileno(quiet), STDOUT_FILENO);
+    dup2(fileno(quiet), STDERR_FILENO);
+  }
+  execl(program.c_str(), program.c_str(), static_cast<char*>(nullptr));
+  _exit(127);
+}
+
+void StopProgram(pid_t pid) {
+  kill(pid, SIGKILL);
+  waitpid(pid, nullptr, 0);
+}
+
+double Median(std::vector<double> values) {
+  if (values.empty()) return -1;
+  std::sort(values.begin(), values.end());
+  const size_t middle = values.size() / 2;
+  return values.size() % 2 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
+}
+
+std::string JsonList(const std::vector<double>& values) {
+  std::string out = "[";
+  char number[32];
+  for (size_t i = 0; i < values.size(); ++i) {
+    std::snprintf(number, sizeof number, "%s%.1f", i ? "," : "", values[i]);
+    out += number;
+  }
+  return out + "]";
+}
+
+struct TRun {
+  double startMs = -1, drawnMs = -1, progressMs = -1;
+};
+
+// One start of the program; false with a message when a step did not happen in time.
+bool MeasureOneRun(Display* display, const std::string& program, const std::string& seed, const std::string& shot,
+                   TRun& run) {
+  char folder[] = "/tmp/quiltora-program-bench-XXXXXX";
+  if (mkdtemp(folder) == nullptr) return false;
+  const auto start = TClock::now();
+  const pid_t pid = StartProgram(program, folder);
+  Window window = 0;
+  while (window == 0 && MillisecondsSince(start) < 60000) {
+    window = FindMainWindow(display, pid);
+    if (window == 0) SleepMilliseconds(2);
+  }
+  bool ok = window != 0;
+  if (ok) {
+    run.startMs = MillisecondsSince(start);
+    ok = WaitUntilSettled(display, window, 300, 60000);
+    run.drawnMs = MillisecondsSince(start) - 300;
+  }
+  if (ok) {
+    const std::string command = "xclip -selection clipboard -t image/png -i '" + seed + "'";
+    ok = std::system(command.c_str()) == 0;
+  }
+  if (ok) {
+    PointerToCentre(display, window);
+    PressKeys(display, XK_Control_L, XK_v);
+    ok = WaitUntilSettled(display, window, 1000, 60000);
+  }
+  if (ok) {
+    int width = 0, height = 0;
+    const std::vector<uint32_t> before = Grab(display, window, width, height);
+    PressKeys(display, XK_Control_L, XK_g);
+    const auto pressed = TClock::now();
+    std::vector<uint32_t> now = before;
+    while (now == before && MillisecondsSince(pressed) < 30000) now = Grab(display, window, width, height);
+    ok = now != before;
+    if (ok) {
+      run.progressMs = MillisecondsSince(pressed);
+      if (!shot.empty()) WritePpm(shot, now, width, height);
+    }
+  }
+  StopProgram(pid);
+  std::filesystem::remove_all(folder);
+  if (!ok) std::fprintf(stderr, "quiltora-program-bench: a step did not happen in time\n");
+  return ok;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::string program, seed, shot;
+  int64_t repeat = 5;
+  for (int i = 1; i < argc; ++i) {
+    const std::string option = argv[i];
+    const char* value = i + 1 < argc ? argv[i + 1] : nullptr;
+    if (option == "--program" && value) program = argv[++i];
+    else if (option == "--seed" && value) seed = argv[++i];
+    else if (option == "--shot" && value) shot = argv[++i];
+    else if (option == "--repeat" && ParseNumber(value, 1, 100, repeat)) ++i;
+    else {
+      std::fprintf(stderr, "quiltora-program-bench: bad option %s\n", option.c_str());
+      return 2;
+    }
+  }
+  if (program.empty() || seed.empty()) {
+    std::fprintf(stderr, "usage: quiltora-program-bench --program PATH --seed FILE [--repeat N] [--shot FILE]\n");
+    return 2;
+  }
+  Display* display = XOpenDisplay(nullptr);
+  if (display == nullptr) {
+    std::fprintf(stderr, "quiltora-program-bench: no display\n");
+    return 1;
+  }
+  std::vector<double> start, drawn, progress;
+  for (int64_t i = 0; i < repeat; ++i) {
+    TRun run;
+    if (!MeasureOneRun(display, program, seed, i + 1 == repeat ? shot : std::string(), run)) return 1;
+    start.push_back(run.startMs);
+    drawn.push_back(run.drawnMs);
+    progress.push_back(run.progressMs);
+  }
+  XCloseDisplay(display);
+  std::printf(
+      "{\"program\":\"%s\",\"runs\":%lld,\"start_ms\":%s,\"start_median_ms\":%.1f,\"drawn_ms\":%s,"
+      "\"drawn_median_ms\":%.1f,\"progress_ms\":%s,\"progress_median_ms\":%.1f}\n",
+      JsonEscaped(program).c_str(), static_cast<long long>(repeat), JsonList(start).c_str(), Median(start),
+      JsonList(drawn).c_str(), Median(drawn), JsonList(progress).c_str(), Median(progress));
+  return 0;
+}
