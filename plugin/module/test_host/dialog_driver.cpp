@@ -278,6 +278,7 @@ int Driver::Enter(wxDialog* dialog) {
     WhenModal(outer, [this, dialog, seen] {
       dialogs[seen].geometry = dialog->GetRect();
       if (!screenshotPrefix.empty()) SaveScreenshot(dialog, screenshotPrefix + "-dialog-" + std::to_string(seen));
+      Observe({"dialog", dialogs[seen].title}, 0);
       dialog->EndModal(wxID_CANCEL);
     });
   }

@@ -30,7 +30,8 @@ void DriverSetScript(const char* script);
 // screenshots/).
 void DriverSetScreenshotPrefix(const char* prefix);
 // Called on the host's thread before every step (finished 0) and after every step that does
-// not end the dialog (finished 1).
+// not end the dialog (finished 1); for any other dialog once, as step "dialog <title>"
+// (finished 0), while it runs modally, just before it is ended.
 typedef void (*DriverStepObserver)(const char* step, int finished, void* context);
 void DriverSetStepObserver(DriverStepObserver observer, void* context);
 

@@ -3,7 +3,9 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -65,5 +67,22 @@ inline std::vector<std::string> DialogTitles(const DriverLibrary& driver) {
   for (int i = 0; i < driver.DialogCount(); ++i) titles.push_back(driver.DialogTitle(i));
   return titles;
 }
+
+// Calls `onStep` before (false) and after (true) the driver's steps while it lives.
+class StepObserver {
+ public:
+  StepObserver(const DriverLibrary& driver, std::function<void(const std::string&, bool)> onStep)
+      : driver_(driver), onStep_(std::move(onStep)) {
+    driver_.SetStepObserver(&StepObserver::Observe, this);
+  }
+  ~StepObserver() { driver_.SetStepObserver(nullptr, nullptr); }
+
+ private:
+  static void Observe(const char* step, int finished, void* context) {
+    static_cast<StepObserver*>(context)->onStep_(step, finished != 0);
+  }
+  const DriverLibrary& driver_;
+  std::function<void(const std::string&, bool)> onStep_;
+};
 
 }  // namespace host_test

@@ -25,25 +25,9 @@ namespace {
 using host_test::FreshDriver;
 using host_test::Plugin;
 using host_test::RunInHostOrder;
+using host_test::StepObserver;
 
 std::string TestPhotoPath(const char* name) { return std::string(QUILTORA_TESTDATA_DIR) + "/" + name; }
-
-// Calls `onStep` before (false) and after (true) the driver's steps while it lives.
-class StepObserver {
- public:
-  StepObserver(const DriverLibrary& driver, std::function<void(const std::string&, bool)> onStep)
-      : driver_(driver), onStep_(std::move(onStep)) {
-    driver_.SetStepObserver(&StepObserver::Observe, this);
-  }
-  ~StepObserver() { driver_.SetStepObserver(nullptr, nullptr); }
-
- private:
-  static void Observe(const char* step, int finished, void* context) {
-    static_cast<StepObserver*>(context)->onStep_(step, finished != 0);
-  }
-  const DriverLibrary& driver_;
-  std::function<void(const std::string&, bool)> onStep_;
-};
 
 std::set<int> ThreadIds() {
   std::set<int> ids;

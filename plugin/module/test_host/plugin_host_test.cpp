@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <functional>
@@ -293,6 +294,22 @@ TEST(PluginAbout, ShowsTheAboutBox) {
   EXPECT_EQ(host_test::DialogTitles(driver), (std::vector<std::string>{"About Quiltora", "About Quiltora"}));
   EXPECT_EQ(driver.MessageBoxCount(), 0);
   EXPECT_STREQ(driver.Failures(), "");
+}
+
+// Run by a ctest entry of its own without a display (skipped on one): the toolkit cannot
+// start, so the calls that show windows give -108 and write nothing.
+TEST(PluginWithoutDisplay, WindowCallsGiveMemoryFull) {
+  if (std::getenv("DISPLAY") != nullptr) GTEST_SKIP() << "needs a process without a display";
+  const Photo photo = LoadTestPhoto("gravel_512.png");
+  ASSERT_GT(photo.width, 0);
+  HostDocument document(photo, {host::kModeRGB, false, 40, 40, {0, 0, 40, 40}, 0, false});
+  const host_test::HostOrderResults results = RunInHostOrder(Plugin(), document.Record());
+  EXPECT_EQ(results.start, 0);
+  EXPECT_EQ(results.proceed, -108);
+  EXPECT_EQ(results.finish, 0);
+  EXPECT_TRUE(document.OutputUntouched());
+  host::AboutRecord about{nullptr};
+  EXPECT_EQ(Plugin().Call(host::kSelectorAbout, &about), -108);
 }
 
 }  // namespace
