@@ -172,24 +172,48 @@ TEST(PluginDone, WritesANewTilingTextureStraightIntoTheHostsRows) {
   EXPECT_EQ(driver.MessageBoxCount(), 0);
 }
 
-// 8-bit RGB with transparency goes through the conversion: the host's output is written only
-// when the dialog ends, and the generated pixels come back opaque.
-TEST(PluginDone, WithTransparencyWritesTheTextureOpaqueWhenTheDialogEnds) {
+// Samples of 16-bit RGBA as 8-bit RGBA; false when a sample is not what the suite's 8-to-16
+// conversion makes (a multiple of 257).
+bool EightBitView(std::vector<uint8_t>& samples) {
+  std::vector<uint8_t> narrow(samples.size() / 2);
+  bool exact = true;
+  for (size_t i = 0; i < narrow.size(); ++i) {
+    uint16_t wide;
+    std::memcpy(&wide, &samples[2 * i], 2);
+    exact = exact && wide % 257 == 0;
+    narrow[i] = uint8_t(wide / 257);
+  }
+  samples = std::move(narrow);
+  return exact;
+}
+
+class PluginDoneWithTransparency : public testing::TestWithParam<int16_t> {};
+
+// RGB with transparency goes through the conversion: the host's output is written only when
+// the dialog ends, and the generated pixels come back opaque.
+TEST_P(PluginDoneWithTransparency, WritesTheTextureOpaqueWhenTheDialogEnds) {
+  const int16_t mode = GetParam();
   const DriverLibrary& driver = FreshDriver();
   const Photo photo = LoadTestPhoto("brick_oblique_512.png");
   ASSERT_GT(photo.width, 0);
-  HostDocument document(photo, {host::kModeRGB, true, 150, 110, {7, 5, 103, 133}, 4, true});
+  HostDocument document(photo, {mode, true, 150, 110, {7, 5, 103, 133}, 4, true});
   bool outputUntouchedAfterGeneration = false;
   StepObserver observer(driver, [&](const std::string& step, bool finished) {
     if (step == "generate" && finished) outputUntouchedAfterGeneration = document.OutputUntouched();
   });
-  driver.SetScript(("seed " + TestPhotoPath("gravel_512.png") + "; generate; screenshot plugin_host_done_transparency; done").c_str());
+  driver.SetScript(("seed " + TestPhotoPath("gravel_512.png") + "; generate; screenshot plugin_host_done_transparency_" +
+                    std::to_string(mode) + "; done")
+                       .c_str());
   const host_test::HostOrderResults results = RunInHostOrder(Plugin(), document.Record());
   EXPECT_EQ(results.proceed, 0);
   EXPECT_STREQ(driver.Failures(), "");
   EXPECT_TRUE(outputUntouchedAfterGeneration);
-  const std::vector<uint8_t> output = document.OutputArea();
-  EXPECT_GT(ChangedShare(output, document.InputArea(), 4), 0.9);
+  std::vector<uint8_t> output = document.OutputArea(), input = document.InputArea();
+  if (mode == host::kModeRGB48) {
+    EXPECT_TRUE(EightBitView(output)) << "not converted back through the suite";
+    EightBitView(input);
+  }
+  EXPECT_GT(ChangedShare(output, input, 4), 0.9);
   EXPECT_LT(WrapRatio(output, 128, 96, 4, true), 1.4);
   EXPECT_LT(WrapRatio(output, 128, 96, 4, false), 1.4);
   size_t opaque = 0;
@@ -202,6 +226,12 @@ TEST(PluginDone, WithTransparencyWritesTheTextureOpaqueWhenTheDialogEnds) {
   EXPECT_EQ(document.host.released, 2);
   EXPECT_EQ(driver.MessageBoxCount(), 0);
 }
+
+INSTANTIATE_TEST_SUITE_P(EightAndSixteenBits, PluginDoneWithTransparency,
+                         testing::Values(host::kModeRGB, host::kModeRGB48),
+                         [](const testing::TestParamInfo<int16_t>& info) {
+                           return std::string(info.param == host::kModeRGB ? "RGB" : "RGB48");
+                         });
 
 struct GenerationEnding {
   const char* name;
