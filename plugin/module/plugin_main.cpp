@@ -3,7 +3,6 @@
 
 #include "plugin/plug_dll_app.h"
 #include "plugin/plugin_entry.h"
-#include "plugin/property_list.h"
 
 // Registers the factory when the library is loaded; the toolkit itself starts on first use.
 static wxAppInitializer plugDllAppInitializer(CreatePlugDllApp);
@@ -12,6 +11,3 @@ extern "C" __attribute__((visibility("default"))) void PluginMain(int16_t select
                                                                   int16_t* result) {
   HandlePluginCall(selector, record, data, result);
 }
-
-// Keeps the property list's object in the library (nothing else refers to it).
-[[maybe_unused]] static const void* const propertyListInLibrary = &QuiltoraPropertyList;
