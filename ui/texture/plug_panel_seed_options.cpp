@@ -6,7 +6,6 @@
 #include <wx/bmpbuttn.h>
 #include <wx/button.h>
 #include <wx/checkbox.h>
-#include <wx/settings.h>
 #include <wx/stattext.h>
 
 #include "imaging/utilities.h"
@@ -113,8 +112,9 @@ void TPlugPanel::UpdateScaleLabels() {
 
 void TPlugPanel::UpdatePatternButton(bool needsGrid) {
   patternButton->SetLabel(needsGrid ? "Click to Edit!!!" : "Click to Edit");
-  patternButton->SetForegroundColour(needsGrid ? kNeedsGridColour
-                                               : wxSystemSettings::GetColour(wxSYS_COLOUR_WINDOWTEXT));
+  // Without the warning the toolkit's own text colour, which greys the label while disabled
+  // (a colour set explicitly would be drawn on a disabled button too).
+  patternButton->SetForegroundColour(needsGrid ? kNeedsGridColour : wxNullColour);
 }
 
 void TPlugPanel::UpdatePatternLabel(const SeedRecord* seed) {

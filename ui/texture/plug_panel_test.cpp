@@ -1,5 +1,7 @@
 // The texture tab's construction, accelerators, menus, notifications and settings.
 
+#include <cstring>
+
 #include <gtest/gtest.h>
 
 #include <wx/bmpbuttn.h>
@@ -10,9 +12,9 @@
 #include <wx/sizer.h>
 #include <wx/stattext.h>
 
+#include "ui/canvas/canvas_zoom.h"
 #include "ui/frame/slider_float.h"
 #include "ui/test_support/modal_hooks.h"
-#include "ui/canvas/canvas_zoom.h"
 #include "ui/texture/plug_panel_test_host.h"
 
 using plug_panel_test::MessageBoxRecorder;
@@ -57,6 +59,14 @@ TEST(PlugPanel, StartsWithoutSeedsAndWithOneUndoState) {
   EXPECT_EQ(panel.GetTiling(), 3);
   EXPECT_EQ(panel.GetTilingFlags(), 3);
   EXPECT_TRUE(panel.canvas->tiledH && panel.canvas->tiledV);
+  // Both disabled "Click to Edit" buttons are drawn alike, greyed.
+  EXPECT_FALSE(panel.patternButton->IsEnabled());
+  const wxImage straighten = guitest::CaptureClientArea(panel.straightenButton);
+  const wxImage pattern = guitest::CaptureClientArea(panel.patternButton);
+  ASSERT_EQ(straighten.GetSize(), pattern.GetSize());
+  EXPECT_EQ(std::memcmp(straighten.GetData(), pattern.GetData(),
+                        size_t(pattern.GetWidth()) * pattern.GetHeight() * 3),
+            0);
   // The minimum size holds both panes and the sash.
   EXPECT_EQ(panel.GetMinSize().x, panel.leftMinWidth + panel.rightMinWidth + panel.sashSize);
   EXPECT_GT(panel.rightMinWidth, panel.rightPane->GetSizer()->CalcMin().x - 1);
