@@ -8,6 +8,7 @@
 # texture copied out must be 1024 x 1024 and tile; the 3D tab clicked, its Ctrl+C gives the
 # normal map at that size; a screenshot of each tab; Ctrl+Q answered No exits with 0, the
 # settings file holds the window geometry and the 3D preview read the data beside the program.
+# The installed tree also holds the plug-in, a valid desktop entry and its icon.
 # Every wait polls a condition under a deadline.
 set -euo pipefail
 build=$1 facts=$2 seed=$3 shots=$4
@@ -89,6 +90,10 @@ answer_no_until_exit() {
 mkdir -p "$shots" "$config/QuiltoraApp2" "$work/home/.local/share" "$work/home/.cache"
 cmake --install "$build" --prefix "$prefix" >/dev/null || fail "cmake --install failed"
 [ -x "$prefix/bin/Quiltora" ] || fail "no bin/Quiltora in the installed tree"
+[ -f "$prefix/lib/Quiltora2.so" ] || fail "no plug-in lib/Quiltora2.so in the installed tree"
+desktop-file-validate "$prefix/share/applications/quiltora.desktop" || fail "the desktop entry does not validate"
+[[ "$(image_facts "$prefix/share/icons/hicolor/48x48/apps/quiltora.png")" == "48 48 "* ]] ||
+  fail "no 48 x 48 icon installed"
 # The 3D preview logs where its assets came from when the user created its log file.
 : >"$config/QuiltoraApp2/quiltora3d.log"
 
@@ -134,11 +139,20 @@ cp "$work/texture.png" "$shots/smoke_texture.png"
 import -window root "$shots/smoke_texture_tab.png"
 
 # The 3D tab's label lies right of the texture tab's, below the menu bar; clicking it moves
-# the focus into the tab, whose Ctrl+C copies the current map (the normal map).
+# the focus into the tab, whose Ctrl+C copies the current map (the normal map). A text on the
+# clipboard first: the texture coming back would mean the menu's Copy Texture ran instead.
+echo "no picture" | xclip -quiet -selection clipboard -t text/plain 2>/dev/null &
+clip_pid=$!
+text_on_clipboard() { [ "$(xclip -o -selection clipboard -t text/plain 2>/dev/null)" = "no picture" ]; }
+wait_until 20 "text on the clipboard" text_on_clipboard
 xdotool mousemove --sync $((left + 160)) $((top + 43)) click 1
 xdotool key ctrl+c
-wait_until 90 "map on the clipboard after Ctrl+C on the 3D tab" \
-  clipboard_1024_differs_from "$work/normal.png" "$work/texture.png"
+map_copied() {
+  read_clipboard "$work/normal.png" || return 1
+  cmp -s "$work/normal.png" "$work/texture.png" && fail "Ctrl+C on the 3D tab copied the texture"
+  is_size_1024 "$work/normal.png"
+}
+wait_until 90 "map on the clipboard after Ctrl+C on the 3D tab" map_copied
 echo "normal map: $(image_facts "$work/normal.png")"
 awk '{ exit !($7 > $5 + 60 && $7 > $6 + 60) }' <<<"$(image_facts "$work/normal.png")" ||
   fail "what the 3D tab copied is not a normal map (blue must dominate)"
