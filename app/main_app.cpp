@@ -4,7 +4,6 @@
 
 #include <wx/cmdline.h>
 #include <wx/display.h>
-#include <wx/image.h>
 
 #include "app/main_frame.h"
 #include "ui/frame/settings_store.h"
@@ -41,8 +40,6 @@ void TMainApp::OnInitCmdLine(wxCmdLineParser& parser) {
 
 bool TMainApp::OnInit() {
   if (!wxApp::OnInit()) return false;
-  // The clipboard carries bitmaps as PNG: without the handler every copy and paste fails.
-  if (wxImage::FindHandler(wxBITMAP_TYPE_PNG) == nullptr) wxImage::AddHandler(new wxPNGHandler);
   wxPoint position;
   wxSize size;
   StartFrameGeometry(wxGetDisplaySize(), position, size);

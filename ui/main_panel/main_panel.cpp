@@ -4,6 +4,7 @@
 
 #include <wx/display.h>
 #include <wx/fileconf.h>
+#include <wx/image.h>
 #include <wx/imaglist.h>
 #include <wx/notebook.h>
 #include <wx/sizer.h>
@@ -53,6 +54,9 @@ TMainPanel::TMainPanel(TImageMaskPair* pair, wxWindow* parent, const wxSize& siz
   FreeImage_Initialise(TRUE);
   FreeImage_SetOutputMessage(IgnoreImageLibraryMessage);
   freeImageStarted = true;
+  // The clipboard carries bitmaps as PNG, in both front ends: without the handler every copy
+  // and paste of the tabs fails.
+  if (wxImage::FindHandler(wxBITMAP_TYPE_PNG) == nullptr) wxImage::AddHandler(new wxPNGHandler);
 
   const wxString& key = ApplicationKeyForHostMode(hostMode);
   CreateConfig(key, kUserConfigId);

@@ -222,6 +222,8 @@ TEST(MainPanel, NormalAxisSettingFlipsOnlyTheExportedNormalMap) {
 }
 
 TEST(MainPanel, CopiedTextureReadsBackExactly) {
+  // A front end starts without the PNG handler the clipboard's bitmaps need: the panel adds it.
+  ASSERT_TRUE(wxImage::RemoveHandler("PNG file"));
   PanelHost host(1);
   host.panel->LoadTextureFile(TestPhoto("gravel_512.png"));
   ModalScript script;
