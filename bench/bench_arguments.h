@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <cstdint>
 #include <cstdlib>
+#include <functional>
 #include <string>
 
 // The largest texture side the programs accept.
@@ -32,6 +33,45 @@ inline bool ParseNumbers(const char* text, char separator, int count, int64_t mi
     rest = at == std::string::npos ? std::string() : rest.substr(at + 1);
   }
   return true;
+}
+
+// What an option handler made of one "--name value" pair.
+enum class TOptionResult { kTaken, kBadValue, kUnknown };
+using TOptionHandler = std::function<TOptionResult(const std::string& name, const char* value)>;
+
+// Hands every "--name value" pair of the command line to handle. False with a message naming
+// the option (and the value) at the first unknown option, missing value or refused value.
+inline bool ParseOptionPairs(int argc, char** argv, const TOptionHandler& handle, std::string& error) {
+  for (int i = 1; i < argc; i += 2) {
+    const std::string name = argv[i];
+    const char* value = i + 1 < argc ? argv[i + 1] : "";
+    const TOptionResult result = handle(name, value);
+    if (result == TOptionResult::kUnknown) {
+      error = "unknown option " + name;
+    } else if (i + 1 >= argc) {
+      error = name + " needs a value";
+    } else if (result == TOptionResult::kBadValue) {
+      error = "bad value for " + name + ": " + value;
+    } else {
+      continue;
+    }
+    return false;
+  }
+  return true;
+}
+
+// A number in min..max from an option's value, or kBadValue.
+inline TOptionResult TakeNumber(const char* value, int64_t min, int64_t max, int64_t& number) {
+  return ParseNumber(value, min, max, number) ? TOptionResult::kTaken : TOptionResult::kBadValue;
+}
+
+// A "WxH" size with sides in 1..kBenchMaxSide, or kBadValue.
+inline TOptionResult TakeSize(const char* value, int64_t& width, int64_t& height) {
+  int64_t size[2];
+  if (!ParseNumbers(value, 'x', 2, 1, kBenchMaxSide, size)) return TOptionResult::kBadValue;
+  width = size[0];
+  height = size[1];
+  return TOptionResult::kTaken;
 }
 
 // text as the inside of a JSON string.

@@ -1,9 +1,7 @@
-// What the benchmark programs share about the material engine and timing.
+// The 3D tab's material settings, as the benchmark programs apply them.
 #pragma once
 
-#include <chrono>
 #include <cstdint>
-#include <functional>
 
 #include "material/material_engine.h"
 
@@ -21,10 +19,4 @@ inline void ApplyTabDefaults(TMaterialEngine& engine, uint32_t tiling) {
   engine.SetSpecularNoise(0.0f);
   engine.SetMetallicness(0.0f);
   engine.SetLightingEqualization(0.0f);
-}
-
-inline double Milliseconds(const std::function<void()>& work) {
-  const auto start = std::chrono::steady_clock::now();
-  work();
-  return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
 }

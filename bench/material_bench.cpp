@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "bench/bench_arguments.h"
+#include "bench/bench_timing.h"
 #include "bench/bench_material.h"
 #include "imaging/bitmap1.h"
 #include "imaging/bitmap3.h"
@@ -40,48 +41,23 @@ struct TBenchOptions {
 
 // Reads the options; false with a message naming the option and value that are wrong.
 bool ParseOptions(int argc, char** argv, TBenchOptions& options, std::string& error) {
-  for (int i = 1; i < argc; ++i) {
-    const std::string name = argv[i];
-    if (name != "--texture" && name != "--tiling" && name != "--work" && name != "--repeat" &&
-        name != "--out-prefix") {
-      error = "unknown option " + name;
-      return false;
-    }
-    if (i + 1 >= argc) {
-      error = name + " needs a value";
-      return false;
-    }
-    const char* value = argv[++i];
-    int64_t numbers[2] = {0, 0};
-    bool ok = true;
-    if (name == "--texture") {
-      options.texture = value;
-    } else if (name == "--tiling") {
-      ok = ParseNumber(value, 0, 3, numbers[0]);
-      options.tiling = static_cast<uint32_t>(numbers[0]);
-    } else if (name == "--work") {
-      ok = ParseNumbers(value, 'x', 2, 1, kBenchMaxSide, numbers);
-      options.workWidth = static_cast<uint32_t>(numbers[0]);
-      options.workHeight = static_cast<uint32_t>(numbers[1]);
-    } else if (name == "--repeat") {
-      ok = ParseNumber(value, 1, 1000000, numbers[0]);
-      options.repeat = static_cast<int>(numbers[0]);
-    } else {
-      options.outPrefix = value;
-    }
-    if (!ok) {
-      error = "bad value for " + name + ": " + value;
-      return false;
-    }
-  }
+  int64_t tiling = options.tiling, workWidth = 0, workHeight = 0, repeat = options.repeat;
+  const auto handle = [&](const std::string& name, const char* value) {
+    if (name == "--tiling") return TakeNumber(value, 0, 3, tiling);
+    if (name == "--work") return TakeSize(value, workWidth, workHeight);
+    if (name == "--repeat") return TakeNumber(value, 1, 1000000, repeat);
+    if (name == "--texture") options.texture = value;
+    else if (name == "--out-prefix") options.outPrefix = value;
+    else return TOptionResult::kUnknown;
+    return TOptionResult::kTaken;
+  };
+  if (!ParseOptionPairs(argc, argv, handle, error)) return false;
+  options.tiling = static_cast<uint32_t>(tiling);
+  options.workWidth = static_cast<uint32_t>(workWidth);
+  options.workHeight = static_cast<uint32_t>(workHeight);
+  options.repeat = static_cast<int>(repeat);
   if (options.texture.empty()) error = "--texture is needed";
   return error.empty();
-}
-
-double Median(std::vector<double> values) {
-  std::sort(values.begin(), values.end());
-  const size_t n = values.size();
-  return n % 2 == 1 ? values[n / 2] : 0.5 * (values[n / 2 - 1] + values[n / 2]);
 }
 
 // Each map is saved from a copy (the engine lends its maps read-only); the

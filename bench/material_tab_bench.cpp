@@ -30,6 +30,7 @@
 #include <wx/slider.h>
 
 #include "bench/bench_arguments.h"
+#include "bench/bench_timing.h"
 #include "bench/bench_window.h"
 #include "imaging/bitmap3.h"
 #include "material/material_engine.h"
@@ -48,41 +49,22 @@ struct TBenchOptions {
   int repeat = 5;
 };
 
-// Every number is range-checked; a refused option is named with its value.
-bool ParseOptions(int argc, char** argv, TBenchOptions& options) {
-  for (int i = 1; i < argc; ++i) {
-    const std::string name = argv[i];
-    if (i + 1 >= argc) {
-      std::fprintf(stderr, "%s needs a value\n", name.c_str());
-      return false;
-    }
-    const char* value = argv[++i];
-    bool ok = true;
-    if (name == "--texture") {
-      options.texture = value;
-    } else if (name == "--size") {
-      int64_t size[2];
-      ok = ParseNumbers(value, 'x', 2, 1, kBenchMaxSide, size);
-      if (ok) options.width = static_cast<int>(size[0]), options.height = static_cast<int>(size[1]);
-    } else if (name == "--repeat") {
-      int64_t repeat = 0;
-      ok = ParseNumber(value, 1, 1000, repeat);
-      if (ok) options.repeat = static_cast<int>(repeat);
-    } else {
-      ok = false;
-    }
-    if (!ok) {
-      std::fprintf(stderr, "refused: %s %s\n", name.c_str(), value);
-      return false;
-    }
-  }
-  return !options.texture.empty();
-}
-
-using TClock = std::chrono::steady_clock;
-
-double Since(TClock::time_point start) {
-  return std::chrono::duration<double, std::milli>(TClock::now() - start).count();
+// Every number is range-checked; false with a message naming the option and value.
+bool ParseOptions(int argc, char** argv, TBenchOptions& options, std::string& error) {
+  int64_t width = options.width, height = options.height, repeat = options.repeat;
+  const auto handle = [&](const std::string& name, const char* value) {
+    if (name == "--size") return TakeSize(value, width, height);
+    if (name == "--repeat") return TakeNumber(value, 1, 1000, repeat);
+    if (name != "--texture") return TOptionResult::kUnknown;
+    options.texture = value;
+    return TOptionResult::kTaken;
+  };
+  if (!ParseOptionPairs(argc, argv, handle, error)) return false;
+  options.width = static_cast<int>(width);
+  options.height = static_cast<int>(height);
+  options.repeat = static_cast<int>(repeat);
+  if (options.texture.empty()) error = "--texture is needed";
+  return error.empty();
 }
 
 int Run(const TBenchOptions& options, TBitmap3U8& texture) {
@@ -138,7 +120,7 @@ int Run(const TBenchOptions& options, TBitmap3U8& texture) {
         else engine.SetDetail(value * 0.01f, -1.0f, -1.0f, -1.0f);
         const auto engineStart = TClock::now();
         engine.Update(0);
-        engineTimes.push_back(Since(engineStart));
+        engineTimes.push_back(MillisecondsSince(engineStart));
         slider->SetValue(value);
         wxScrollEvent scroll(wxEVT_SCROLL_THUMBRELEASE, s.id, value);
         scroll.SetEventObject(slider);
@@ -147,18 +129,16 @@ int Run(const TBenchOptions& options, TBitmap3U8& texture) {
         slider->GetEventHandler()->ProcessEvent(scroll);
         if (!PumpUntil([&] { return tab->GetRegenerations().count > count; }, 60000)) break;
         tab->GetPreview()->RenderFrame();
-        latencies.push_back(Since(moved));
+        latencies.push_back(MillisecondsSince(moved));
         bits = tab->GetRegenerations().lastBits;
       }
       if (latencies.empty()) continue;
-      std::sort(latencies.begin(), latencies.end());
-      std::sort(engineTimes.begin(), engineTimes.end());
-      const double median = latencies[latencies.size() / 2];
+      const double median = Median(latencies);
       char entry[320];
       std::snprintf(entry, sizeof entry,
                     "%s{\"slider\": \"%s\", \"maps\": %u, \"latency_ms\": %.1f, \"regenerate_ms\": %.1f, "
                     "\"engine_ms\": %.1f}",
-                    first ? "" : ", ", s.name, bits, median, median - 500.0, engineTimes[engineTimes.size() / 2]);
+                    first ? "" : ", ", s.name, bits, median, median - 500.0, Median(engineTimes));
       json += entry;
       first = false;
     }
@@ -171,15 +151,13 @@ int Run(const TBenchOptions& options, TBitmap3U8& texture) {
       auto begin = TClock::now();
       viewer->SetImage(&normal);
       viewer->Update();
-      shows.push_back(Since(begin));
+      shows.push_back(MillisecondsSince(begin));
       begin = TClock::now();
       tab->GetPreview()->SetMaps(nullptr, &normal, nullptr, nullptr);
-      uploads.push_back(Since(begin));
+      uploads.push_back(MillisecondsSince(begin));
     }
-    std::sort(shows.begin(), shows.end());
-    std::sort(uploads.begin(), uploads.end());
     std::printf("%s], \"normal_map_viewer_ms\": %.1f, \"normal_map_upload_ms\": %.1f}\n", json.c_str(),
-                shows[shows.size() / 2], uploads[uploads.size() / 2]);
+                Median(shows), Median(uploads));
   }
   frame->Destroy();
   PumpUntil([] { return false; }, 50);
@@ -190,7 +168,9 @@ int Run(const TBenchOptions& options, TBitmap3U8& texture) {
 
 int main(int argc, char** argv) {
   TBenchOptions options;
-  if (!ParseOptions(argc, argv, options)) {
+  std::string error;
+  if (!ParseOptions(argc, argv, options, error)) {
+    std::fprintf(stderr, "quiltora-material_tab-bench: %s\n", error.c_str());
     std::fprintf(stderr, "usage: quiltora-material_tab-bench --texture FILE [--size WxH] [--repeat N]\n");
     return 2;
   }

@@ -22,6 +22,7 @@
 #include <wx/init.h>
 
 #include "bench/bench_arguments.h"
+#include "bench/bench_timing.h"
 #include "bench/bench_material.h"
 #include "bench/bench_window.h"
 #include "imaging/bitmap3.h"
@@ -37,37 +38,24 @@ struct TBenchOptions {
   int repeat = 5;
 };
 
-// Every number is range-checked; a refused option is named with its value.
-bool ParseOptions(int argc, char** argv, TBenchOptions& options) {
-  for (int i = 1; i < argc; ++i) {
-    const std::string name = argv[i];
-    if (i + 1 >= argc) {
-      std::fprintf(stderr, "%s needs a value\n", name.c_str());
-      return false;
-    }
-    const char* value = argv[++i];
-    int64_t number[2] = {0, 0};
-    bool ok = true;
-    if (name == "--texture") {
-      options.texture = value;
-    } else if (name == "--size") {
-      ok = ParseNumbers(value, 'x', 2, 1, kBenchMaxSide, number);
-      if (ok) options.width = static_cast<int>(number[0]), options.height = static_cast<int>(number[1]);
-    } else if (name == "--frames") {
-      ok = ParseNumber(value, 1, 100000, number[0]);
-      if (ok) options.frames = static_cast<int>(number[0]);
-    } else if (name == "--repeat") {
-      ok = ParseNumber(value, 1, 1000, number[0]);
-      if (ok) options.repeat = static_cast<int>(number[0]);
-    } else {
-      ok = false;
-    }
-    if (!ok) {
-      std::fprintf(stderr, "refused: %s %s\n", name.c_str(), value);
-      return false;
-    }
-  }
-  return !options.texture.empty();
+// Every number is range-checked; false with a message naming the option and value.
+bool ParseOptions(int argc, char** argv, TBenchOptions& options, std::string& error) {
+  int64_t width = options.width, height = options.height, frames = options.frames, repeat = options.repeat;
+  const auto handle = [&](const std::string& name, const char* value) {
+    if (name == "--size") return TakeSize(value, width, height);
+    if (name == "--frames") return TakeNumber(value, 1, 100000, frames);
+    if (name == "--repeat") return TakeNumber(value, 1, 1000, repeat);
+    if (name != "--texture") return TOptionResult::kUnknown;
+    options.texture = value;
+    return TOptionResult::kTaken;
+  };
+  if (!ParseOptionPairs(argc, argv, handle, error)) return false;
+  options.width = static_cast<int>(width);
+  options.height = static_cast<int>(height);
+  options.frames = static_cast<int>(frames);
+  options.repeat = static_cast<int>(repeat);
+  if (options.texture.empty()) error = "--texture is needed";
+  return error.empty();
 }
 
 // The maps of the 3D tab's controls at their defaults.
@@ -114,7 +102,6 @@ int Run(const TBenchOptions& options, const TBitmap3U8& texture) {
       }
       const double firstUpload = uploads.front();
       uploads.erase(uploads.begin());
-      std::sort(uploads.begin(), uploads.end());
       preview->RenderFrame();  // the first frame compiles and links the programs
       const double total = Milliseconds([&] {
         for (int i = 0; i < options.frames; ++i) {
@@ -128,7 +115,7 @@ int Run(const TBenchOptions& options, const TBitmap3U8& texture) {
           "\"window_height\": %u, \"first_upload_ms\": %.3f, \"repeat\": %d, \"upload_ms\": %.3f, \"frames\": %d, "
           "\"mean_frame_ms\": %.3f}\n",
           options.texture.c_str(), engine.GetDiffuseMap().GetWidth(), engine.GetDiffuseMap().GetHeight(),
-          window->getWidth(), window->getHeight(), firstUpload, options.repeat, uploads[uploads.size() / 2],
+          window->getWidth(), window->getHeight(), firstUpload, options.repeat, Median(uploads),
           options.frames,
           total / options.frames);
     }
@@ -142,7 +129,9 @@ int Run(const TBenchOptions& options, const TBitmap3U8& texture) {
 
 int main(int argc, char** argv) {
   TBenchOptions options;
-  if (!ParseOptions(argc, argv, options)) {
+  std::string error;
+  if (!ParseOptions(argc, argv, options, error)) {
+    std::fprintf(stderr, "quiltora-preview-bench: %s\n", error.c_str());
     std::fprintf(stderr,
                  "usage: quiltora-preview-bench --texture FILE [--size WxH] [--frames N] [--repeat N]\n");
     return 2;

@@ -28,14 +28,9 @@
 #include <vector>
 
 #include "bench/bench_arguments.h"
+#include "bench/bench_timing.h"
 
 namespace {
-
-using TClock = std::chrono::steady_clock;
-
-double MillisecondsSince(TClock::time_point start) {
-  return std::chrono::duration<double, std::milli>(TClock::now() - start).count();
-}
 
 void SleepMilliseconds(int milliseconds) { std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds)); }
 
@@ -183,13 +178,6 @@ void StopProgram(pid_t pid) {
   waitpid(pid, nullptr, 0);
 }
 
-double Median(std::vector<double> values) {
-  if (values.empty()) return -1;
-  std::sort(values.begin(), values.end());
-  const size_t middle = values.size() / 2;
-  return values.size() % 2 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
-}
-
 std::string JsonList(const std::vector<double>& values) {
   std::string out = "[";
   char number[32];
@@ -253,19 +241,19 @@ bool MeasureOneRun(Display* display, const std::string& program, const std::stri
 }  // namespace
 
 int main(int argc, char** argv) {
-  std::string program, seed, shot;
+  std::string program, seed, shot, error;
   int64_t repeat = 5;
-  for (int i = 1; i < argc; ++i) {
-    const std::string option = argv[i];
-    const char* value = i + 1 < argc ? argv[i + 1] : nullptr;
-    if (option == "--program" && value) program = argv[++i];
-    else if (option == "--seed" && value) seed = argv[++i];
-    else if (option == "--shot" && value) shot = argv[++i];
-    else if (option == "--repeat" && ParseNumber(value, 1, 100, repeat)) ++i;
-    else {
-      std::fprintf(stderr, "quiltora-program-bench: bad option %s\n", option.c_str());
-      return 2;
-    }
+  const auto handle = [&](const std::string& name, const char* value) {
+    if (name == "--repeat") return TakeNumber(value, 1, 100, repeat);
+    if (name == "--program") program = value;
+    else if (name == "--seed") seed = value;
+    else if (name == "--shot") shot = value;
+    else return TOptionResult::kUnknown;
+    return TOptionResult::kTaken;
+  };
+  if (!ParseOptionPairs(argc, argv, handle, error)) {
+    std::fprintf(stderr, "quiltora-program-bench: %s\n", error.c_str());
+    return 2;
   }
   if (program.empty() || seed.empty()) {
     std::fprintf(stderr, "usage: quiltora-program-bench --program PATH --seed FILE [--repeat N] [--shot FILE]\n");
