@@ -16,11 +16,10 @@
 #include "ui/frame/dialog_close.h"
 #include "ui/frame/modal_functions.h"
 #include "ui/frame/program_icon.h"
+#include "ui/frame/texture_limits.h"
 
 namespace {
 
-constexpr uint32_t kMinSide = 32;
-constexpr uint32_t kMaxSide = 16384;
 constexpr int kWidthField = 201;
 constexpr int kHeightField = 202;
 
@@ -107,18 +106,13 @@ void TNewCanvasDialog::OnButton(wxCommandEvent& event) {
   }
   const uint32_t newWidth = ParseTextureSide(widthField->GetValue());
   const uint32_t newHeight = ParseTextureSide(heightField->GetValue());
-  if (newWidth < kMinSide || newHeight < kMinSide) {
-    ShowMessageBox(wxString::Format("Quiltora can only generate texture areas with a size of at least %ux%u "
-                                    "pixels.\n \nIf you're generating into a selection area and the image is "
-                                    "larger than this minimum size, \nplease increase the size of the selection "
-                                    "area and Quiltora again.\nOtherwise if the entire image is smaller, please "
-                                    "generate at this minimum size \nor larger and then scale-down the result image.",
-                                    kMinSide, kMinSide),
-                   "Texture size too small", wxOK | wxICON_ERROR, this);
+  if (newWidth < kMinTextureSide || newHeight < kMinTextureSide) {
+    ShowMessageBox(TextureTooSmallText(), "Texture size too small", wxOK | wxICON_ERROR, this);
     return;
   }
-  if (newWidth > kMaxSide || newHeight > kMaxSide) {
-    ShowMessageBox(wxString::Format("Quiltora can only generate texture areas\nup to %ux%u pixels.", kMaxSide, kMaxSide),
+  if (newWidth > kMaxTextureSide || newHeight > kMaxTextureSide) {
+    ShowMessageBox(wxString::Format("Quiltora can only generate texture areas\nup to %ux%u pixels.", kMaxTextureSide,
+                                    kMaxTextureSide),
                    "Texture size too big", wxOK | wxICON_ERROR, this);
     return;
   }

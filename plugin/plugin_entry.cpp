@@ -15,6 +15,7 @@
 #include "plugin/plug_dll_app.h"
 #include "ui/frame/about_dialog.h"
 #include "ui/frame/modal_functions.h"
+#include "ui/frame/texture_limits.h"
 #include "ui/frame/window_geometry.h"
 
 // After the toolkit: FreeImage.h defines Windows-style names the toolkit checks for.
@@ -22,8 +23,6 @@
 
 namespace {
 
-constexpr int64_t kMinAreaSide = 32;
-constexpr int64_t kMaxAreaSide = 16384;
 constexpr int32_t kPrepareBufferSpace = 4194304;
 
 bool Uses32BitCoordinates(const host::FilterRecord& record) {
@@ -133,7 +132,7 @@ int16_t RunContinue(host::FilterRecord* record) {
   ClearRequestedRectangles(*record);
   const uintptr_t hostWindow = record->platformData != nullptr ? record->platformData->hwnd : 0;
   const Area area = ReadArea(*record);
-  if (area.width < kMinAreaSide || area.height < kMinAreaSide) {
+  if (area.width < kMinTextureSide || area.height < kMinTextureSide) {
     ShowAreaError(
         "Quiltora can only generate image areas with a size of at least 32x32 pixels.\n \nIf you're generating into a "
         "selection area and the image is larger than 32x32, please increase the size of the selection area and "
@@ -142,10 +141,8 @@ int16_t RunContinue(host::FilterRecord* record) {
         "Image area too small");
     return host::kResultUserCanceled;
   }
-  if (area.width > kMaxAreaSide || area.height > kMaxAreaSide) {
-    ShowAreaError(wxString::Format("Quiltora can only generate texture areas up to %dx%d pixels.", int(kMaxAreaSide),
-                                   int(kMaxAreaSide)),
-                  "Texture Size Too Big");
+  if (area.width > kMaxTextureSide || area.height > kMaxTextureSide) {
+    ShowAreaError(TextureTooBigText(), "Texture Size Too Big");
     return host::kResultUserCanceled;
   }
   const int32_t mode = record->imageMode;

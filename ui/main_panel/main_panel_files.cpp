@@ -18,14 +18,13 @@
 #include "ui/frame/modal_functions.h"
 #include "ui/frame/question_boxes.h"
 #include "ui/frame/settings_store.h"
+#include "ui/frame/texture_limits.h"
 #include "ui/main_panel/main_panel.h"
 #include "ui/material3d/three_d_panel.h"
 #include "ui/texture/plug_panel.h"
 
 namespace {
 
-constexpr uint32_t kMinTextureSide = 32;
-constexpr uint32_t kMaxTextureSide = 16384;
 constexpr int kAllMaps = 15;
 
 const char* const kSaveWildcard =
@@ -76,19 +75,11 @@ constexpr TMapEntry kMapOrder[4] = {{0, 2, 1}, {1, 4, 2}, {2, 8, 3}, {3, 1, 0}};
 bool TMainPanel::SetTexture(const uint8_t* pixels, uint32_t width, uint32_t height, int32_t step) {
   if (IsGenerating()) return false;
   if (width < kMinTextureSide || height < kMinTextureSide) {
-    ShowError(wxString::Format("Quiltora can only generate texture areas with a size of at least %ux%u pixels.\n \n"
-                               "If you're generating into a selection area and the image is larger than this "
-                               "minimum size, \nplease increase the size of the selection area and Quiltora again.\n"
-                               "Otherwise if the entire image is smaller, please generate at this minimum size \n"
-                               "or larger and then scale-down the result image.",
-                               kMinTextureSide, kMinTextureSide),
-              "Texture Size Too Small");
+    ShowError(TextureTooSmallText(), "Texture Size Too Small");
     return false;
   }
   if (width > kMaxTextureSide || height > kMaxTextureSide) {
-    ShowError(wxString::Format("Quiltora can only generate texture areas up to %ux%u pixels.", kMaxTextureSide,
-                               kMaxTextureSide),
-              "Texture Size Too Big");
+    ShowError(TextureTooBigText(), "Texture Size Too Big");
     return false;
   }
   // The new pair is made before the old one goes, so a lack of memory keeps the texture.
@@ -129,9 +120,7 @@ bool TMainPanel::LoadTextureFile(const wxString& path) {
   if (result == kLoadTooLarge) {
     // Refused by its declared size before any pixel was read: the size message, as for a
     // texture made larger than the limit.
-    ShowError(wxString::Format("Quiltora can only generate texture areas up to %ux%u pixels.", kMaxTextureSide,
-                               kMaxTextureSide),
-              "Texture Size Too Big");
+    ShowError(TextureTooBigText(), "Texture Size Too Big");
     return true;
   }
   if (result < 0) return false;
