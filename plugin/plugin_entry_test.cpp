@@ -95,14 +95,6 @@ int16_t Call(int16_t selector, void* record) {
   return result;
 }
 
-void ClickButton(wxWindow* dialog, int id) {
-  wxWindow* button = wxWindow::FindWindowById(id, dialog);
-  ASSERT_NE(button, nullptr) << id;
-  wxCommandEvent click(wxEVT_BUTTON, id);
-  click.SetEventObject(button);
-  button->GetEventHandler()->ProcessEvent(click);
-}
-
 void PressEscape(wxWindow* dialog) {
   wxKeyEvent key(wxEVT_CHAR_HOOK);
   key.m_keyCode = WXK_ESCAPE;
@@ -296,7 +288,7 @@ TEST(PluginEntry, CancelInPlaceLeavesTheInputAndTheTextureIsTheHostsOutputRows) 
     guitest::WaitUntil([&] { return dialog->IsShownOnScreen(); });
     guitest::Pump(200);
     guitest::SaveScreenshot(dialog, "plugin_main_dialog");
-    ClickButton(dialog, kIdCancel);
+    EXPECT_TRUE(guitest::SendButtonClick(dialog, kIdCancel));
   });
   EXPECT_EQ(Call(host::kSelectorContinue, image.Record()), -128);
   EXPECT_TRUE(attached);
@@ -310,7 +302,7 @@ TEST(PluginEntry, CancelInPlaceLeavesTheInputAndTheTextureIsTheHostsOutputRows) 
 // every ending but Done returns the partial transparency exactly.
 TEST(PluginEntry, CancelEscapeAndTheCloseBoxReturnTheHostsTransparencyExactly) {
   const std::vector<std::pair<const char*, std::function<void(wxDialog*)>>> endings = {
-      {"cancel button", [](wxDialog* dialog) { ClickButton(dialog, kIdCancel); }},
+      {"cancel button", [](wxDialog* dialog) { EXPECT_TRUE(guitest::SendButtonClick(dialog, kIdCancel)); }},
       {"escape", [](wxDialog* dialog) { PressEscape(dialog); }},
       {"close box", [](wxDialog* dialog) { dialog->Close(false); }},
   };
@@ -332,7 +324,7 @@ TEST(PluginEntry, DoneWithoutAGenerationKeepsTheHostsTransparency) {
   TransparentImage image;
   const std::vector<uint8_t> outside = image.OutsideArea();
   guitest::ModalAnswerer answerer;
-  answerer.QueueDialogDriver([](wxDialog* dialog) { ClickButton(dialog, kIdDone); });
+  answerer.QueueDialogDriver([](wxDialog* dialog) { EXPECT_TRUE(guitest::SendButtonClick(dialog, kIdDone)); });
   EXPECT_EQ(Call(host::kSelectorContinue, image.Record()), 0);
   EXPECT_EQ(image.OutsideArea(), outside);
   const host::Rect16& a = image.Area();
@@ -366,14 +358,14 @@ TEST(PluginEntry, DoneAfterAGenerationMakesOnlyTheFilledPixelsOpaque) {
     // The selection's right and bottom edges are inside it; the target stops one short.
     tab->GetCanvas()->selection = TIntRect{40, 30, 241, 181};
     target = TIntRect{40, 30, 240, 180};
-    ClickButton(dialog, kIdGenerate);
+    EXPECT_TRUE(guitest::SendButtonClick(dialog, kIdGenerate));
     // The button says "Abort" until the tab has taken the finished generation in.
     wxWindow* generate = wxWindow::FindWindowById(kIdGenerate, dialog);
     ASSERT_EQ(generate->GetLabel(), "Abort");
     generated = guitest::WaitUntil([&] { return generate->GetLabel() == "Generate"; }, 60000);
     guitest::Pump(200);
     guitest::SaveScreenshot(dialog, "plugin_after_generation");
-    ClickButton(dialog, kIdDone);
+    EXPECT_TRUE(guitest::SendButtonClick(dialog, kIdDone));
   });
   EXPECT_EQ(Call(host::kSelectorContinue, image.Record()), 0);
   ASSERT_TRUE(generated);
@@ -471,7 +463,7 @@ TEST(PluginEntry, DialogsAreTransientForTheHostsWindow) {
       answerer.QueueDialogDriver([&](wxDialog* dialog) {
         guitest::WaitUntil([&] { return dialog->IsShownOnScreen(); });
         mainOwner = TransientFor(dialog);
-        ClickButton(dialog, kIdCancel);
+        EXPECT_TRUE(guitest::SendButtonClick(dialog, kIdCancel));
       });
       EXPECT_EQ(Call(host::kSelectorContinue, image.Record()), -128) << c.name;
     }

@@ -22,12 +22,6 @@ std::vector<wxGenericHyperlinkCtrl*> Links(wxWindow* dialog) {
   return links;
 }
 
-void Click(wxWindow* window) {
-  wxUIActionSimulator sim;
-  sim.MouseMove(window->GetScreenRect().GetPosition() + window->GetSize() / 2);
-  sim.MouseClick();
-}
-
 class AboutDialogTest : public testing::Test {
  protected:
   void SetUp() override {
@@ -85,9 +79,9 @@ TEST_F(AboutDialogTest, ShowsTheVersionAndLinksThatCarryTheQuery) {
     sim.MouseMove(links[1]->GetScreenRect().GetPosition() + wxPoint(4, links[1]->GetSize().y / 2));
     guitest::Pump(150);
     guitest::SaveScreenshot(dialog, "about_dialog");
-    Click(links[1]);
+    guitest::ClickWithMouse(links[1]);
     EXPECT_TRUE(guitest::WaitUntil([&] { return urls.size() == 1; }));
-    Click(ok);
+    guitest::ClickWithMouse(ok);
     EXPECT_TRUE(guitest::WaitUntil([dialog] { return !dialog->IsShown(); }));
     if (dialog->IsShown()) dialog->EndModal(wxID_ABORT);
     driven = true;

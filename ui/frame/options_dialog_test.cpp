@@ -78,15 +78,9 @@ class OptionsDialogTest : public testing::Test {
     return dialog.ShowModal();
   }
 
-  static void Click(wxWindow* window) {
-    wxUIActionSimulator sim;
-    sim.MouseMove(window->GetScreenRect().GetPosition() + window->GetSize() / 2);
-    sim.MouseClick();
-  }
-
   // Clicks the button and waits for the dialog to end.
   static void ClickToEnd(wxDialog* dialog, int buttonId) {
-    Click(dialog->FindWindow(buttonId));
+    guitest::ClickWithMouse(dialog->FindWindow(buttonId));
     EXPECT_TRUE(guitest::WaitUntil([dialog] { return !dialog->IsShown(); }));
     if (dialog->IsShown()) dialog->EndModal(wxID_ABORT);
   }
@@ -141,7 +135,7 @@ TEST_F(OptionsDialogTest, ShowsTheValuesAndOkWritesThemBack) {
     EXPECT_TRUE(guitest::WaitUntil([&] { return label->GetLabel() == "99"; }));
 
     // The normal suffix emptied by typing; a new specular suffix typed.
-    Click(Find<wxTextCtrl>(dialog, 204));
+    guitest::ClickWithMouse(Find<wxTextCtrl>(dialog, 204));
     EXPECT_TRUE(guitest::WaitUntil([&] { return Find<wxTextCtrl>(dialog, 204)->HasFocus(); }));
     sim.Char('a', wxMOD_CONTROL);
     sim.Char(WXK_BACK);
@@ -173,7 +167,7 @@ TEST_F(OptionsDialogTest, StoredThreeMegapixelsIsStoredAsFour) {
 TEST_F(OptionsDialogTest, CancelEscapeAndCloseWriteNothing) {
   const Values before = values;
   auto changeEverything = [](wxDialog* dialog) {
-    Click(dialog->FindWindow(209));  // anti-alias on
+    guitest::ClickWithMouse(dialog->FindWindow(209));  // anti-alias on
     EXPECT_TRUE(guitest::WaitUntil([&] { return Find<wxCheckBox>(dialog, 209)->GetValue(); }));
     Find<wxSlider>(dialog, 301)->SetValue(10);
     Find<wxTextCtrl>(dialog, 203)->ChangeValue("");
@@ -203,7 +197,7 @@ TEST_F(OptionsDialogTest, HelpButtonOpensThePreferencesPage) {
   const wxString base = wxString(std::getenv("QUILTORA_BASE_DIR")) + "/";
   wcsncpy(context.baseFolder, base.wc_str(), TProcessingContext::kFolderLength - 1);
   Run(0, [&](wxDialog* dialog) {
-    Click(dialog->FindWindow(303));
+    guitest::ClickWithMouse(dialog->FindWindow(303));
     EXPECT_TRUE(guitest::WaitUntil([&] { return !urls.empty(); }));
     ClickToEnd(dialog, wxID_CANCEL);
   });
@@ -214,7 +208,7 @@ TEST_F(OptionsDialogTest, HelpButtonOpensThePreferencesPage) {
 TEST_F(OptionsDialogTest, ChangedAntiAliasAsksForARelaunch) {
   answerer.QueueMessageBoxAnswer(wxID_OK);
   Run(0, [](wxDialog* dialog) {
-    Click(dialog->FindWindow(209));
+    guitest::ClickWithMouse(dialog->FindWindow(209));
     EXPECT_TRUE(guitest::WaitUntil([&] { return Find<wxCheckBox>(dialog, 209)->GetValue(); }));
     ClickToEnd(dialog, wxID_OK);
   });
@@ -228,9 +222,9 @@ TEST_F(OptionsDialogTest, ChangedAntiAliasAsksForARelaunch) {
 
   // On and off again: nothing to tell.
   Run(0, [](wxDialog* dialog) {
-    Click(dialog->FindWindow(209));
+    guitest::ClickWithMouse(dialog->FindWindow(209));
     EXPECT_TRUE(guitest::WaitUntil([&] { return !Find<wxCheckBox>(dialog, 209)->GetValue(); }));
-    Click(dialog->FindWindow(209));
+    guitest::ClickWithMouse(dialog->FindWindow(209));
     EXPECT_TRUE(guitest::WaitUntil([&] { return Find<wxCheckBox>(dialog, 209)->GetValue(); }));
     ClickToEnd(dialog, wxID_OK);
   });

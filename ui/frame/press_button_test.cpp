@@ -12,14 +12,6 @@
 
 namespace {
 
-void ClickOn(wxWindow* window) {
-  wxUIActionSimulator input;
-  input.MouseMove(window->ClientToScreen(
-      wxPoint(window->GetClientSize().x / 2, window->GetClientSize().y / 2)));
-  guitest::Pump(30);
-  input.MouseClick();
-}
-
 class PressWidgets : public testing::Test {
  protected:
   void SetUp() override {
@@ -59,7 +51,7 @@ TEST_F(PressWidgets, PressButtonActsOnThePressAndSwallowsIt) {
 TEST_F(PressWidgets, PressButtonWithoutObserverStillSwallowsThePress) {
   auto* button = new TPressButton(nullptr, panel, 502, "Undo", wxPoint(20, 20), wxSize(100, 36));
   Show(button);
-  ClickOn(button);
+  guitest::ClickWithMouse(button);
   guitest::Pump(300);
   EXPECT_EQ(clickCommands, 0);
 }
@@ -67,7 +59,7 @@ TEST_F(PressWidgets, PressButtonWithoutObserverStillSwallowsThePress) {
 TEST_F(PressWidgets, ClickableLabelReportsAClick) {
   auto* label = new TClickableStaticText(&observer, panel, 503, "Scale:", wxPoint(20, 80));
   Show(label);
-  ClickOn(label);
+  guitest::ClickWithMouse(label);
   ASSERT_TRUE(guitest::WaitUntil([&] { return !observer.calls.empty(); }, 2000));
   guitest::Pump(100);
   ASSERT_EQ(observer.calls.size(), 1u);

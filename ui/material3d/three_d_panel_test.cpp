@@ -181,11 +181,7 @@ TEST(ThreeDPanel, DoneAndCancelReachTheWindowAround) {
   TestFrame host(kPlugin);
   std::vector<int> reached;
   host.frame->Bind(wxEVT_BUTTON, [&](wxCommandEvent& event) { reached.push_back(event.GetId()); });
-  for (int id : {5100, 5101}) {
-    wxCommandEvent click(wxEVT_BUTTON, id);
-    click.SetEventObject(host.Find<wxButton>(id));
-    host.Find<wxButton>(id)->GetEventHandler()->ProcessEvent(click);
-  }
+  for (int id : {5100, 5101}) EXPECT_TRUE(guitest::SendButtonClick(host.frame, id));
   EXPECT_EQ(reached, (std::vector<int>{5100, 5101}));
 }
 

@@ -9,6 +9,7 @@
 #include <wx/dcclient.h>
 #include <wx/dcmemory.h>
 #include <wx/image.h>
+#include <wx/uiaction.h>
 
 namespace guitest {
 
@@ -29,6 +30,24 @@ bool WaitUntil(const std::function<bool()>& condition, int timeoutMs) {
     wxTheApp->ProcessPendingEvents();
     std::this_thread::sleep_for(std::chrono::milliseconds(5));
   }
+  return true;
+}
+
+void ClickWithMouse(wxWindow* window, int button) {
+  wxUIActionSimulator input;
+  const wxSize client = window->GetClientSize();
+  input.MouseMove(window->ClientToScreen(wxPoint(client.x / 2, client.y / 2)));
+  Pump(30);
+  input.MouseClick(button);
+  Pump(30);
+}
+
+bool SendButtonClick(wxWindow* parent, int id) {
+  wxWindow* button = wxWindow::FindWindowById(id, parent);
+  if (button == nullptr) return false;
+  wxCommandEvent click(wxEVT_BUTTON, id);
+  click.SetEventObject(button);
+  button->GetEventHandler()->ProcessEvent(click);
   return true;
 }
 

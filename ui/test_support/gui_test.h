@@ -17,6 +17,14 @@ void Pump(int ms = 50);
 // Pumps until `condition` is true or `timeoutMs` has passed; returns the condition's last value.
 bool WaitUntil(const std::function<bool()>& condition, int timeoutMs = 5000);
 
+// A real click: the pointer moved to the middle of the window's client area, then the button
+// pressed and released (wxUIActionSimulator), with the event loop run after each.
+void ClickWithMouse(wxWindow* window, int button = wxMOUSE_BTN_LEFT);
+
+// The button event of the window with `id` under `parent`, sent to it as a click would; false
+// when there is no such window.
+bool SendButtonClick(wxWindow* parent, int id);
+
 // Copies the window's client area pixel for pixel (children and covered parts included).
 wxImage CaptureClientArea(wxWindow* window);
 

@@ -59,11 +59,11 @@ TEST_P(PlugPanelModes, GeneratesATileUndoesAndRedoes) {
   guitest::SaveScreenshot(host.top, GetParam() == 1 ? "texture_tab_standalone_generated"
                                                     : "texture_tab_plugin_generated");
 
-  PanelHost::Click(panel.undoButton);
+  guitest::ClickWithMouse(panel.undoButton);
   EXPECT_EQ(Pixels(*panel.texture), before);
   EXPECT_FALSE(panel.undoButton->IsEnabled());
   EXPECT_TRUE(panel.redoButton->IsEnabled());
-  PanelHost::Click(panel.redoButton);
+  guitest::ClickWithMouse(panel.redoButton);
   EXPECT_EQ(Pixels(*panel.texture), generated);
 
   // Shift + Generate from the gravel alone: the texture tiles both ways (two unrelated seeds
@@ -74,7 +74,7 @@ TEST_P(PlugPanelModes, GeneratesATileUndoesAndRedoes) {
   input.KeyDown(WXK_SHIFT);
   guitest::Pump(50);
   ASSERT_TRUE(guitest::WaitUntil([&] { return panel.generateButton->GetLabel() == "Generate from Current Seed Only"; }));
-  PanelHost::Click(panel.generateButton);
+  guitest::ClickWithMouse(panel.generateButton);
   input.KeyUp(WXK_SHIFT);
   ASSERT_NE(panel.worker, nullptr);
   EXPECT_EQ(panel.worker->seedCount, 1);
@@ -104,12 +104,12 @@ TEST_P(PlugPanelModes, AbortRestoresTextureAndMask) {
   const std::vector<uint8_t> mask = Pixels(*panel.maskSlot);
   host.listener.calls.clear();
 
-  PanelHost::Click(panel.generateButton);
+  guitest::ClickWithMouse(panel.generateButton);
   ASSERT_NE(panel.worker, nullptr);
   EXPECT_EQ(panel.generateButton->GetLabel(), "Abort");
   ASSERT_TRUE(guitest::WaitUntil([&] { return panel.engine.progressPercent > 1; }, 120000));
   EXPECT_GE(panel.progressGauge->GetValue(), 3);
-  PanelHost::Click(panel.generateButton);
+  guitest::ClickWithMouse(panel.generateButton);
   ASSERT_TRUE(guitest::WaitUntil([&] { return panel.worker == nullptr; }, 60000));
 
   EXPECT_EQ(Pixels(*panel.texture), texture);
@@ -129,7 +129,7 @@ TEST(PlugPanelGenerate, ErrorBoxesOfTheResults) {
   MessageBoxRecorder boxes;
   {
     PanelHost host(0, 256, 256);
-    PanelHost::Click(host.panel->generateButton);
+    guitest::ClickWithMouse(host.panel->generateButton);
     ASSERT_EQ(boxes.boxes.size(), 1u);
     EXPECT_EQ(boxes.boxes[0].caption, "No seed image");
     EXPECT_EQ(boxes.boxes[0].text,

@@ -248,10 +248,10 @@ TEST(PlugPanelSeeds, DeleteClipboardAndCanvasSeeds) {
   EXPECT_EQ(r, 200);
   EXPECT_EQ(b, 50);
 
-  PanelHost::Click(panel.deleteButton);
+  guitest::ClickWithMouse(panel.deleteButton);
   ASSERT_EQ(panel.seeds.count, 1u);
   EXPECT_EQ(panel.seedList->current, 0);
-  PanelHost::Click(panel.deleteButton);
+  guitest::ClickWithMouse(panel.deleteButton);
   EXPECT_EQ(panel.seeds.count, 0u);
   EXPECT_FALSE(panel.deleteButton->IsEnabled());
   EXPECT_FALSE(panel.lightBox->IsEnabled());
@@ -352,6 +352,6 @@ TEST(PlugPanelSeeds, PatternGridOpensByItselfOncePerSeed) {
   EXPECT_EQ(opened, afterSecond);
   EXPECT_TRUE(panel.seeds[0].patternGridShown);
   // The button always opens it.
-  PanelHost::Click(panel.patternButton);
+  guitest::ClickWithMouse(panel.patternButton);
   EXPECT_EQ(opened, afterSecond + 1);
 }

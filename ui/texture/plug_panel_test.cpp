@@ -152,7 +152,7 @@ TEST(PlugPanel, AcceleratorsIdleAndWhileGenerating) {
   // While generating. The poll is held back, so the panel stays in its generating state
   // however soon the thread ends.
   host.AddSeedsByDialog({TestPhoto("gravel_512.png")});
-  PanelHost::Click(panel.generateButton);
+  guitest::ClickWithMouse(panel.generateButton);
   ASSERT_NE(panel.worker, nullptr);
   panel.pollTimer.Stop();
   EXPECT_EQ(panel.generateButton->GetLabel(), "Abort");
@@ -173,7 +173,7 @@ TEST(PlugPanel, AcceleratorsIdleAndWhileGenerating) {
   EXPECT_FALSE(panel.undoButton->IsEnabled());
   EXPECT_FALSE(panel.tilingChoice->IsEnabled());
   EXPECT_FALSE(panel.dropTarget->enabled);
-  PanelHost::Click(panel.generateButton);  // aborts, or ends a generation that has ended
+  guitest::ClickWithMouse(panel.generateButton);  // aborts, or ends a generation that has ended
   EXPECT_EQ(panel.worker, nullptr);
   EXPECT_TRUE(panel.dropTarget->enabled);
   EXPECT_TRUE(boxes.boxes.empty());
@@ -221,7 +221,7 @@ TEST(PlugPanel, AddSeedMenuFromTheAddButtonWithoutAClipboardBitmap) {
     shown = items;
     return static_cast<int>(wxID_NONE);
   });
-  PanelHost::Click(host.panel->addButton);
+  guitest::ClickWithMouse(host.panel->addButton);
   ASSERT_TRUE(guitest::WaitUntil([&] { return !shown.empty(); }));
   ASSERT_EQ(shown.size(), 5u);
   EXPECT_EQ(shown[0].id, kIdAddSeedFromFile);

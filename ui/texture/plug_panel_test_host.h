@@ -169,16 +169,6 @@ class PanelHost {
     TImageMaskPair::Free(old);
   }
 
-  // A real click in the middle of a control.
-  static void Click(wxWindow* control) {
-    wxUIActionSimulator input;
-    const wxRect rect = control->GetScreenRect();
-    input.MouseMove(rect.x + rect.width / 2, rect.y + rect.height / 2);
-    guitest::Pump(30);
-    input.MouseClick();
-    guitest::Pump(30);
-  }
-
   // Real keys with the pointer over the canvas (no window manager: focus follows the pointer).
   void Keys(int keycode, int modifiers) {
     wxUIActionSimulator input;
@@ -219,7 +209,7 @@ class PanelHost {
 
   // Clicks Generate and waits until the generation has ended and the panel is idle again.
   bool GenerateAndWait(int timeoutMs = 120000) {
-    Click(panel->generateButton);
+    guitest::ClickWithMouse(panel->generateButton);
     return guitest::WaitUntil([&] { return panel->worker == nullptr; }, timeoutMs);
   }
 

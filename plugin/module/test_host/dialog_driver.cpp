@@ -69,15 +69,6 @@ bool IsEnding(const Step& step) {
   return step.verb == "done" || step.verb == "cancel" || step.verb == "escape" || step.verb == "close";
 }
 
-bool Click(wxWindow* dialog, int id) {
-  wxWindow* button = wxWindow::FindWindowById(id, dialog);
-  if (button == nullptr) return false;
-  wxCommandEvent click(wxEVT_BUTTON, id);
-  click.SetEventObject(button);
-  button->GetEventHandler()->ProcessEvent(click);
-  return true;
-}
-
 wxString LabelOf(wxWindow* dialog, int id) {
   wxWindow* window = wxWindow::FindWindowById(id, dialog);
   return window ? window->GetLabel() : wxString();
@@ -189,7 +180,7 @@ class ScriptRun : public wxTimer {
       return "";
     }
     if (step.verb == "generate" || step.verb == "start-generation") {
-      if (!Click(dialog_, kGenerateId)) return "no Generate button";
+      if (!guitest::SendButtonClick(dialog_, kGenerateId)) return "no Generate button";
       if (LabelOf(dialog_, kGenerateId) != "Abort") return "Generate did not start a generation";
       return "";
     }
@@ -198,7 +189,7 @@ class ScriptRun : public wxTimer {
       return "";
     }
     if (step.verb == "done" || step.verb == "cancel") {
-      return Click(dialog_, step.verb == "done" ? kDoneId : kCancelId) ? "" : "no such button";
+      return guitest::SendButtonClick(dialog_, step.verb == "done" ? kDoneId : kCancelId) ? "" : "no such button";
     }
     if (step.verb == "escape") {
       wxKeyEvent key(wxEVT_CHAR_HOOK);
