@@ -12,5 +12,8 @@ TSAN_OPTIONS="halt_on_error=1" ctest --test-dir build/tsan -L threads --output-o
 
 cmake -S . -B build/asan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUILTORA_SANITIZE=address
 cmake --build build/asan -j "$jobs"
-ASAN_OPTIONS="detect_leaks=1" UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1" \
+# GCC 12's sanitizer runtime can mistake a dynamic TLS block for an old glibc's block header and
+# read beyond it, so the leak check at exit sometimes dies ("Tracer caught signal 11") after a
+# passing test; without the __tls_get_addr interceptor that cannot happen.
+ASAN_OPTIONS="detect_leaks=1:intercept_tls_get_addr=0" UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1" \
   ctest --test-dir build/asan --output-on-failure -j "$jobs"
