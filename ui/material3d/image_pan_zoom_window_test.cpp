@@ -91,7 +91,9 @@ TEST_F(ImagePanZoomWindowTest, FitsTheMapWithAnEightPixelMargin) {
     EXPECT_EQ(viewer_->GetZoom(), c.zoom);
     EXPECT_TRUE(viewer_->IsFitMode());
     EXPECT_EQ(viewer_->GetBitmapSize(), c.bitmap);
-    if (c.clientWidth > 16 && c.clientHeight > 16) EXPECT_EQ(viewer_->GetImageOffset(), c.offset);
+    if (c.clientWidth > 16 && c.clientHeight > 16) {
+      EXPECT_EQ(viewer_->GetImageOffset(), c.offset);
+    }
     viewer_->SetImage(nullptr);
   }
 }

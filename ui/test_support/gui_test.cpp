@@ -51,6 +51,16 @@ bool SendButtonClick(wxWindow* parent, int id) {
   return true;
 }
 
+TimerHeldBack::TimerHeldBack(const wxTimer& timer) : timer(timer) { wxEvtHandler::AddFilter(this); }
+
+TimerHeldBack::~TimerHeldBack() { wxEvtHandler::RemoveFilter(this); }
+
+int TimerHeldBack::FilterEvent(wxEvent& event) {
+  if (event.GetEventType() == wxEVT_TIMER && &static_cast<wxTimerEvent&>(event).GetTimer() == &timer)
+    return Event_Ignore;
+  return Event_Skip;
+}
+
 wxImage CaptureClientArea(wxWindow* window) {
   window->Update();
   const wxSize size = window->GetClientSize();

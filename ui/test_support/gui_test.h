@@ -7,6 +7,8 @@
 #include <functional>
 #include <string>
 
+#include <wx/eventfilter.h>
+#include <wx/timer.h>
 #include <wx/window.h>
 
 namespace guitest {
@@ -24,6 +26,19 @@ void ClickWithMouse(wxWindow* window, int button = wxMOUSE_BTN_LEFT);
 // The button event of the window with `id` under `parent`, sent to it as a click would; false
 // when there is no such window.
 bool SendButtonClick(wxWindow* parent, int id);
+
+// While it lives, the ticks of `timer` are dropped unhandled, so that a test can look at a state
+// the timer's handler would end however soon that happens (a polled thread that finishes at
+// once). A running continuous timer ticks again once the hold is gone.
+class TimerHeldBack : public wxEventFilter {
+ public:
+  explicit TimerHeldBack(const wxTimer& timer);
+  ~TimerHeldBack() override;
+  int FilterEvent(wxEvent& event) override;
+
+ private:
+  const wxTimer& timer;
+};
 
 // Copies the window's client area pixel for pixel (children and covered parts included).
 wxImage CaptureClientArea(wxWindow* window);

@@ -74,11 +74,14 @@ TEST_P(PlugPanelModes, GeneratesATileUndoesAndRedoes) {
   input.KeyDown(WXK_SHIFT);
   guitest::Pump(50);
   ASSERT_TRUE(guitest::WaitUntil([&] { return panel.generateButton->GetLabel() == "Generate from Current Seed Only"; }));
-  guitest::ClickWithMouse(panel.generateButton);
-  input.KeyUp(WXK_SHIFT);
-  ASSERT_NE(panel.worker, nullptr);
-  EXPECT_EQ(panel.worker->seedCount, 1);
-  EXPECT_EQ(panel.worker->firstSeed, 0);
+  {
+    guitest::TimerHeldBack poll(panel.pollTimer);  // the worker stays to be looked at
+    guitest::ClickWithMouse(panel.generateButton);
+    input.KeyUp(WXK_SHIFT);
+    ASSERT_NE(panel.worker, nullptr);
+    EXPECT_EQ(panel.worker->seedCount, 1);
+    EXPECT_EQ(panel.worker->firstSeed, 0);
+  }
   ASSERT_TRUE(guitest::WaitUntil([&] { return panel.worker == nullptr; }, 120000));
   const double acrossColumns = SeamBandRatio(*panel.texture, true);
   const double acrossRows = SeamBandRatio(*panel.texture, false);

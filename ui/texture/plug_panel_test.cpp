@@ -152,9 +152,12 @@ TEST(PlugPanel, AcceleratorsIdleAndWhileGenerating) {
   // While generating. The poll is held back, so the panel stays in its generating state
   // however soon the thread ends.
   host.AddSeedsByDialog({TestPhoto("gravel_512.png")});
-  guitest::ClickWithMouse(panel.generateButton);
-  ASSERT_NE(panel.worker, nullptr);
-  panel.pollTimer.Stop();
+  {
+    guitest::TimerHeldBack poll(panel.pollTimer);
+    guitest::ClickWithMouse(panel.generateButton);
+    ASSERT_NE(panel.worker, nullptr);
+    panel.pollTimer.Stop();
+  }
   EXPECT_EQ(panel.generateButton->GetLabel(), "Abort");
   host.Keys('1', wxMOD_CONTROL);
   EXPECT_EQ(canvas.zoom, canvas.maxZoom);
