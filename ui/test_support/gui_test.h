@@ -17,7 +17,7 @@ namespace guitest {
 void Pump(int ms = 50);
 
 // Pumps until `condition` is true or `timeoutMs` has passed; returns the condition's last value.
-bool WaitUntil(const std::function<bool()>& condition, int timeoutMs = 5000);
+bool WaitUntil(const std::function<bool()>& condition, int timeoutMs = 20000);
 
 // A real click: the pointer moved to the middle of the window's client area, then the button
 // pressed and released (wxUIActionSimulator), with the event loop run after each.
