@@ -22,9 +22,12 @@ wxString ConfigText(int hostMode) {
   return wxString(std::string(std::istreambuf_iterator<char>(file), {}));
 }
 
-// A 2048 x 2048 texture generated from gravel: long enough to act while it runs.
+// A 4096 x 4096 texture generated from gravel: long enough to act while it runs, even on a
+// loaded machine where switching to the 3D tab takes many seconds.
+constexpr uint32_t kLongGenerationSide = 4096;
+
 void StartLongGeneration(PanelHost& host) {
-  ASSERT_TRUE(host.panel->SetTexture(nullptr, 2048, 2048, 0));
+  ASSERT_TRUE(host.panel->SetTexture(nullptr, kLongGenerationSide, kLongGenerationSide, 0));
   wxArrayString seeds;
   seeds.Add(TestPhoto("gravel_512.png"));
   host.TextureTab()->AddSeedFiles(seeds);
@@ -327,7 +330,7 @@ TEST(MainPanel, NewTextureIsRefusedWhileGeneratingAndClosingThenIsClean) {
   StartLongGeneration(host);
   ASSERT_TRUE(host.TextureTab()->IsGenerating());
   EXPECT_FALSE(host.panel->SetTexture(nullptr, 64, 64, 0));
-  EXPECT_EQ(host.Texture()->GetWidth(), 2048u);
+  EXPECT_EQ(host.Texture()->GetWidth(), kLongGenerationSide);
   ModalScript script;
   script.answers = {wxNO, wxNO};
   EXPECT_TRUE(host.panel->SaveSettings(false));
