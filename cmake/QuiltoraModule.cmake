@@ -1,14 +1,38 @@
-# quiltora_module(NAME folder-target LINKS libs... [TEST_LINKS libs...] [GUI])
+# quiltora_module(NAME folder-target LINKS libs... [TEST_LINKS libs...] [GUI [SHARDS n]])
 # Builds one folder as a static library from its *.cpp files and, when tests are on,
 # one GoogleTest executable from its *_test.cpp files. Tests of threaded code go in
 # *_threads_test.cpp: they form a second executable labelled "threads", which the
 # ThreadSanitizer build runs. With GUI the tests run on the window test harness
-# (ui/test_support), each test on its own Xvfb display, labelled "gui".
+# (ui/test_support), labelled "gui": all tests of the program in one process on an Xvfb
+# display of its own (the harness keeps the tests apart), or split by GoogleTest's sharding
+# into SHARDS such processes, which CTest runs in parallel.
 set(QUILTORA_WARNINGS -Wall -Wextra)
 set(QUILTORA_TESTDATA_DIR "${CMAKE_SOURCE_DIR}/testdata" CACHE PATH "Folder of the sample photographs")
 set(QUILTORA_XVFB_RUN "${CMAKE_SOURCE_DIR}/ui/test_support/run_on_xvfb.sh")
+# What every window test program runs with: the toolkit on X11 without accessibility bus or
+# overlay scroll bars, software GL, and the installation folder of this build tree.
+set(QUILTORA_GUI_TEST_ENVIRONMENT
+  "GDK_BACKEND=x11" "NO_AT_BRIDGE=1" "GTK_OVERLAY_SCROLLING=0" "LIBGL_ALWAYS_SOFTWARE=1"
+  "QUILTORA_BASE_DIR=${CMAKE_BINARY_DIR}/share/quiltora")
 
-function(quiltora_test_executable target label sources links gui)
+# Registers a window test program with CTest: `shards` processes, each on its own display,
+# named <target> or <target>.<index>. GoogleTest prints only the failures (GTEST_BRIEF), so a
+# failing run's output names the failed tests.
+function(quiltora_add_window_tests target shards)
+  math(EXPR last "${shards} - 1")
+  foreach(index RANGE ${last})
+    set(name ${target})
+    set(environment ${QUILTORA_GUI_TEST_ENVIRONMENT} "GTEST_BRIEF=1")
+    if(shards GREATER 1)
+      set(name ${target}.${index})
+      list(APPEND environment "GTEST_TOTAL_SHARDS=${shards}" "GTEST_SHARD_INDEX=${index}")
+    endif()
+    add_test(NAME ${name} COMMAND ${QUILTORA_XVFB_RUN} $<TARGET_FILE:${target}>)
+    set_tests_properties(${name} PROPERTIES LABELS gui TIMEOUT 1000 ENVIRONMENT "${environment}")
+  endforeach()
+endfunction()
+
+function(quiltora_test_executable target label sources links gui shards)
   add_executable(${target} ${sources})
   target_compile_options(${target} PRIVATE ${QUILTORA_WARNINGS})
   target_compile_definitions(${target} PRIVATE
@@ -17,15 +41,7 @@ function(quiltora_test_executable target label sources links gui)
   string(REGEX REPLACE "_(thread_)?tests$" "" library ${target})
   if(gui)
     target_link_libraries(${target} PRIVATE ${library} ${links} quiltora_gui_test_support)
-    set(environment
-      "GDK_BACKEND=x11" "NO_AT_BRIDGE=1" "GTK_OVERLAY_SCROLLING=0" "LIBGL_ALWAYS_SOFTWARE=1"
-      "QUILTORA_BASE_DIR=${CMAKE_BINARY_DIR}/share/quiltora")
-    # The environment goes through env in the emulator: a list given as the tests' ENVIRONMENT
-    # property reaches CTest cut down to its first entry.
-    set_target_properties(${target} PROPERTIES
-      CROSSCOMPILING_EMULATOR "env;${environment};${QUILTORA_XVFB_RUN}")
-    gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 120
-      PROPERTIES LABELS gui TIMEOUT 600)
+    quiltora_add_window_tests(${target} ${shards})
   else()
     target_link_libraries(${target} PRIVATE ${library} ${links} GTest::gtest GTest::gmock GTest::gtest_main)
     gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
@@ -34,7 +50,10 @@ function(quiltora_test_executable target label sources links gui)
 endfunction()
 
 function(quiltora_module name)
-  cmake_parse_arguments(ARG "GUI" "" "LINKS;TEST_LINKS" ${ARGN})
+  cmake_parse_arguments(ARG "GUI" "SHARDS" "LINKS;TEST_LINKS" ${ARGN})
+  if(NOT ARG_SHARDS)
+    set(ARG_SHARDS 1)
+  endif()
   file(GLOB sources CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/*.cpp")
   file(GLOB tests CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/*_test.cpp")
   file(GLOB thread_tests CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/*_threads_test.cpp")
@@ -51,9 +70,9 @@ function(quiltora_module name)
     target_link_libraries(${name} INTERFACE ${ARG_LINKS})
   endif()
   if(QUILTORA_TESTS AND tests)
-    quiltora_test_executable(${name}_tests ${name} "${tests}" "${ARG_TEST_LINKS}" "${ARG_GUI}")
+    quiltora_test_executable(${name}_tests ${name} "${tests}" "${ARG_TEST_LINKS}" "${ARG_GUI}" ${ARG_SHARDS})
   endif()
   if(QUILTORA_TESTS AND thread_tests)
-    quiltora_test_executable(${name}_thread_tests threads "${thread_tests}" "${ARG_TEST_LINKS}" FALSE)
+    quiltora_test_executable(${name}_thread_tests threads "${thread_tests}" "${ARG_TEST_LINKS}" FALSE 1)
   endif()
 endfunction()

@@ -10,7 +10,7 @@ cmake -S . -B build/tsan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUILTORA_S
 cmake --build build/tsan -j "$jobs" --target quiltora_thread_tests
 TSAN_OPTIONS="halt_on_error=1" ctest --test-dir build/tsan -L threads --output-on-failure -j "$jobs"
 
-cmake -S . -B build/asan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUILTORA_SANITIZE=address
+cmake -S . -B build/asan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUILTORA_SANITIZE=address -DQUILTORA_BENCH=OFF
 cmake --build build/asan -j "$jobs"
 # GCC 12's sanitizer runtime can mistake a dynamic TLS block for an old glibc's block header and
 # read beyond it, so the leak check at exit sometimes dies ("Tracer caught signal 11") after a

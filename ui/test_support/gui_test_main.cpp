@@ -1,17 +1,23 @@
 // GoogleTest main for window tests: starts a wx application without its own main loop, runs
-// every test inside it, and turns toolkit assertions into test failures. HOME and
-// XDG_CONFIG_HOME point into a fresh temporary folder so settings written by a test never reach
-// the user's files and never leak between test programs.
+// every test of the program inside it, and turns toolkit assertions into test failures. The
+// tests share the process and its display, so each one is kept apart from the others: it runs
+// with a home folder of its own (test_home.h), starts with an empty clipboard, and fails when
+// it leaves a top-level window open.
 
-#include <cstdlib>
+#include <cstdio>
 #include <filesystem>
 #include <string>
 
 #include <gtest/gtest.h>
 #include <wx/app.h>
+#include <wx/clipbrd.h>
 #include <wx/image.h>
 #include <wx/init.h>
 #include <wx/log.h>
+#include <wx/toplevel.h>
+
+#include "ui/test_support/gui_test.h"
+#include "ui/test_support/test_home.h"
 
 namespace {
 
@@ -31,13 +37,31 @@ class TestApp : public wxApp {
   }
 };
 
-std::string MakeTemporaryHome() {
-  std::string pattern = (std::filesystem::temp_directory_path() / "quiltora-gui-XXXXXX").string();
-  if (!mkdtemp(pattern.data())) return {};
-  setenv("HOME", pattern.c_str(), 1);
-  setenv("XDG_CONFIG_HOME", (pattern + "/.config").c_str(), 1);
-  return pattern;
+void ClearClipboard() {
+  if (!wxTheClipboard->Open()) return;
+  wxTheClipboard->Clear();
+  wxTheClipboard->Close();
 }
+
+// Empties the clipboard before and after each test, and after it checks that every top-level
+// window the test opened is gone (windows closed with Destroy go at the next idle time, so the
+// event loop runs a little first). A window left open fails the test and is destroyed.
+class WindowsAndClipboardPerTest : public testing::EmptyTestEventListener {
+ public:
+  void OnTestStart(const testing::TestInfo&) override { ClearClipboard(); }
+
+  void OnTestEnd(const testing::TestInfo&) override {
+    if (!guitest::WaitUntil([] { return wxTopLevelWindows.empty(); }, 5000)) {
+      for (wxWindow* window : wxTopLevelWindows) {
+        ADD_FAILURE() << "the test left a top-level window open: " << window->GetClassInfo()->GetClassName()
+                      << " \"" << window->GetLabel() << "\"";
+        window->Destroy();
+      }
+      guitest::WaitUntil([] { return wxTopLevelWindows.empty(); }, 5000);
+    }
+    ClearClipboard();
+  }
+};
 
 // The toolkit settings the tests are measured with, also when a test program is run by hand.
 void SetToolkitEnvironment() {
@@ -59,16 +83,22 @@ int main(int argc, char** argv) {
   testing::InitGoogleTest(&argc, argv);
   if (GTEST_FLAG_GET(list_tests)) return RUN_ALL_TESTS();  // listing needs no display
   SetToolkitEnvironment();
-  const std::string home = MakeTemporaryHome();
+  // The program's own home takes the toolkit's start-up files and, inside it, each test's home.
+  const std::string root = guitest::MakeHome(std::filesystem::temp_directory_path());
   int result = 1;
   if (wxEntryStart(argc, argv)) {
-    if (wxTheApp->CallOnInit()) result = RUN_ALL_TESTS();
+    if (wxTheApp->CallOnInit()) {
+      // Appended in this order, the windows are closed before the test's home goes.
+      testing::TestEventListeners& listeners = testing::UnitTest::GetInstance()->listeners();
+      listeners.Append(new guitest::HomePerTest(root));
+      listeners.Append(new WindowsAndClipboardPerTest);
+      result = RUN_ALL_TESTS();
+    }
     wxTheApp->OnExit();
     wxEntryCleanup();
   } else {
-    fprintf(stderr, "cannot start the window toolkit (no display?)\n");
+    std::fprintf(stderr, "cannot start the window toolkit (no display?)\n");
   }
-  std::error_code ignored;
-  if (!home.empty()) std::filesystem::remove_all(home, ignored);
+  guitest::RemoveFolder(root);
   return result;
 }

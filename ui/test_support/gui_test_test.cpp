@@ -1,9 +1,14 @@
 #include "ui/test_support/gui_test.h"
 
+#include <cstdio>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <string>
 
 #include <gtest/gtest.h>
+#include <wx/clipbrd.h>
+#include <wx/dataobj.h>
 #include <wx/dcclient.h>
 #include <wx/frame.h>
 #include <wx/panel.h>
@@ -30,8 +35,54 @@ TEST(GuiHarness, CapturesWhatAWindowPaints) {
 
 TEST(GuiHarness, SettingsGoToATemporaryHome) {
   const std::string home = std::getenv("HOME");
-  EXPECT_NE(home.find("quiltora-gui-"), std::string::npos);
+  EXPECT_NE(home.find("quiltora-home-"), std::string::npos);
   EXPECT_EQ(std::string(std::getenv("XDG_CONFIG_HOME")), home + "/.config");
+}
+
+// The tests of one program share a process: the first of these two leaves a settings file and
+// clipboard text behind, the second (run next, as declared) must see neither.
+std::string firstHome;
+
+TEST(TestsKeptApart, AFirstTestLeavesASettingsFileAndClipboardText) {
+  firstHome = std::getenv("HOME");
+  std::filesystem::create_directories(std::string(std::getenv("XDG_CONFIG_HOME")) + "/Quiltora2");
+  std::ofstream(std::string(std::getenv("XDG_CONFIG_HOME")) + "/Quiltora2/Quiltora2 Preferences") << "Key=1\n";
+  ASSERT_TRUE(wxTheClipboard->Open());
+  EXPECT_TRUE(wxTheClipboard->SetData(new wxTextDataObject("left behind")));
+  wxTheClipboard->Close();
+}
+
+TEST(TestsKeptApart, TheNextTestSeesNeither) {
+  ASSERT_FALSE(firstHome.empty());
+  EXPECT_NE(std::string(std::getenv("HOME")), firstHome);
+  EXPECT_FALSE(std::filesystem::exists(firstHome));
+  ASSERT_TRUE(wxTheClipboard->Open());
+  EXPECT_FALSE(wxTheClipboard->IsSupported(wxDF_UNICODETEXT));
+  wxTheClipboard->Close();
+}
+
+// Run only in a child process by the test below it: it fails by leaving its frame open.
+TEST(TestsKeptApart, DISABLED_LeavesAFrameOpen) {
+  (new wxFrame(nullptr, wxID_ANY, "forgotten"))->Show();
+  guitest::Pump(50);
+}
+
+TEST(TestsKeptApart, ATestThatLeavesAWindowOpenFailsAndTheNextStartsWithoutIt) {
+  const std::string self = std::filesystem::read_symlink("/proc/self/exe").string();
+  const std::string command = "'" + self +
+                              "' --gtest_also_run_disabled_tests --gtest_brief=0"
+                              " --gtest_filter='TestsKeptApart.DISABLED_LeavesAFrameOpen:GuiHarness.CapturesWhatAWindowPaints'"
+                              " 2>&1";
+  std::string output;
+  FILE* child = popen(command.c_str(), "r");
+  ASSERT_NE(child, nullptr);
+  char buffer[4096];
+  while (size_t count = fread(buffer, 1, sizeof buffer, child)) output.append(buffer, count);
+  const int status = pclose(child);
+  EXPECT_NE(status, 0);
+  EXPECT_NE(output.find("the test left a top-level window open: wxFrame \"forgotten\""), std::string::npos) << output;
+  EXPECT_NE(output.find("[  FAILED  ] TestsKeptApart.DISABLED_LeavesAFrameOpen"), std::string::npos) << output;
+  EXPECT_NE(output.find("[       OK ] GuiHarness.CapturesWhatAWindowPaints"), std::string::npos) << output;
 }
 
 }  // namespace

@@ -1,24 +1,31 @@
 #!/usr/bin/env bash
 # Runs a command on an Xvfb display of its own. The server chooses a free display number
-# itself (-displayfd), so tests started in parallel never share a display, clipboard or focus.
-# A command still running after QUILTORA_TEST_DEADLINE seconds (default 200; two runs stay below
-# CTest's limit) is reported with what each of its threads waits on, then killed. When its tests
-# had all ended by then (GoogleTest wrote its result file), the hang was in the process's exit,
-# where the sanitizer runtime's leak check or the toolkit's clean-up runs: the command is run
-# once more, its result then standing. A hang inside a test is a failure.
+# itself (-displayfd), so commands started in parallel never share a display, clipboard or focus.
+# The command runs in a session of its own, and it has ended only when every process of that
+# session has: a process it leaves behind (a child, or the leak checker's tracer) would keep
+# the output pipe open and the caller waiting. A command still running after
+# QUILTORA_TEST_DEADLINE seconds (default 540, below CTest's limit), or leaving a process behind,
+# has hung: each thread of its processes is reported with its state, wait channel and native
+# stack, the processes are killed and the run fails.
 set -u
 
-# Prints the process, its children and every thread's state and wait channel.
+# Prints each process's threads: state and wait channel, then every thread's stack.
 report_stuck() {
-  local pid=$1 what=$2 child
-  echo "run_on_xvfb: $what (pid $pid) has not ended" >&2
-  for child in "$pid" $(ps -o pid= --ppid "$pid" 2>/dev/null); do
-    ps -L -o pid,tid,stat,wchan:32,etimes,comm -p "$child" >&2 2>/dev/null
+  local what=$1 pid
+  shift
+  for pid in "$@"; do
+    echo "run_on_xvfb: $what: pid $pid has not ended" >&2
+    ps -L -o pid,tid,stat,wchan:32,etimes,args -p "$pid" >&2 2>/dev/null
+    if command -v gdb >/dev/null; then
+      timeout 60 gdb -batch -nx -p "$pid" -ex "thread apply all bt" </dev/null >&2 2>&1
+    fi
   done
 }
 
 log=$(mktemp)
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$log" 2>/dev/null &
+# The server's output goes nowhere: it (or a keymap compiler it starts) must not hold the
+# caller's output pipe open.
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$log" >/dev/null 2>&1 &
 server=$!
 display=""
 for _ in $(seq 1 300); do  # up to 30 s for the server to report its display
@@ -34,39 +41,27 @@ if [ -z "$display" ]; then
   exit 1
 fi
 
-# Runs the command once; returns its exit status, or 200 when it hung after its tests ended.
-run_once() {
-  local result program
-  result=$(mktemp -u --suffix=.json)
-  DISPLAY=":$display" GTEST_OUTPUT="json:$result" "$@" &
-  program=$!
-  local deadline=$((SECONDS + ${QUILTORA_TEST_DEADLINE:-200}))
-  while kill -0 "$program" 2>/dev/null && ((SECONDS < deadline)); do sleep 0.05; done
-  if kill -0 "$program" 2>/dev/null; then
-    report_stuck "$program" "$1"
-    pkill -KILL -P "$program" 2>/dev/null
-    kill -KILL "$program" 2>/dev/null
-    wait "$program" 2>/dev/null
-    if [ -s "$result" ]; then
-      rm -f "$result"
-      return 200
-    fi
-    return 124
-  fi
-  wait "$program"
-  local status=$?
-  rm -f "$result"
-  return $status
-}
-
-run_once "$@"
+DISPLAY=":$display" setsid "$@" &
+program=$!
+sleep "${QUILTORA_TEST_DEADLINE:-540}" &
+timer=$!
+ended=""
+wait -n -p ended "$program" "$timer"
 status=$?
-if ((status == 200)); then
-  echo "run_on_xvfb: the tests had ended, so the hang was at exit; running the command again" >&2
-  run_once "$@"
-  status=$?
-  ((status == 200)) && status=124
+if [ "$ended" = "$program" ]; then
+  kill "$timer" 2>/dev/null
+  left=$(pgrep -s "$program")
+  if [ -n "$left" ]; then
+    report_stuck "$1 ended, leaving a process of its session" $left
+    pkill -KILL -s "$program"
+    status=124
+  fi
+else
+  report_stuck "$1 is still running after the deadline" $(pgrep -s "$program")
+  pkill -KILL -s "$program"
+  status=124
 fi
+wait "$timer" "$program" 2>/dev/null
 
 # The server gets ten seconds to end on its own.
 kill "$server" 2>/dev/null
@@ -75,8 +70,7 @@ for _ in $(seq 1 200); do
   sleep 0.05
 done
 if kill -0 "$server" 2>/dev/null; then
-  report_stuck "$server" Xvfb
+  report_stuck Xvfb "$server"
   kill -KILL "$server" 2>/dev/null
 fi
-wait "$server" 2>/dev/null
 exit $status

@@ -1,13 +1,15 @@
 // GoogleTest main of the test host: a program without toolkit. It checks that no toolkit
-// library is mapped before the plug-in is loaded, and points HOME and XDG_CONFIG_HOME into a
-// fresh temporary folder, where the plug-in writes its settings.
+// library is mapped before the plug-in is loaded, and gives each test a home folder of its own,
+// where the plug-in writes its settings: the tests call the plug-in one after the other in one
+// process, as an image editor does, and none sees another's settings.
 #include <cstdio>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
 
 #include <gtest/gtest.h>
+
+#include "ui/test_support/test_home.h"
 
 namespace {
 
@@ -33,12 +35,10 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "the test host must not load a toolkit of its own\n");
     return 1;
   }
-  std::string home = (std::filesystem::temp_directory_path() / "quiltora-host-XXXXXX").string();
-  if (mkdtemp(home.data()) == nullptr) return 1;
-  setenv("HOME", home.c_str(), 1);
-  setenv("XDG_CONFIG_HOME", (home + "/.config").c_str(), 1);
+  const std::string root = guitest::MakeHome(std::filesystem::temp_directory_path());
+  if (root.empty()) return 1;
+  testing::UnitTest::GetInstance()->listeners().Append(new guitest::HomePerTest(root));
   const int result = RUN_ALL_TESTS();
-  std::error_code ignored;
-  std::filesystem::remove_all(home, ignored);
+  guitest::RemoveFolder(root);
   return result;
 }
