@@ -7,6 +7,12 @@
 # display of its own (the harness keeps the tests apart), or split by GoogleTest's sharding
 # into SHARDS such processes, which CTest runs in parallel.
 set(QUILTORA_WARNINGS -Wall -Wextra)
+# Test code is compiled without optimisation in sanitizer builds: it is glue around the
+# libraries, which keep theirs, and it compiles in a third of the time.
+set(QUILTORA_TEST_OPTIONS ${QUILTORA_WARNINGS})
+if(QUILTORA_SANITIZE)
+  list(APPEND QUILTORA_TEST_OPTIONS -O0)
+endif()
 set(QUILTORA_TESTDATA_DIR "${CMAKE_SOURCE_DIR}/testdata" CACHE PATH "Folder of the sample photographs")
 set(QUILTORA_XVFB_RUN "${CMAKE_SOURCE_DIR}/ui/test_support/run_on_xvfb.sh")
 # What every window test program runs with: the toolkit on X11 without accessibility bus or
@@ -17,7 +23,8 @@ set(QUILTORA_GUI_TEST_ENVIRONMENT
 
 # Registers a window test program with CTest: `shards` processes, each on its own display,
 # named <target> or <target>.<index>. GoogleTest prints only the failures (GTEST_BRIEF), so a
-# failing run's output names the failed tests.
+# failing run's output names the failed tests. A high cost starts them before the short
+# one-test entries, so a parallel run does not end waiting on one long program.
 function(quiltora_add_window_tests target shards)
   math(EXPR last "${shards} - 1")
   foreach(index RANGE ${last})
@@ -28,13 +35,14 @@ function(quiltora_add_window_tests target shards)
       list(APPEND environment "GTEST_TOTAL_SHARDS=${shards}" "GTEST_SHARD_INDEX=${index}")
     endif()
     add_test(NAME ${name} COMMAND ${QUILTORA_XVFB_RUN} $<TARGET_FILE:${target}>)
-    set_tests_properties(${name} PROPERTIES LABELS gui TIMEOUT 1000 ENVIRONMENT "${environment}")
+    set_tests_properties(${name} PROPERTIES LABELS gui TIMEOUT 1000 COST 1000
+      ENVIRONMENT "${environment}")
   endforeach()
 endfunction()
 
 function(quiltora_test_executable target label sources links gui shards)
   add_executable(${target} ${sources})
-  target_compile_options(${target} PRIVATE ${QUILTORA_WARNINGS})
+  target_compile_options(${target} PRIVATE ${QUILTORA_TEST_OPTIONS})
   target_compile_definitions(${target} PRIVATE
     QUILTORA_TESTDATA_DIR="${QUILTORA_TESTDATA_DIR}"
     QUILTORA_BINARY_DIR="${CMAKE_BINARY_DIR}")

@@ -96,7 +96,8 @@ TEST(ThreeDPanelMaps, GroundMaterialIsShownInTheViewersAndThePreview) {
 
 // A slider dragged for two seconds regenerates once, 500 ms after its last movement, and
 // shows and uploads only the maps it changed. A regeneration can only come after a pause of
-// 500 ms between two movements (a loaded machine may pause the drag that long).
+// 500 ms between two movements (a loaded machine may pause the drag that long). The drag never
+// returns to its starting value, where there would be nothing to regenerate.
 TEST(ThreeDPanelMaps, DraggedSliderRegeneratesOnceAfterItsLastMovement) {
   TestFrame host(kPlugin);
   auto texture = threedtest::MakeTexture(256, 256);
@@ -114,7 +115,7 @@ TEST(ThreeDPanelMaps, DraggedSliderRegeneratesOnceAfterItsLastMovement) {
       EXPECT_GE(move - lastMove, 500) << "regenerated while the slider kept moving";
       seen = count();
     }
-    MoveSlider(host, 806, value = value > 20 ? value - 2 : 100);
+    MoveSlider(host, 806, value = value > 20 ? value - 2 : 90);
     lastMove = move;
     guitest::Pump(40);
   }
