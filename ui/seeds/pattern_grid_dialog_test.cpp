@@ -11,7 +11,7 @@
 #include <wx/uiaction.h>
 
 #include "synthesis/seed_record.h"
-#include "synthesis/seed_repeat.h"
+#include "seed_analysis/seed_repeat.h"
 #include "ui/frame/settings_store.h"
 #include "ui/test_support/gui_test.h"
 #include "ui/test_support/modal_hooks.h"

@@ -7,7 +7,7 @@
 #include <wx/utils.h>
 
 #include "imaging/bitmap3.h"
-#include "synthesis/seed_straighten.h"
+#include "seed_analysis/seed_straighten.h"
 #include "ui/frame/generic_observer.h"
 #include "ui/canvas/canvas_pictures.h"
 #include "ui/seeds/image_view_drawing.h"

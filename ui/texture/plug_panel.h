@@ -27,7 +27,7 @@
 #include "synthesis/grow_array.h"
 #include "synthesis/kel_gen_worker.h"
 #include "synthesis/processing_context.h"
-#include "synthesis/seed_analysis_host.h"
+#include "seed_analysis/seed_analysis_host.h"
 #include "synthesis/seed_record.h"
 #include "synthesis/synthesis_engine.h"
 #include "ui/frame/generic_observer.h"

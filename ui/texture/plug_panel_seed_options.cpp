@@ -9,7 +9,7 @@
 #include <wx/stattext.h>
 
 #include "imaging/utilities.h"
-#include "synthesis/seed_repeat.h"
+#include "seed_analysis/seed_repeat.h"
 #include "ui/frame/clickable_static_text.h"
 #include "ui/frame/slider_float.h"
 #include "ui/seeds/image_list_window.h"

@@ -12,7 +12,7 @@
 #include <wx/msgdlg.h>
 #include <wx/panel.h>
 
-#include "synthesis/seed_repeat.h"
+#include "seed_analysis/seed_repeat.h"
 #include "ui/frame/modal_functions.h"
 #include "ui/frame/program_version.h"
 #include "ui/frame/settings_store.h"

@@ -1,4 +1,4 @@
-#include "synthesis/seed_straighten.h"
+#include "seed_analysis/seed_straighten.h"
 
 #include <algorithm>
 #include <cmath>

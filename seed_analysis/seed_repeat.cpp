@@ -1,12 +1,12 @@
-#include "synthesis/seed_repeat.h"
+#include "seed_analysis/seed_repeat.h"
 
 #include <algorithm>
 #include <cmath>
 #include <initializer_list>
 
 #include "imaging/utilities.h"
-#include "synthesis/seed_pattern_analysis.h"
-#include "synthesis/seed_straighten.h"
+#include "seed_analysis/seed_pattern_analysis.h"
+#include "seed_analysis/seed_straighten.h"
 
 namespace {
 

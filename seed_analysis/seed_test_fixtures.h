@@ -11,7 +11,7 @@
 
 #include "imaging/bitmap1.h"
 #include "imaging/bitmap3.h"
-#include "synthesis/seed_analysis_host.h"
+#include "seed_analysis/seed_analysis_host.h"
 #include "synthesis/seed_record.h"
 
 namespace seed_fixtures {

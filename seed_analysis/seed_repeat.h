@@ -15,7 +15,7 @@
 #include <cstdint>
 
 #include "imaging/bitmap3.h"
-#include "synthesis/seed_analysis_host.h"
+#include "seed_analysis/seed_analysis_host.h"
 #include "synthesis/seed_record.h"
 
 // The analysis figures behind a detection, kept for reports; they change no result.

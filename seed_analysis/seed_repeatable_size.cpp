@@ -6,8 +6,8 @@
 #include <initializer_list>
 
 #include "imaging/utilities.h"
-#include "synthesis/seed_pattern_analysis.h"
-#include "synthesis/seed_repeat.h"
+#include "seed_analysis/seed_pattern_analysis.h"
+#include "seed_analysis/seed_repeat.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <cstdlib>
 
 #include "imaging/utilities.h"
-#include "synthesis/seed_pattern_analysis.h"
+#include "seed_analysis/seed_pattern_analysis.h"
 
 void CalcProjectionScore(uint64_t& score, float angle, const TBitmap1U8& plane) {
   const int width = static_cast<int>(plane.GetWidth());

@@ -1,11 +1,11 @@
-#include "synthesis/seed_straighten.h"
+#include "seed_analysis/seed_straighten.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <cstring>
 
-#include "synthesis/seed_test_fixtures.h"
+#include "seed_analysis/seed_test_fixtures.h"
 #include "imaging/test_images.h"
 
 namespace {

@@ -1,6 +1,6 @@
 // The whole seed analysis: analysis size, skew, two-level plane, autocorrelation,
 // dominant peaks, base vectors, confidence, refinement by peak walks, angle.
-#include "synthesis/seed_pattern_analysis.h"
+#include "seed_analysis/seed_pattern_analysis.h"
 
 #include <algorithm>
 #include <cmath>

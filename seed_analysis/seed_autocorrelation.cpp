@@ -12,7 +12,7 @@
 #include <cmath>
 #include <cstdlib>
 
-#include "synthesis/seed_pattern_analysis.h"
+#include "seed_analysis/seed_pattern_analysis.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 
 #include "imaging/bitmap3.h"
 #include "imaging/image_types.h"
-#include "synthesis/seed_analysis_host.h"
+#include "seed_analysis/seed_analysis_host.h"
 #include "synthesis/seed_record.h"
 
 // Marks the vanishing point of a pair of parallel edges.

@@ -1,4 +1,4 @@
-#include "synthesis/seed_pattern_analysis.h"
+#include "seed_analysis/seed_pattern_analysis.h"
 
 #include <gtest/gtest.h>
 
@@ -7,7 +7,7 @@
 #include <cmath>
 #include <cstdlib>
 
-#include "synthesis/seed_test_fixtures.h"
+#include "seed_analysis/seed_test_fixtures.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <cstring>
 
 #include "imaging/utilities.h"
-#include "synthesis/seed_pattern_analysis.h"
+#include "seed_analysis/seed_pattern_analysis.h"
 
 namespace {
 
