@@ -202,6 +202,30 @@ TEST_F(SynthBenchTest, MaterialBenchRefusesHostileLinesAndEscapesItsJson) {
   EXPECT_TRUE(std::filesystem::is_symlink(folder / "full_normal.png"));
 }
 
+// Thin seeds, whose analysis plane once had no rows and crashed the transform, are analysed; a
+// generation from them then reports that the seeds are too small.
+TEST_F(SynthBenchTest, AnalysesThinSeeds) {
+  struct Shape {
+    uint32_t width, height;
+  };
+  for (const Shape shape : {Shape{8192, 10}, Shape{12000, 10}, Shape{16384, 10}, Shape{1, 16384}, Shape{16384, 1}}) {
+    SCOPED_TRACE(testing::Message() << shape.width << "x" << shape.height);
+    TBitmap3U8 thin;
+    ASSERT_TRUE(thin.Create(shape.width, shape.height));
+    for (uint32_t y = 0; y < shape.height; ++y)
+      for (uint32_t x = 0; x < shape.width; ++x) thin.SetPixel(int(x), int(y), (x + y) % 16 < 8 ? 200 : 30, 60, 90);
+    const std::string path = (folder / "thin.png").string();
+    ASSERT_TRUE(thin.Save(path.c_str(), kFormatPNG, 0));
+    const TBenchRun run = RunBench("--seed " + path + " --size 256x256 --analyse --out " + (folder / "out.png").string());
+    EXPECT_EQ(run.exitCode, 1) << run.lastLine;
+    EXPECT_EQ(Field(run.lastLine, "result"), -5) << run.lastLine;  // seeds too small
+    EXPECT_NE(run.lastLine.find("\"straightened\": [" + std::to_string(shape.width) + ", " +
+                                std::to_string(shape.height) + "]"),
+              std::string::npos)
+        << run.lastLine;
+  }
+}
+
 TEST_F(SynthBenchTest, AnalysesSeedsBeforeGenerating) {
   // Half-offset bricks of 32 x 16: the pattern repeats every 32 pixels and every two rows.
   TBitmap3U8 bricks;

@@ -76,6 +76,8 @@ bool SwapQuadrants(TBitmap1Float& image, int shiftX, int shiftY) {
 bool CalcAutocorrelation(TBitmap1Float& destination, const TBitmap1U8& source) {
   const uint32_t width = source.GetWidth();
   const uint32_t height = source.GetHeight();
+  // A transform of no points is planned without complaint and crashes when run.
+  if (width == 0 || height == 0) return false;
   // The real FFT wants an even row length: an odd width gets one duplicated column.
   const uint32_t paddedWidth = (width + 1) & ~1u;
   const uint32_t stride = paddedWidth * static_cast<uint32_t>(sizeof(float));

@@ -117,8 +117,8 @@ void CalcAnalysisSize(uint32_t width, uint32_t height, uint32_t& analysisWidth, 
   analysisWidth = width;
   analysisHeight = height;
   while (std::max(analysisWidth, analysisHeight) > 512) {
-    analysisWidth /= 2;
-    analysisHeight /= 2;
+    analysisWidth = std::max(analysisWidth / 2, 1u);
+    analysisHeight = std::max(analysisHeight / 2, 1u);
   }
 }
 
@@ -131,10 +131,11 @@ bool AnalyseSeedPattern(float base1[2], float base2[2], float& confidence, float
   CalcAnalysisSize(seed.GetWidth(), seed.GetHeight(), width, height);
   TBitmap3U8 resampled;
   const TBitmap3U8* image = &seed;
-  if (width != seed.GetWidth() && resampled.Create(width, height, 255) && resampled.Resize(width, height, seed))
+  if (width != seed.GetWidth() || height != seed.GetHeight()) {
+    // Never the seed itself instead: its transform would be far larger than the analysis is made for.
+    if (!resampled.Create(width, height, 255) || !resampled.Resize(width, height, seed)) return false;
     image = &resampled;
-  width = image->GetWidth();
-  height = image->GetHeight();
+  }
 
   TBitmap1U8 luminance;
   if (!luminance.Create(width, height, 255)) return false;

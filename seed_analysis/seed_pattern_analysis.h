@@ -45,8 +45,8 @@ using TCandidateList = TGrowArray<TLatticeCandidate>;
 
 constexpr uint64_t kPeakListGrowStep = 48;
 
-// The size the seed is analysed at: W x H halved (both sides, integer) while the longer
-// side is above 512.
+// The size the seed is analysed at: W x H halved (both sides, integer, never below 1) while
+// the longer side is above 512.
 void CalcAnalysisSize(uint32_t width, uint32_t height, uint32_t& analysisWidth, uint32_t& analysisHeight);
 
 // Confidence and angle are set to 0 first. skewRange 0 skips the skew search. False when
@@ -65,7 +65,7 @@ void CalcProjectionScore(uint64_t& score, float angle, const TBitmap1U8& plane);
 // Circular autocorrelation of the plane (values 0..1), not normalised by size, zero
 // shift moved to ((w + 1) / 2, h / 2), scaled so that its largest value is 1. The
 // destination takes the plane's size with a stride of the width rounded up to even.
-// False when memory runs out.
+// False for an empty plane or when memory runs out.
 bool CalcAutocorrelation(TBitmap1Float& destination, const TBitmap1U8& source);
 
 // Cyclic shift by shiftX columns and shiftY rows; false when the scratch cannot grow.

@@ -17,8 +17,10 @@ TEST(SeedPatternAnalysis, AnalysisSizeHalvesWhileLongerSideAbove512) {
   struct Case {
     uint32_t w, h, expectW, expectH;
   };
+  // A thin side stops at 1 while the long one is still being halved.
   const Case cases[] = {{1024, 600, 512, 300}, {400, 300, 400, 300}, {512, 512, 512, 512},
-                        {513, 100, 256, 50},   {1030, 2050, 257, 512}};
+                        {513, 100, 256, 50},   {1030, 2050, 257, 512}, {8192, 10, 512, 1},
+                        {16384, 10, 512, 1},   {1, 16384, 1, 512},     {16384, 16384, 512, 512}};
   for (const Case& c : cases) {
     uint32_t w, h;
     CalcAnalysisSize(c.w, c.h, w, h);

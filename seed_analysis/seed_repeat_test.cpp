@@ -1,4 +1,4 @@
-#include "synthesis/seed_repeat.h"
+#include "seed_analysis/seed_repeat.h"
 
 #include <gtest/gtest.h>
 
@@ -6,8 +6,8 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "synthesis/seed_pattern_analysis.h"
-#include "synthesis/seed_test_fixtures.h"
+#include "seed_analysis/seed_pattern_analysis.h"
+#include "seed_analysis/seed_test_fixtures.h"
 
 namespace {
 
@@ -291,6 +291,44 @@ TEST(SeedRepeat, NewSeedWithARotatedPatternComesOutLevel) {
   ASSERT_TRUE(RedetectSeedPattern(host, record));
   EXPECT_NEAR(record.RepeatRight - record.RepeatLeft, width, 0.75f);
   EXPECT_EQ(host.busyDepth, 0);
+}
+
+// Seeds of every shape reach the transform at each size the halving rule gives: no halving up
+// to 512, then halvings of both sides (a thin side would run out before the long one is done),
+// odd widths padded to even. Each is analysed or reported as having no pattern.
+TEST(SeedRepeat, SeedsOfEveryShapeAreAnalysedOrHaveNoPattern) {
+  struct Shape {
+    uint32_t width, height;
+  };
+  const Shape shapes[] = {
+      {1, 1},      {2, 1},      {1, 2},      {3, 3},      {512, 1},     {1, 512},     {513, 1},
+      {1, 513},    {512, 512},  {513, 513},  {1025, 10},  {2048, 10},   {2049, 10},   {4096, 10},
+      {4097, 10},  {8192, 10},  {8193, 10},  {12000, 10}, {16384, 10},  {10, 16384},  {16384, 1},
+      {1, 16384},  {16383, 3},  {8192, 64},  {16384, 31}, {6000, 400},  {2000, 10},
+  };
+  for (const Shape& shape : shapes) {
+    SCOPED_TRACE(testing::Message() << shape.width << "x" << shape.height);
+    TTestHost host(1024, 1024);
+    TOwnedSeed seed;
+    SeedRecord& record = seed.record;
+    record.loaded = new TBitmap3U8();
+    // Dots where both sides allow them, bands along a thin side: something for the analysis to find.
+    DrawDotLattice(*record.loaded, shape.width, shape.height, 16, 16, 4);
+    TSeedPatternStats stats;
+    ASSERT_TRUE(AnalyseNewSeed(host, record, &stats));
+    EXPECT_EQ(host.busyDepth, 0);
+    ASSERT_NE(record.straightened, nullptr);
+    EXPECT_GE(record.straightened->GetWidth(), 1u);
+    EXPECT_GE(record.straightened->GetHeight(), 1u);
+    EXPECT_TRUE(std::isfinite(record.HScale) && std::isfinite(record.VScale));
+    EXPECT_TRUE(std::isfinite(record.RepeatRight - record.RepeatLeft));
+    EXPECT_TRUE(std::isfinite(record.RepeatBottom - record.RepeatTop));
+    if (stats.analysed) {
+      EXPECT_TRUE(std::isfinite(stats.base1[0]) && std::isfinite(stats.base1[1]));
+      EXPECT_TRUE(std::isfinite(stats.base2[0]) && std::isfinite(stats.base2[1]));
+      EXPECT_TRUE(std::isfinite(stats.angle));
+    }
+  }
 }
 
 TEST(SeedRepeat, RealObliqueBrickPhotoIsAnalysed) {
