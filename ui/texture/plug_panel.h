@@ -153,6 +153,8 @@ class TPlugPanel : public wxSplitterWindow, public TGenericObserver, public TSee
 
   // ---- Seed intake and options (plug_panel_seeds.cpp, plug_panel_seed_options.cpp) --
   bool AddSeedFromFile(const wxString& path, int64_t index);
+  // Refuses an image above kMaxImageSide on a side before copying it, as the image files'
+  // loader refuses such a file: the same limit for every way a seed comes in.
   bool AddSeedFromMemory(const void* pixels, uint32_t width, uint32_t height, uint32_t stride, int64_t index);
   void AddSeedFromPixels(const void* pixels, uint32_t width, uint32_t height, uint32_t stride);
   void QueueDroppedFiles(int x, int y, const wxArrayString& paths);

@@ -91,6 +91,7 @@ bool TPlugPanel::AddSeedFromFile(const wxString& path, int64_t index) {
 
 bool TPlugPanel::AddSeedFromMemory(const void* pixels, uint32_t width, uint32_t height, uint32_t stride,
                                    int64_t index) {
+  if (width > kMaxImageSide || height > kMaxImageSide) return false;
   TBusyCursorScope busy(*this);
   SeedRecord record;
   SetSeedFilename(record, kMemoryBitmapName);

@@ -257,6 +257,63 @@ TEST(PlugPanelSeeds, DeleteClipboardAndCanvasSeeds) {
   EXPECT_FALSE(panel.lightBox->IsEnabled());
 }
 
+// A seed image above 16384 pixels on a side is refused whichever way it comes in, each way with
+// its own text; 16384 itself is taken. Thin images also pass the seed analysis (its transform
+// once got no rows for them and crashed).
+TEST(PlugPanelSeeds, EveryWayInTakesSeedsUpTo16384ASide) {
+  PanelHost host(0, 256, 256);
+  TPlugPanel& panel = *host.panel;
+  MessageBoxRecorder boxes;
+  const auto file = [](uint32_t width, uint32_t height) {
+    TBitmap3U8 image;
+    EXPECT_TRUE(image.Create(width, height));
+    image.Fill(120, 80, 40);
+    const std::string path = guitest::TemporaryFolder() + "/" + std::to_string(width) + "x" + std::to_string(height) + ".png";
+    EXPECT_TRUE(image.Save(path.c_str(), kFormatPNG, 0));
+    return path;
+  };
+  const auto paste = [&panel](int width, int height) {
+    wxImage picture(width, height);
+    picture.SetRGB(wxRect(0, 0, width, height), 60, 120, 180);
+    ASSERT_TRUE(wxTheClipboard->Open());
+    wxTheClipboard->SetData(new wxBitmapDataObject(wxBitmap(picture)));
+    wxTheClipboard->Close();
+    wxCommandEvent menu(wxEVT_MENU, kIdAddSeedFromClipboard);
+    panel.GetEventHandler()->ProcessEvent(menu);
+    ASSERT_TRUE(wxTheClipboard->Open());
+    wxTheClipboard->Clear();
+    wxTheClipboard->Close();
+  };
+
+  const std::string wide = file(16385, 10);
+  wxArrayString dropped(1, wxString::FromUTF8(wide));
+  panel.AddSeedFiles(dropped);
+  host.AddSeedsByDialog({wide});
+  paste(16385, 10);
+  paste(10, 16385);
+  EXPECT_EQ(panel.seeds.count, 0u);
+  ASSERT_EQ(boxes.boxes.size(), 4u);
+  const wxString texts[] = {"Could not load image file:\n" + wxString::FromUTF8(wide),
+                            "Could not load image file:\n \n" + wxString::FromUTF8(wide),
+                            "Could not loading image from bitmap\n", "Could not loading image from bitmap\n"};
+  for (int i = 0; i < 4; ++i) {
+    EXPECT_EQ(boxes.boxes[i].caption, "Error loading seed image");
+    EXPECT_EQ(boxes.boxes[i].text, texts[i]);
+  }
+
+  boxes.boxes.clear();
+  wxArrayString thin(1, wxString::FromUTF8(file(16384, 10)));
+  panel.AddSeedFiles(thin);
+  paste(16384, 10);
+  paste(1, 16384);
+  ASSERT_EQ(panel.seeds.count, 3u);
+  EXPECT_TRUE(boxes.boxes.empty());
+  EXPECT_EQ(panel.seeds[0].loaded->GetWidth(), 16384u);
+  EXPECT_EQ(panel.seeds[1].loaded->GetHeight(), 10u);
+  EXPECT_EQ(panel.seeds[2].loaded->GetHeight(), 16384u);
+  EXPECT_EQ(panel.busyCursorDepth, 0);
+}
+
 // In the standalone program a file dropped on the canvas side becomes the texture (7654); in
 // the plug-in every drop becomes a seed.
 TEST(PlugPanelSeeds, DropsByHostModeAndSide) {
