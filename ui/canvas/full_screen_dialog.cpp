@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include <wx/dcbuffer.h>
+#include <wx/display.h>
 
 #include "ui/frame/program_icon.h"
 #include "ui/canvas/canvas_pictures.h"
@@ -30,7 +31,10 @@ TFullScreenDialog::TFullScreenDialog(const wxBitmap& displayBitmap, int32_t tili
   Bind(wxEVT_MOUSE_CAPTURE_LOST, &TFullScreenDialog::OnCaptureLost, this);
   Bind(wxEVT_KEY_DOWN, &TFullScreenDialog::OnKeyDown, this);
   Bind(wxEVT_KEY_UP, &TFullScreenDialog::OnKeyUp, this);
-  Centre();
+  // Without a window manager the toolkit only stretches the dialog from where it stands: it is
+  // put over the display its parent is on first.
+  const int display = parent != nullptr ? wxDisplay::GetFromWindow(parent) : wxNOT_FOUND;
+  SetSize(wxDisplay(display != wxNOT_FOUND ? unsigned(display) : 0u).GetGeometry());
   ShowFullScreen(true, wxFULLSCREEN_ALL);
 }
 

@@ -3,6 +3,7 @@
 #include <functional>
 
 #include <gtest/gtest.h>
+#include <wx/display.h>
 #include <wx/frame.h>
 #include <wx/image.h>
 
@@ -75,6 +76,24 @@ class FullScreenDialogTest : public testing::Test {
   wxFrame* parent = nullptr;
   guitest::ModalAnswerer answerer;
 };
+
+// Xvfb has no window manager, whose full-screen request the toolkit's own fallback replaces: the
+// dialog still covers the whole display, from (0, 0).
+TEST_F(FullScreenDialogTest, CoversTheWholeDisplayOfItsParent) {
+  TFullScreenDialog dialog(StripedBitmap(), 3, parent);
+  wxRect rect, client;
+  RunModal(dialog, [&](TFullScreenDialog& d) {
+    rect = d.GetScreenRect();
+    client = wxRect(d.ClientToScreen(wxPoint(0, 0)), d.GetClientSize());
+    guitest::SaveScreenshot(&d, "full_screen_covers_the_display");
+  });
+  // The toolkit's fallback makes the dialog one pixel larger than the display each way.
+  const wxRect display = wxDisplay(0u).GetGeometry();
+  EXPECT_EQ(rect.GetPosition(), display.GetPosition());
+  EXPECT_TRUE(rect.Contains(display));
+  EXPECT_EQ(client.GetPosition(), display.GetPosition());
+  EXPECT_TRUE(client.Contains(display));
+}
 
 TEST_F(FullScreenDialogTest, KeysCloseOnlyAfterAPressInside) {
   TFullScreenDialog dialog(StripedBitmap(), 3, parent);

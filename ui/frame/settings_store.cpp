@@ -55,6 +55,12 @@ void DeleteConfigObjects() {
   configSlot = nullptr;
 }
 
+long ReadSettingInRange(const wxConfigBase* config, const wxString& key, long fallback, long minimum, long maximum) {
+  long value = 0;
+  if (config == nullptr || !config->Read(key, &value) || value < minimum || value > maximum) return fallback;
+  return value;
+}
+
 wxString GetUserDataFolder(const wxString& applicationKey, bool create) {
   wxString folder = wxString::FromUTF8(GetApplicationDataFolder());
   if (folder.empty()) return folder;

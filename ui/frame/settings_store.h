@@ -6,6 +6,7 @@
 
 #include <wx/string.h>
 
+class wxConfigBase;
 class wxFileConfig;
 
 // The two application keys; the host-mode flag (0 plug-in, 1 standalone) selects one.
@@ -27,6 +28,11 @@ wxFileConfig* GetOrCreateConfig(const wxString& applicationKey, int id);
 wxFileConfig* CreateConfig(const wxString& applicationKey, int id);
 // Writes every entry to the file, deletes the object and empties the slot.
 void DeleteConfigObjects();
+
+// The number stored under `key` when it is an integer within [minimum, maximum]; otherwise (no
+// object, no such key, not a number, out of range) `fallback`. Every stored number is read
+// through here, so a damaged file cannot hand its readers a value they cannot use.
+long ReadSettingInRange(const wxConfigBase* config, const wxString& key, long fallback, long minimum, long maximum);
 
 // The user data folder <application-data folder>/<key>. With `create`, missing levels are made
 // and the result is empty when the folder still does not exist; without, the path is returned

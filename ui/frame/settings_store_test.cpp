@@ -116,6 +116,24 @@ TEST_F(SettingsStore, AFolderThatCannotBeMadeGivesAnEmptyName) {
   EXPECT_EQ(object->ReadLong("ActiveTab", 0), 1);
 }
 
+TEST_F(SettingsStore, NumbersAreReadOnlyWithinTheirRange) {
+  wxFileConfig* config = CreateConfig(kPluginApplicationKey, kUserConfigId);
+  ASSERT_NE(config, nullptr);
+  struct Case {
+    const char* stored;
+    long expected;
+  };
+  const Case cases[] = {{"5", 5},    {"1", 1},      {"9", 9},   {"0", -1},       {"10", -1},
+                        {"-3", -1},  {"2147483647", -1}, {"99999999999999999999", -1}, {"7x", -1},
+                        {"", -1}};
+  for (const Case& c : cases) {
+    config->Write("Number", wxString(c.stored));
+    EXPECT_EQ(ReadSettingInRange(config, "Number", -1, 1, 9), c.expected) << '"' << c.stored << '"';
+  }
+  EXPECT_EQ(ReadSettingInRange(config, "Missing", 4, 1, 9), 4);
+  EXPECT_EQ(ReadSettingInRange(nullptr, "Number", 4, 1, 9), 4);
+}
+
 TEST_F(SettingsStore, BaseDirectoriesEndInASeparatorOrAreEmpty) {
   const char* savedBase = std::getenv("QUILTORA_BASE_DIR");
   const std::string savedBaseValue = savedBase ? savedBase : "";

@@ -12,11 +12,16 @@ namespace {
 
 wxString DialogKey(const wxString& name, const char* field) { return "__Last" + name + field; }
 
-bool ReadInt(wxFileConfig* config, const char* key, int& value) {
-  long stored = 0;
-  if (!config->Read(key, &stored)) return false;
-  value = static_cast<int>(stored);
-  return true;
+// A stored window coordinate, or `fallback` (which may lie outside the range).
+int ReadCoordinate(const wxFileConfig* config, const wxString& key, int fallback) {
+  return int(ReadSettingInRange(config, key, fallback, -kMaxWindowCoordinate, kMaxWindowCoordinate));
+}
+
+// False when the key is missing or out of range.
+bool ReadCoordinate(const wxFileConfig* config, const char* key, int& value) {
+  constexpr int kMissing = -kMaxWindowCoordinate - 1;
+  value = ReadCoordinate(config, key, kMissing);
+  return value != kMissing;
 }
 
 }  // namespace
@@ -24,11 +29,15 @@ bool ReadInt(wxFileConfig* config, const char* key, int& value) {
 bool LoadWindowGeometry(wxPoint& position, wxSize& size, int hostMode) {
   wxFileConfig* config = GetOrCreateConfig(ApplicationKeyForHostMode(hostMode), kUserConfigId);
   if (config == nullptr) return false;
-  if (!ReadInt(config, "WindowPosX", position.x)) return false;
-  if (!ReadInt(config, "WindowPosY", position.y)) return false;
-  if (!ReadInt(config, "WindowWidth", size.x)) return false;
-  if (!ReadInt(config, "WindowHeight", size.y)) return false;
-  return IsPointOnAnyDisplay(position.x, position.y);
+  if (!ReadCoordinate(config, "WindowPosX", position.x)) return false;
+  if (!ReadCoordinate(config, "WindowPosY", position.y)) return false;
+  if (!ReadCoordinate(config, "WindowWidth", size.x)) return false;
+  if (!ReadCoordinate(config, "WindowHeight", size.y)) return false;
+  if (size.x < 1 || size.y < 1 || !IsPointOnAnyDisplay(position.x, position.y)) return false;
+  const wxRect fitted = FitIntoWorkArea(wxRect(position, size));
+  position = fitted.GetPosition();
+  size = fitted.GetSize();
+  return true;
 }
 
 bool SaveWindowGeometry(const wxPoint& position, const wxSize& size, int hostMode) {
@@ -41,25 +50,26 @@ bool SaveWindowGeometry(const wxPoint& position, const wxSize& size, int hostMod
 bool RestoreDialogGeometry(const wxString& name, wxWindow* dialog) {
   wxFileConfig* config = GetConfig(kUserConfigId);
   if (config == nullptr) return false;
-  const int left = config->ReadLong(DialogKey(name, "Left"), 0);
-  const int top = config->ReadLong(DialogKey(name, "Top"), 0);
-  const int width = config->ReadLong(DialogKey(name, "Width"), 0);
-  const int height = config->ReadLong(DialogKey(name, "Height"), 0);
+  const int left = ReadCoordinate(config, DialogKey(name, "Left"), 0);
+  const int top = ReadCoordinate(config, DialogKey(name, "Top"), 0);
+  const int width = ReadCoordinate(config, DialogKey(name, "Width"), 0);
+  const int height = ReadCoordinate(config, DialogKey(name, "Height"), 0);
   // A negative size (a damaged file) would be handed to the toolkit as is: only sizes above 0.
   if (width <= 0 || height <= 0 || !IsPointOnAnyDisplay(left, top)) return false;
-  dialog->SetSize(left, top, width, height, wxSIZE_ALLOW_MINUS_ONE);
+  dialog->SetSize(FitIntoWorkArea(wxRect(left, top, width, height)), wxSIZE_ALLOW_MINUS_ONE);
   return true;
 }
 
 bool RestoreDialogPosition(const wxString& name, wxWindow* dialog) {
   wxFileConfig* config = GetConfig(kUserConfigId);
   if (config == nullptr) return false;
-  const int left = config->ReadLong(DialogKey(name, "Left"), kNoStoredPosition);
-  const int top = config->ReadLong(DialogKey(name, "Top"), kNoStoredPosition);
-  if (left == kNoStoredPosition || top == kNoStoredPosition || !IsPointOnAnyDisplay(left, top)) {
-    return false;
-  }
-  dialog->Move(left, top, wxSIZE_ALLOW_MINUS_ONE);
+  const int left = ReadCoordinate(config, DialogKey(name, "Left"), kNoStoredPosition);
+  const int top = ReadCoordinate(config, DialogKey(name, "Top"), kNoStoredPosition);
+  if (left == kNoStoredPosition || top == kNoStoredPosition) return false;
+  const auto display = FindDisplayAt(left, top);
+  if (!display) return false;
+  dialog->Move(PositionInsideArea(wxRect(wxPoint(left, top), dialog->GetSize()), display->GetClientArea()),
+               wxSIZE_ALLOW_MINUS_ONE);
   return true;
 }
 
@@ -108,4 +118,12 @@ wxPoint PositionInsideArea(const wxRect& window, const wxRect& area) {
   const int x = std::max(area.x, std::min(window.x, area.GetRight() + 1 - window.width));
   const int y = std::max(area.y, std::min(window.y, area.GetBottom() + 1 - window.height));
   return wxPoint(x, y);
+}
+
+wxRect FitIntoWorkArea(const wxRect& window) {
+  const auto display = FindDisplayAt(window.x, window.y);
+  const wxRect area = display ? display->GetClientArea() : wxDisplay(0u).GetClientArea();
+  wxRect fitted(window.GetPosition(), wxSize(std::min(window.width, area.width), std::min(window.height, area.height)));
+  fitted.SetPosition(PositionInsideArea(fitted, area));
+  return fitted;
 }

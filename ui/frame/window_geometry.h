@@ -14,17 +14,22 @@ class wxWindow;
 
 // The stored default that means "no position" for RestoreDialogPosition.
 constexpr int kNoStoredPosition = 2147483646;
+// Stored window positions, sizes and sash positions lie within +-this (X11 keeps window
+// coordinates in 16 bits); a number beyond it counts as not stored.
+constexpr int kMaxWindowCoordinate = 32767;
 
 // Reads the four keys of the configuration the host-mode flag selects (creating it when
-// needed); false when one is missing or the stored corner lies on no display.
+// needed); false when one is missing, a size is below 1 or the stored corner lies on no
+// display. The result is fitted into the work area of the display under the corner.
 bool LoadWindowGeometry(wxPoint& position, wxSize& size, int hostMode);
 // Writes the four keys; false at the first write that fails. Nothing is flushed.
 bool SaveWindowGeometry(const wxPoint& position, const wxSize& size, int hostMode);
 
-// Applies the stored position and size when both sizes are above 0 and the corner lies on a
-// display; otherwise changes nothing and returns false.
+// Applies the stored position and size, fitted into the work area, when both sizes are above 0
+// and the corner lies on a display; otherwise changes nothing and returns false.
 bool RestoreDialogGeometry(const wxString& name, wxWindow* dialog);
-// Moves the dialog to the stored position (size kept) when one is stored and lies on a display.
+// Moves the dialog to the stored position (size kept) when one is stored and lies on a display,
+// then moves it into that display's work area as far as its size allows.
 bool RestoreDialogPosition(const wxString& name, wxWindow* dialog);
 // Writes Left, Top, Width, Height (outer size).
 void SaveDialogGeometry(const wxString& name, wxWindow* dialog);
@@ -43,3 +48,6 @@ bool IsPointOnAnyDisplay(int x, int y);
 // The top-left corner that puts `window` inside `area` as far as its size allows: moved left and
 // up by what sticks out past the right and bottom edges, never past the left and top edges.
 wxPoint PositionInsideArea(const wxRect& window, const wxRect& area);
+// `window` shrunk to the work area (the display less its panels) of the display under its
+// top-left corner, or of the first display when none is under it, then moved inside it.
+wxRect FitIntoWorkArea(const wxRect& window);

@@ -43,6 +43,42 @@ TEST_F(WindowGeometry, LoadNeedsAllFourKeysAndACornerOnADisplay) {
   EXPECT_FALSE(LoadWindowGeometry(position, size, 0));
 }
 
+// A restored window lies inside the work area (here the whole 1280 x 1024 screen): shrunk and
+// moved as needed. Numbers no window can have count as not stored.
+TEST_F(WindowGeometry, LoadFitsTheWindowIntoTheWorkAreaOfItsDisplay) {
+  const wxRect area = wxDisplay(0u).GetClientArea();
+  ASSERT_EQ(area, wxRect(0, 0, 1280, 1024));
+  struct Case {
+    const char* what;
+    long x, y, width, height;
+    bool loaded;
+    wxRect expected;
+  };
+  const Case cases[] = {
+      {"inside", 40, 30, 900, 700, true, {40, 30, 900, 700}},
+      {"huge", 0, 0, 100000, 100000, false, {}},
+      {"largest window", 0, 0, 32767, 32767, true, {0, 0, 1280, 1024}},
+      {"corner near the far end", 1270, 1015, 5000, 5000, true, {0, 0, 1280, 1024}},
+      {"sticking out right", 1000, 100, 900, 700, true, {380, 100, 900, 700}},
+      {"overflowing", 2147483647, 0, 2147483647, 900, false, {}},
+      {"zero width", 10, 10, 0, 700, false, {}},
+      {"negative height", 10, 10, 900, -700, false, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    config->Write("WindowPosX", c.x);
+    config->Write("WindowPosY", c.y);
+    config->Write("WindowWidth", c.width);
+    config->Write("WindowHeight", c.height);
+    wxPoint position;
+    wxSize size;
+    ASSERT_EQ(LoadWindowGeometry(position, size, 0), c.loaded);
+    if (c.loaded) {
+      EXPECT_EQ(wxRect(position, size), c.expected);
+    }
+  }
+}
+
 TEST_F(WindowGeometry, SaveWritesTheFourKeysThatLoadReads) {
   ASSERT_TRUE(SaveWindowGeometry(wxPoint(12, 34), wxSize(990, 600), 0));
   EXPECT_EQ(config->ReadLong("WindowPosX", -1), 12);
@@ -87,7 +123,8 @@ INSTANTIATE_TEST_SUITE_P(
                     StoredGeometry{"ZeroWidth", 100, 80, 0, 360, false},
                     StoredGeometry{"NegativeWidth", 100, 80, -420, 360, false},
                     StoredGeometry{"NegativeHeight", 100, 80, 420, -1, false},
-                    StoredGeometry{"OffEveryDisplay", 3000, 80, 420, 360, false}),
+                    StoredGeometry{"OffEveryDisplay", 3000, 80, 420, 360, false},
+                    StoredGeometry{"BeyondAnyWindow", 100, 80, 4294967716, 360, false}),
     [](const testing::TestParamInfo<StoredGeometry>& info) { return info.param.what; });
 
 TEST_F(WindowGeometry, NothingStoredLeavesTheDialogAlone) {
@@ -110,6 +147,22 @@ TEST_F(WindowGeometry, PositionOnlyRoundTripKeepsTheSize) {
   restored.Move(5, 5);
   EXPECT_FALSE(RestoreDialogPosition("Options", &restored));
   EXPECT_EQ(restored.GetPosition(), wxPoint(5, 5));
+}
+
+TEST_F(WindowGeometry, RestoredDialogsLieInsideTheWorkArea) {
+  config->Write("__LastPatternGridLeft", 1270);
+  config->Write("__LastPatternGridTop", 1015);
+  config->Write("__LastPatternGridWidth", 5000);
+  config->Write("__LastPatternGridHeight", 600);
+  wxDialog grid(nullptr, wxID_ANY, "grid", wxPoint(10, 20), wxSize(300, 200));
+  ASSERT_TRUE(RestoreDialogGeometry("PatternGrid", &grid));
+  EXPECT_EQ(grid.GetRect(), wxRect(0, 424, 1280, 600));
+
+  config->Write("__LastOptionsLeft", 1200);
+  config->Write("__LastOptionsTop", 1000);
+  wxDialog options(nullptr, wxID_ANY, "options", wxPoint(0, 0), wxSize(400, 460));
+  ASSERT_TRUE(RestoreDialogPosition("Options", &options));
+  EXPECT_EQ(options.GetRect(), wxRect(880, 564, 400, 460));
 }
 
 TEST_F(WindowGeometry, FullGeometryRoundTrip) {

@@ -14,6 +14,7 @@
 #include "ui/frame/memory_images.h"
 #include "ui/frame/options_dialog.h"
 #include "ui/frame/settings_store.h"
+#include "ui/frame/texture_limits.h"
 #include "ui/frame/window_geometry.h"
 #include "ui/main_panel/tab_pictures.h"
 #include "ui/material3d/three_d_panel.h"
@@ -30,19 +31,16 @@ void IgnoreImageLibraryMessage(FREE_IMAGE_FORMAT, const char*) {}
 // The preview pixel limit of a megapixel setting (in 64 bits: 16 MP does not fit 32 bits).
 uint64_t PreviewPixels(int megapixels) { return uint64_t(megapixels) << 20; }
 
-// Stored values the rest of the program relies on: the options dialog's choices of preview
-// size, a JPEG quality it can write, a page that exists, a texture side it accepts.
+// The options dialog's choices of preview size.
 int ValidPreviewMegapixels(long value) {
   return value == 1 || value == 2 || value == 4 || value == 8 || value == 16 ? int(value) : 4;
 }
-int ValidJpegQuality(long value) { return value >= 1 && value <= 100 ? int(value) : 95; }
-uint32_t ValidStartSide(long value) { return value < 32 ? 1024 : uint32_t(value); }
 
 wxString ReadString(wxFileConfig* config, const char* key, const char* fallback) {
   return config ? config->Read(key, fallback) : wxString(fallback);
 }
-long ReadLong(wxFileConfig* config, const char* key, long fallback) {
-  return config ? config->Read(key, fallback) : fallback;
+bool ReadFlag(wxFileConfig* config, const char* key, bool fallback) {
+  return ReadSettingInRange(config, key, fallback, 0, 1) != 0;
 }
 
 }  // namespace
@@ -88,21 +86,20 @@ TMainPanel::TMainPanel(TImageMaskPair* pair, wxWindow* parent, const wxSize& siz
   notebook->Bind(wxEVT_NOTEBOOK_PAGE_CHANGING, &TMainPanel::OnPageChanging, this);
   notebook->Bind(wxEVT_NOTEBOOK_PAGE_CHANGED, &TMainPanel::OnPageChanged, this);
 
-  const long activeTab = ReadLong(GetConfig(kUserConfigId), "ActiveTab", 0);
-  notebook->SetSelection(activeTab == 1 ? 1 : 0);
+  notebook->SetSelection(int(ReadSettingInRange(GetConfig(kUserConfigId), "ActiveTab", 0, 0, 1)));
   Refresh3DTabTexture();
 }
 
 void TMainPanel::ReadSettings() {
   wxFileConfig* config = GetConfig(kUserConfigId);
-  jpegQuality = ValidJpegQuality(ReadLong(config, "JPEGQuality", 95));
-  normalAxisDown = ReadLong(config, "NormalAxisDown", 1) != 0;
-  normalAxisRight = ReadLong(config, "NormalAxisRight", 1) != 0;
-  antiAlias3DPreview = ReadLong(config, "AntiAlias3DPreview", 1) != 0;
+  jpegQuality = int(ReadSettingInRange(config, "JPEGQuality", 95, 1, 100));
+  normalAxisDown = ReadFlag(config, "NormalAxisDown", true);
+  normalAxisRight = ReadFlag(config, "NormalAxisRight", true);
+  antiAlias3DPreview = ReadFlag(config, "AntiAlias3DPreview", true);
   if (hostMode == 1)
-    normalMapPreviewFloatingPoint = ReadLong(config, "NormalMapPreviewFloatingPoint", 0) != 0;
+    normalMapPreviewFloatingPoint = ReadFlag(config, "NormalMapPreviewFloatingPoint", false);
   else
-    maxVisualizationAreaMP = ValidPreviewMegapixels(ReadLong(config, "MaxVisualizationAreaMP", 4));
+    maxVisualizationAreaMP = ValidPreviewMegapixels(ReadSettingInRange(config, "MaxVisualizationAreaMP", 4, 1, 16));
   mapSuffixes[0] = ReadString(config, "MapSuffixDiffuse", "_DIFFUSE");
   mapSuffixes[1] = ReadString(config, "MapSuffixNormal", "_NORMAL");
   mapSuffixes[2] = ReadString(config, "MapSuffixDisplacement", "_DISP");
@@ -112,8 +109,8 @@ void TMainPanel::ReadSettings() {
 void TMainPanel::CreateStartTexture() {
   texture = &ownTexture;
   wxFileConfig* config = GetConfig(kUserConfigId);
-  uint32_t width = ValidStartSide(ReadLong(config, "LastCanvasWidth", 1024));
-  uint32_t height = ValidStartSide(ReadLong(config, "LastCanvasHeight", 1024));
+  uint32_t width = uint32_t(ReadSettingInRange(config, "LastCanvasWidth", 1024, kMinTextureSide, kMaxTextureSide));
+  uint32_t height = uint32_t(ReadSettingInRange(config, "LastCanvasHeight", 1024, kMinTextureSide, kMaxTextureSide));
   if (width > 2048 || height > 2048) width = height = 1024;
   if (TImageMaskPair::CreateFromHost(ownTexture, width, height, nullptr, 0, nullptr, 0, 0, 0, 0, nullptr, 0, 0))
     DrawPlaceholderPattern(*ownTexture.image);

@@ -10,6 +10,7 @@
 #include "ui/frame/about_dialog.h"
 #include "ui/frame/launch_help.h"
 #include "ui/frame/settings_store.h"
+#include "ui/frame/texture_limits.h"
 #include "ui/main_panel/main_panel.h"
 #include "ui/material3d/ogre_window.h"
 #include "ui/material3d/three_d_panel.h"
@@ -22,10 +23,7 @@ constexpr uint32_t kDefaultCanvasSide = 1024;
 constexpr int32_t kNoSaveFormat = 255;
 
 uint32_t ReadCanvasSide(const char* key) {
-  wxFileConfig* config = GetConfig(kUserConfigId);
-  if (config == nullptr) return kDefaultCanvasSide;
-  const long value = config->ReadLong(key, long(kDefaultCanvasSide));
-  return value > 0 ? uint32_t(value) : kDefaultCanvasSide;
+  return uint32_t(ReadSettingInRange(GetConfig(kUserConfigId), key, kDefaultCanvasSide, kMinTextureSide, kMaxTextureSide));
 }
 
 }  // namespace

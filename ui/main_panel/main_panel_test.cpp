@@ -1,7 +1,9 @@
 #include "ui/main_panel/main_panel.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 
 #include <gtest/gtest.h>
 #include <wx/clipbrd.h>
@@ -305,6 +307,47 @@ TEST(MainPanel, StoredSettingsOutsideTheirRangeFallBack) {
   EXPECT_TRUE(text.Contains("MaxVisualizationAreaMP=4"));
   EXPECT_TRUE(text.Contains("JPEGQuality=95"));
   TImageMaskPair::Free(pair);
+}
+
+// The lines a standalone panel writes when it closes, after it was built over only `stored`.
+std::vector<std::string> SettingsWrittenOver(const std::vector<std::pair<const char*, long>>& stored) {
+  CreateConfig(ApplicationKeyForHostMode(1), kUserConfigId)->DeleteAll();
+  DeleteConfigObjects();
+  StoreSettings(1, stored);
+  {
+    PanelHost host(1);
+    ModalScript script;
+    EXPECT_EQ(host.Texture()->GetWidth(), 1024u);
+    EXPECT_TRUE(host.panel->SaveSettings(true));
+  }
+  std::vector<std::string> lines;
+  std::istringstream text(ConfigText(1).ToStdString());
+  for (std::string line; std::getline(text, line);) {
+    // Read for the start texture (checked above), written only by a new texture.
+    if (line.rfind("LastCanvasWidth=", 0) != 0) lines.push_back(line);
+  }
+  std::sort(lines.begin(), lines.end());
+  return lines;
+}
+
+// Stored numbers beyond what their readers handle (a damaged or hand-edited file) count as not
+// stored: none reaches a sum that overflows, a choice item or a page that does not exist, or
+// wraps into range when cut to 32 bits. The panel writes what it writes without a file.
+TEST(MainPanel, StoredNumbersBeyondTheirRangesCountAsNotStored) {
+  const std::vector<std::string> defaults = SettingsWrittenOver({});
+  const std::vector<std::string> hostile = SettingsWrittenOver({{"LastTextureSashPos", 2147483647},
+                                                                {"LastMaterialSashPos", -2147483647},
+                                                                {"Tiling", 4294967299},
+                                                                {"LastPatternGridAutoShow", 9},
+                                                                {"LastStraightenAutoShow", 4294967297},
+                                                                {"Tiling3D", -1},
+                                                                {"3DModel", 4294967298},
+                                                                {"RenderDiffuse", 4294967296},
+                                                                {"ActiveTab", 4294967297},
+                                                                {"JPEGQuality", 4294967391},
+                                                                {"NormalAxisDown", 4294967296},
+                                                                {"LastCanvasWidth", 4294967328}});
+  EXPECT_EQ(hostile, defaults);
 }
 
 TEST(MainPanel, PastedSeedFromThe3DTabGoesToTheTextureTab) {

@@ -26,6 +26,7 @@
 #include "ui/frame/settings_store.h"
 #include "ui/frame/slider_float.h"
 #include "ui/frame/system_metrics.h"
+#include "ui/frame/window_geometry.h"
 #include "ui/material3d/image_pan_zoom_window.h"
 #include "ui/material3d/material_controls.h"
 #include "ui/material3d/ogre_window.h"
@@ -47,9 +48,8 @@ constexpr unsigned kGreyWithoutDiffuse = 192;
   EVT_COMMAND_SCROLL_THUMBRELEASE(id, handler)                                                   \
   EVT_COMMAND_SCROLL_CHANGED(id, handler)
 
-long ReadSetting(const wxString& key, long fallback) {
-  wxFileConfig* config = GetConfig(kUserConfigId);
-  return config != nullptr ? config->ReadLong(key, fallback) : fallback;
+long ReadSetting(const wxString& key, long fallback, long minimum, long maximum) {
+  return ReadSettingInRange(GetConfig(kUserConfigId), key, fallback, minimum, maximum);
 }
 
 void WriteSetting(const wxString& key, long value) {
@@ -153,9 +153,9 @@ void TThreeDPanel::BuildLeftPane(bool antiAlias) {
     top->Add(lightSlider, 0, wxALIGN_CENTRE_VERTICAL);
     top->Add(12, 23);
   }
-  renderRelief = ReadSetting("RenderRelief", 1) != 0;
-  renderSpecular = ReadSetting("RenderSpecular", 1) != 0;
-  renderDiffuse = ReadSetting("RenderDiffuse", 0) != 0;
+  renderRelief = ReadSetting("RenderRelief", 1, 0, 1) != 0;
+  renderSpecular = ReadSetting("RenderSpecular", 1, 0, 1) != 0;
+  renderDiffuse = ReadSetting("RenderDiffuse", 0, 0, 1) != 0;
   reliefCheck = new wxCheckBox(leftPane, 661, "Normals+Displacement");
   specularCheck = new wxCheckBox(leftPane, 663, "Specular");
   diffuseCheck = new wxCheckBox(leftPane, 660, "Diffuse");
@@ -172,7 +172,7 @@ void TThreeDPanel::BuildLeftPane(bool antiAlias) {
   auto* bottom = new wxBoxSizer(wxHORIZONTAL);
   const wxString tilings[] = {"None", "Horizontal", "Vertical", "Both"};
   tilingChoice = new wxChoice(leftPane, 500, wxDefaultPosition, wxDefaultSize, 4, tilings);
-  tilingChoice->SetSelection(std::clamp<int>(static_cast<int>(ReadSetting("Tiling3D", 3)), 0, 3));
+  tilingChoice->SetSelection(static_cast<int>(ReadSetting("Tiling3D", 3, 0, 3)));
   // Two and a quarter scroll-bar widths, unless GTK's spin control (its entry beside two
   // buttons) needs more to show its arrows.
   const int scrollBar = GetSystemMetric(wxSYS_VSCROLL_X, this);
@@ -180,7 +180,7 @@ void TThreeDPanel::BuildLeftPane(bool antiAlias) {
   uvScaleSpin->SetMinSize(wxSize(std::max(scrollBar * 2 + scrollBar / 4, uvScaleSpin->GetBestSize().x), -1));
   const wxString models[] = {"Sphere", "Cylinder", "Cube"};
   modelChoice = new wxChoice(leftPane, 504, wxDefaultPosition, wxDefaultSize, 3, models);
-  modelChoice->SetSelection(std::clamp<int>(static_cast<int>(ReadSetting("3DModel", 0)), 0, 2));
+  modelChoice->SetSelection(static_cast<int>(ReadSetting("3DModel", 0, 0, 2)));
   bottom->Add(new wxStaticText(leftPane, 501, "Tiling:"), 0, wxALIGN_CENTRE_VERTICAL);
   bottom->Add(tilingChoice, 0, wxALIGN_CENTRE_VERTICAL | wxLEFT, 3);
   bottom->Add(12, 10, 1);
@@ -389,7 +389,7 @@ void TThreeDPanel::OnPreviewReady(bool ready) {
 
 void TThreeDPanel::InitSashAndDropTarget() {
   const int fallback = GetClientSize().x * 60 / 100;
-  SetSashPosition(static_cast<int>(ReadSetting("LastMaterialSashPos", fallback)), true);
+  SetSashPosition(static_cast<int>(ReadSetting("LastMaterialSashPos", fallback, 0, kMaxWindowCoordinate)), true);
   dropTarget = new TThreeDDropTarget(this, hostMode);
   SetDropTarget(dropTarget);
 }

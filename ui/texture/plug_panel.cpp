@@ -25,6 +25,7 @@
 #include "ui/frame/quick_help_tables.h"
 #include "ui/frame/settings_store.h"
 #include "ui/frame/show_help_overlay.h"
+#include "ui/frame/window_geometry.h"
 #include "ui/frame/slider_float.h"
 #include "ui/frame/system_metrics.h"
 #include "ui/canvas/canvas_window.h"
@@ -49,11 +50,6 @@ constexpr int kDefaultTiling = 3;
 const wchar_t* const kTopLevelWindowName = L"Quiltora Top Level Window";
 
 wxFileConfig* UserConfig() { return GetConfig(kUserConfigId); }
-
-long ReadSetting(const wxString& key, long fallback) {
-  wxFileConfig* config = UserConfig();
-  return config != nullptr ? config->ReadLong(key, fallback) : fallback;
-}
 
 // A full-width line under an option group, then the group spacing.
 void AddGroupSeparator(wxBoxSizer* column, wxWindow* pane, int spacing) {
@@ -113,10 +109,10 @@ TPlugPanel::TPlugPanel(TBitmap3U8* texture, TBitmap1U8** maskSlot, TProcessingCo
       hostMode(hostMode),
       listener(listener) {
   SetMinimumPaneSize(20);
-  patternGridAutoShow = static_cast<int>(ReadSetting("LastPatternGridAutoShow", 0));
-  straightenAutoShow = static_cast<int>(ReadSetting("LastStraightenAutoShow", 0));
-  textureTiling = static_cast<int>(ReadSetting("Tiling", kDefaultTiling));
-  if (textureTiling < 0 || textureTiling > 3) textureTiling = kDefaultTiling;
+  // The two dialogs' auto-show choices: 3 for the pattern grid, 2 for straightening.
+  patternGridAutoShow = static_cast<int>(ReadSettingInRange(UserConfig(), "LastPatternGridAutoShow", 0, 0, 2));
+  straightenAutoShow = static_cast<int>(ReadSettingInRange(UserConfig(), "LastStraightenAutoShow", 0, 0, 1));
+  textureTiling = static_cast<int>(ReadSettingInRange(UserConfig(), "Tiling", kDefaultTiling, 0, 3));
 
   lockedBitmap = LoadBitmapFromMemory(kLockedPng, kLockedPngSize).release();
   unlockedBitmap = LoadBitmapFromMemory(kUnlockedPng, kUnlockedPngSize).release();
@@ -402,7 +398,8 @@ TPlugPanel::~TPlugPanel() {
 
 void TPlugPanel::InitSashAndDropTarget() {
   const int width = GetClientSize().x;
-  int position = static_cast<int>(ReadSetting("LastTextureSashPos", width * 63 / 100));
+  int position =
+      static_cast<int>(ReadSettingInRange(UserConfig(), "LastTextureSashPos", width * 63 / 100, 0, kMaxWindowCoordinate));
   ClampSash(position);
   SetSashPosition(position);
   dropTarget = new TPlugPanelDropTarget(this);
