@@ -86,7 +86,9 @@ class AcquiredColorSpaceSuite {
   AcquiredColorSpaceSuite(const AcquiredColorSpaceSuite&) = delete;
   AcquiredColorSpaceSuite& operator=(const AcquiredColorSpaceSuite&) = delete;
 
-  bool acquired() const { return basic_ != nullptr; }
+  // A host may report success and hand out no suite: that is no suite either.
+  bool acquired() const { return basic_ != nullptr && suite_ != nullptr; }
+  const host::ColorSpaceSuite& operator*() const { return *suite_; }
   const host::ColorSpaceSuite* operator->() const { return suite_; }
 
  private:
@@ -97,6 +99,15 @@ class AcquiredColorSpaceSuite {
 struct FreeDeleter {
   void operator()(void* p) const { std::free(p); }
 };
+
+// The suite has every function a conversion from `source` to `destination` calls.
+bool SuiteCovers(const host::ColorSpaceSuite& suite, const ModeFacts& source, const ModeFacts& destination) {
+  if (source.space != destination.space && suite.Convert8 == nullptr) return false;
+  if (source.bytesPerChannel == 2 && suite.Convert16to8 == nullptr) return false;
+  return destination.bytesPerChannel != 2 || suite.Convert8to16 != nullptr;
+}
+
+bool Convertible(const ModeFacts& facts) { return facts.bytesPerChannel != 0 && facts.packing != Packing::kNone; }
 
 }  // namespace
 
@@ -179,8 +190,7 @@ bool ConvertHostImage(uint8_t* destinationRows, int32_t destinationStep, int32_t
   const bool merging = alphaPlane && !split;
   const ModeFacts source = FactsOf(sourceMode);
   const ModeFacts destination = FactsOf(destinationMode);
-  if (source.bytesPerChannel == 0 || destination.bytesPerChannel == 0) return false;
-  if (source.packing == Packing::kNone || destination.packing == Packing::kNone) return false;
+  if (!Convertible(source) || !Convertible(destination) || !SuiteCovers(*suite, source, destination)) return false;
   const uint32_t sourceSamples = source.bytesPerPixel / source.bytesPerChannel + (splitting ? 1 : 0);
   const uint32_t destinationSamples = destination.bytesPerPixel / destination.bytesPerChannel + (merging ? 1 : 0);
 
@@ -227,6 +237,14 @@ bool ConvertHostImage(uint8_t* destinationRows, int32_t destinationStep, int32_t
     }
   }
   return true;
+}
+
+bool CanConvertHostImage(int32_t mode, const host::FilterRecord* record) {
+  const ModeFacts facts = FactsOf(mode);
+  const ModeFacts rgb = FactsOf(host::kModeRGB);
+  if (!Convertible(facts)) return false;
+  AcquiredColorSpaceSuite suite(record);
+  return suite.acquired() && SuiteCovers(*suite, facts, rgb) && SuiteCovers(*suite, rgb, facts);
 }
 
 void CopyHostRows(uint32_t pixelsPerRow, uint32_t rowCount, const uint8_t* sourceRows, int32_t sourceStep,

@@ -20,12 +20,16 @@ uint32_t ImageModeChannelCount(int32_t mode);
 // Converts `rowCount` rows of `pixelsPerRow` pixels between two host modes, one of which is
 // 8-bit RGB. With `split` the alpha plane receives the source's transparency; without it the
 // alpha plane (when given) supplies the destination's. False when the record has no
-// colour-space suite, a mode is unsupported, or memory runs out; the suite is released on
-// every path after it was acquired.
+// colour-space suite or one without a function this conversion calls, a mode is unsupported,
+// or memory runs out; the suite is released on every path after it was acquired.
 bool ConvertHostImage(uint8_t* destinationRows, int32_t destinationStep, int32_t destinationMode,
                       const uint8_t* sourceRows, int32_t sourceStep, int32_t sourceMode, uint8_t* alphaPlane,
                       int32_t alphaStep, bool split, uint32_t pixelsPerRow, uint32_t rowCount,
                       const host::FilterRecord* record);
+
+// Whether ConvertHostImage can take the mode to 8-bit RGB and back with the record's suite
+// (acquired and released again), so that a run can be refused before anything is converted.
+bool CanConvertHostImage(int32_t mode, const host::FilterRecord* record);
 
 // One row between host pixels (8 bits per channel) and the suite's Color8 records. Packing
 // writes the pixels' transparency to `alpha` when given; unpacking takes it from `alpha`.

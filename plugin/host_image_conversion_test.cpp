@@ -150,6 +150,60 @@ TEST(HostImageConversion, UnsupportedModesFailBothWaysAndReleaseTheSuite) {
   }
 }
 
+// A suite that the host hands out as null, or without a function a conversion calls, fails it
+// before anything is written; CanConvertHostImage tells so beforehand for both ways.
+TEST(HostImageConversion, IncompleteSuitesFailBeforeWritingAnything) {
+  struct Case {
+    const char* name;
+    int32_t mode;
+    void (*spoil)(RecordingHost&);
+    bool toRgb, fromRgb;  // which way still works
+  };
+  const Case cases[] = {
+      {"null suite", host::kModeLab, [](RecordingHost& h) { h.handOutNullSuite = true; }, false, false},
+      {"null suite, RGB with alpha", host::kModeRGB, [](RecordingHost& h) { h.handOutNullSuite = true; }, false,
+       false},
+      {"no Convert8", host::kModeCMYK, [](RecordingHost& h) { h.colorSpace.Convert8 = nullptr; }, false, false},
+      {"no Convert8, RGB 48", host::kModeRGB48, [](RecordingHost& h) { h.colorSpace.Convert8 = nullptr; }, true,
+       true},
+      {"no Convert16to8", host::kModeGray16, [](RecordingHost& h) { h.colorSpace.Convert16to8 = nullptr; }, false,
+       true},
+      {"no Convert8to16", host::kModeCMYK64, [](RecordingHost& h) { h.colorSpace.Convert8to16 = nullptr; }, true,
+       false},
+      {"no Convert8to16, 8 bits", host::kModeHSB, [](RecordingHost& h) { h.colorSpace.Convert8to16 = nullptr; },
+       true, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    RecordingHost host;
+    c.spoil(host);
+    const bool alpha = c.mode == host::kModeRGB;
+    const uint32_t bytes = ImageModeBytesPerPixel(c.mode, alpha);
+    std::vector<uint8_t> pixels(size_t(bytes) * 4, 77), rgb(12, 0), planeOfAlpha(4, 0);
+    const std::vector<uint8_t> pixelsBefore = pixels;
+    EXPECT_EQ(ConvertHostImage(rgb.data(), 12, host::kModeRGB, pixels.data(), int32_t(bytes) * 4, c.mode,
+                               alpha ? planeOfAlpha.data() : nullptr, 4, true, 4, 1, &host.record),
+              c.toRgb);
+    if (!c.toRgb) {
+      EXPECT_EQ(rgb, std::vector<uint8_t>(12, 0));
+    }
+    EXPECT_EQ(ConvertHostImage(pixels.data(), int32_t(bytes) * 4, c.mode, rgb.data(), 12, host::kModeRGB,
+                               alpha ? planeOfAlpha.data() : nullptr, 4, false, 4, 1, &host.record),
+              c.fromRgb);
+    if (!c.fromRgb) {
+      EXPECT_EQ(pixels, pixelsBefore);
+    }
+    EXPECT_EQ(CanConvertHostImage(c.mode, &host.record), c.toRgb && c.fromRgb);
+    EXPECT_EQ(host.acquired, host.released);
+  }
+  RecordingHost host;
+  EXPECT_TRUE(CanConvertHostImage(host::kModeLab48, &host.record));
+  EXPECT_FALSE(CanConvertHostImage(host::kModeIndexedColor, &host.record));
+  EXPECT_FALSE(CanConvertHostImage(host::kModeRGB, nullptr));
+  host.refuseSuite = true;
+  EXPECT_FALSE(CanConvertHostImage(host::kModeRGB, &host.record));
+}
+
 // The suite's counts are 16-bit: a long 16-bit row goes in pieces of whole pixels.
 TEST(HostImageConversion, LongRowsReachTheSuiteInPiecesOfWholePixels) {
   RecordingHost host;

@@ -61,7 +61,8 @@ void ClearRequestedRectangles(host::FilterRecord& record) {
 
 void Start(host::FilterRecord& record, int16_t* result) {
   const uint32_t channels = ImageModeChannelCount(record.imageMode);
-  if (channels == 0 || record.planes < int16_t(channels)) {
+  // Bitmap pixels are single bits, which continue refuses: so does start.
+  if (record.imageMode == host::kModeBitmap || channels == 0 || record.planes < int16_t(channels)) {
     *result = host::kResultHostInsufficient;
     return;
   }
@@ -172,6 +173,9 @@ int16_t RunContinue(host::FilterRecord* record) {
   uint8_t* destinationRows = hostOutput;
   int32_t destinationStep = record->outRowBytes;
   if (conversionMode) {
+    // The suite is checked both ways before the first conversion: the way back runs only after
+    // the dialog, when refusing would lose the user's work.
+    if (!CanConvertHostImage(mode, record)) return host::kResultHostInsufficient;
     buffers.rgb.reset(new (std::nothrow) uint8_t[pixelCount * 3]);
     if (!buffers.rgb) return host::kResultMemoryFull;
     if (!ConvertHostImage(buffers.rgb.get(), int32_t(width * 3), host::kModeRGB, hostInput, record->inRowBytes, mode,

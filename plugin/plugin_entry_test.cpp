@@ -136,14 +136,16 @@ TEST(PluginEntry, PrepareAndStartSetTheRecordAndAskOnlyForColourAndOneTransparen
   // The texture's rows hold the colour planes and at most one transparency plane: a host
   // with more planes is asked for only those, one with fewer than the colours is refused.
   // Start does not judge whether the conversion supports a mode it knows (indexed colour);
-  // a mode without a channel count (negative, above 15) is refused.
+  // a mode without a channel count (negative, above 15) and bitmap mode, whose pixels are
+  // bits, are refused.
   struct Case { int16_t mode, planes, result, hiPlane; };
   const Case cases[] = {{host::kModeRGB, 3, 0, 2},           {host::kModeRGB, 4, 0, 3},
                         {host::kModeRGB, 7, 0, 3},           {host::kModeCMYK, 5, 0, 4},
                         {host::kModeCMYK64, 9, 0, 4},        {host::kModeGrayScale, 1, 0, 0},
                         {host::kModeGray16, 2, 0, 1},        {host::kModeIndexedColor, 1, 0, 0},
                         {host::kModeRGB, 2, -30900, -1},     {host::kModeLab48, 2, -30900, -1},
-                        {-1, 3, -30900, -1},                 {16, 3, -30900, -1}};
+                        {-1, 3, -30900, -1},                 {16, 3, -30900, -1},
+                        {host::kModeBitmap, 1, -30900, -1},  {host::kModeBitmap, 2, -30900, -1}};
   for (const Case& c : cases) {
     r.imageMode = c.mode;
     r.planes = c.planes;
@@ -211,6 +213,11 @@ TEST(PluginEntry, ContinueRefusesBrokenHostInputBeforeWritingAnything) {
       {"indexed", host::kModeIndexedColor, sound, -30900},
       {"multichannel", host::kModeMultichannel, sound, -30900},
       {"deep multichannel", host::kModeDeepMultichannel, sound, -30900},
+      {"null colour-space suite", host::kModeLab, [](HostImage& i) { i.host.handOutNullSuite = true; }, -30900},
+      {"suite without 16 to 8 bits", host::kModeRGB48,
+       [](HostImage& i) { i.host.colorSpace.Convert16to8 = nullptr; }, -30900},
+      {"suite without 8 to 16 bits", host::kModeRGB48,
+       [](HostImage& i) { i.host.colorSpace.Convert8to16 = nullptr; }, -30900},
   };
   guitest::ModalAnswerer answerer;
   for (const Case& c : cases) {
@@ -315,7 +322,7 @@ TEST(PluginEntry, CancelEscapeAndTheCloseBoxReturnTheHostsTransparencyExactly) {
     EXPECT_EQ(image.AreaBytes(true), image.AreaBytes(false)) << name;
     EXPECT_EQ(image.OutsideArea(), outside) << name;
     EXPECT_EQ(image.host.acquired, image.host.released) << name;
-    EXPECT_EQ(image.host.acquired, 2) << name;
+    EXPECT_EQ(image.host.acquired, 3) << name;  // the check of the suite, in, out
     EXPECT_EQ(answerer.DriveDialogTitles().size(), 1u) << name;
   }
 }

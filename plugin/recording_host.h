@@ -14,6 +14,7 @@ struct RecordingHost {
   static inline RecordingHost* current = nullptr;
   int acquired = 0, released = 0;
   bool refuseSuite = false;
+  bool handOutNullSuite = false;  // AcquireSuite reports success without a suite
   std::vector<std::pair<int16_t, int16_t>> convert8Spaces;
   std::vector<int> convert8Counts, convert16to8Counts, convert8to16Counts;
   std::vector<host::Color8> lastColors;
@@ -33,7 +34,7 @@ struct RecordingHost {
   static int32_t Acquire(const char* name, int32_t version, const void** suite) {
     if (current->refuseSuite || std::strcmp(name, host::kColorSpaceSuiteName) != 0 || version != 1) return -1;
     ++current->acquired;
-    *suite = &current->colorSpace;
+    *suite = current->handOutNullSuite ? nullptr : &current->colorSpace;
     return 0;
   }
   static int32_t Release(const char*, int32_t) {

@@ -113,7 +113,7 @@ TEST_P(PluginEndsWithoutDone, ReturnsTheInput) {
   }
 
   const RecordingHost& host = document.host;
-  EXPECT_EQ(host.acquired, 2) << "one conversion in, one out";
+  EXPECT_EQ(host.acquired, 3) << "the check of the suite, one conversion in, one out";
   EXPECT_EQ(host.released, host.acquired);
   std::set<std::pair<int16_t, int16_t>> pairs(host.convert8Spaces.begin(), host.convert8Spaces.end());
   if (c.space == host::kSpaceRGB) {
@@ -222,8 +222,8 @@ TEST_P(PluginDoneWithTransparency, WritesTheTextureOpaqueWhenTheDialogEnds) {
   EXPECT_TRUE(document.OutsideAreaUntouched());
   EXPECT_TRUE(document.InputUntouched());
   EXPECT_TRUE(document.Rect16MarkersUntouched());
-  EXPECT_EQ(document.host.acquired, 2);
-  EXPECT_EQ(document.host.released, 2);
+  EXPECT_EQ(document.host.acquired, 3);  // the check of the suite, in, out
+  EXPECT_EQ(document.host.released, 3);
   EXPECT_EQ(driver.MessageBoxCount(), 0);
 }
 

@@ -200,6 +200,14 @@ TEST(PluginContinue, RefusalsWriteNothing) {
       {"mode -1", {-1, false, 40, 40, {0, 0, 40, 40}, 0, false}, none, -30900, nullptr, nullptr},
       {"no colour-space suite", {host::kModeRGB, true, 40, 40, {0, 0, 40, 40}, 0, false},
        [](HostDocument& d) { d.host.refuseSuite = true; }, -30900, nullptr, nullptr},
+      // A host that reports success but hands out no suite, or a suite without a function the
+      // run needs (the way back included, which would run only after the dialog).
+      {"null colour-space suite", {host::kModeCMYK, false, 40, 40, {0, 0, 40, 40}, 0, false},
+       [](HostDocument& d) { d.host.handOutNullSuite = true; }, -30900, nullptr, nullptr},
+      {"suite without colour conversion", {host::kModeLab, true, 40, 40, {0, 0, 40, 40}, 0, true},
+       [](HostDocument& d) { d.host.colorSpace.Convert8 = nullptr; }, -30900, nullptr, nullptr},
+      {"suite without 8 to 16 bits", {host::kModeGray16, false, 40, 40, {0, 0, 40, 40}, 0, false},
+       [](HostDocument& d) { d.host.colorSpace.Convert8to16 = nullptr; }, -30900, nullptr, nullptr},
       {"no input buffer", {host::kModeRGB, false, 40, 40, {0, 0, 40, 40}, 0, false},
        [](HostDocument& d) { d.Record()->inData = nullptr; }, -108, nullptr, nullptr},
       {"no output buffer", {host::kModeGray16, false, 40, 40, {0, 0, 40, 40}, 0, true},
