@@ -1,12 +1,15 @@
 #include "ui/frame/settings_store.h"
 
-#include <wx/convauto.h>
+#include <filesystem>
+#include <system_error>
+
 #include <wx/filefn.h>
 #include <wx/filename.h>
 #include <wx/fileconf.h>
 #include <wx/log.h>
 
 #include "platform/folders.h"
+#include "ui/frame/settings_file_conv.h"
 
 const wxString kPluginApplicationKey = "Quiltora2";
 const wxString kStandaloneApplicationKey = "QuiltoraApp2";
@@ -17,6 +20,20 @@ wxFileConfig* configSlot = nullptr;
 
 void AppendSeparator(wxString& folder) {
   if (!folder.empty() && !folder.EndsWith("/") && !folder.EndsWith("\\")) folder += "/";
+}
+
+// The file a chain of symbolic links ends at (the path itself when it is no link): the toolkit
+// writes a new file and renames it over the old one, which would replace a link by a file.
+wxString FinalLinkTarget(const wxString& path) {
+  namespace fs = std::filesystem;
+  fs::path file(path.utf8_string());
+  std::error_code error;
+  for (int hop = 0; hop < 40 && fs::is_symlink(file, error); ++hop) {
+    const fs::path target = fs::read_symlink(file, error);
+    if (error) break;
+    file = target.is_absolute() ? target : file.parent_path() / target;
+  }
+  return wxString::FromUTF8(file.string());
 }
 
 }  // namespace
@@ -37,12 +54,16 @@ wxFileConfig* GetOrCreateConfig(const wxString& applicationKey, int id) {
 wxFileConfig* CreateConfig(const wxString& applicationKey, int id) {
   if (id != kUserConfigId) return nullptr;
   if (configSlot == nullptr) {
-    const wxString folder = GetUserDataFolder(applicationKey, true);
-    // An empty local file name makes the toolkit use its default per-user file for the key.
+    // A folder that cannot be made keeps its name: the write at the end fails and says so, as
+    // for a file that cannot be written, instead of going to another file.
+    wxString folder = GetUserDataFolder(applicationKey, true);
+    if (folder.empty()) folder = GetUserDataFolder(applicationKey, false);
+    // An empty local file name (no application-data folder) makes the toolkit use its default
+    // per-user file for the key.
     wxString localFile;
-    if (!folder.empty()) localFile = folder + "/" + applicationKey + " Preferences";
+    if (!folder.empty()) localFile = FinalLinkTarget(folder + "/" + applicationKey + " Preferences");
     configSlot = new wxFileConfig(applicationKey, wxEmptyString, localFile, wxEmptyString,
-                                  wxCONFIG_USE_LOCAL_FILE, wxConvAuto());
+                                  wxCONFIG_USE_LOCAL_FILE, TSettingsFileConv());
     configSlot->SetExpandEnvVars(false);
   }
   return configSlot;

@@ -2,7 +2,9 @@
 // The settings store: one per-user text configuration (wxFileConfig) per application key, held
 // in one process-wide slot, created on first use and written to its file only when it is
 // deleted. Values are returned exactly as stored (no environment expansion). The file is
-// $XDG_CONFIG_HOME/<key>/<key> Preferences. User-interface thread only; the slot has no lock.
+// $XDG_CONFIG_HOME/<key>/<key> Preferences; its damaged lines are ignored (settings_file_conv.h),
+// and when it is a symbolic link the file the link leads to is written. User-interface thread
+// only; the slot has no lock.
 
 #include <wx/string.h>
 
@@ -23,8 +25,9 @@ void ResetConfigObjects();
 wxFileConfig* GetConfig(int id);
 // The existing object of `id`, else CreateConfig.
 wxFileConfig* GetOrCreateConfig(const wxString& applicationKey, int id);
-// Creates the object in the empty slot (its folder made when missing); returns the slot's
-// object. Null for ids other than kUserConfigId.
+// Creates the object in the empty slot (its folder made when missing; when that fails the
+// file keeps its place, so that writing it fails too); returns the slot's object. Null for ids
+// other than kUserConfigId.
 wxFileConfig* CreateConfig(const wxString& applicationKey, int id);
 // Writes every entry to the file, deletes the object and empties the slot.
 void DeleteConfigObjects();

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 #include <wx/fileconf.h>
+#include <wx/log.h>
 
 #include "ui/frame/window_geometry.h"
 #include "ui/test_support/gui_test.h"
@@ -20,6 +21,23 @@ std::vector<std::string> Lines(const std::string& path) {
   for (std::string line; std::getline(file, line);) lines.push_back(line);
   return lines;
 }
+
+// Records what the toolkit logs (errors and warnings become message boxes in the programs)
+// while it lives.
+class LogRecorder : public wxLog {
+ public:
+  LogRecorder() : previous(wxLog::SetActiveTarget(this)) {}
+  ~LogRecorder() override { wxLog::SetActiveTarget(previous); }
+  std::vector<std::string> messages;
+
+ protected:
+  void DoLogRecord(wxLogLevel, const wxString& message, const wxLogRecordInfo&) override {
+    messages.push_back(message.utf8_string());
+  }
+
+ private:
+  wxLog* previous;
+};
 
 // Each test gets its own application-data folder, named with a space.
 class SettingsStore : public testing::Test {
@@ -100,6 +118,68 @@ TEST_F(SettingsStore, UserDataFolderIsMadeOnlyWhenAsked) {
   EXPECT_TRUE(std::filesystem::is_directory(configHome + "/Quiltora2"));
 }
 
+TEST_F(SettingsStore, DamagedLinesAreIgnoredWithoutAWordAndDroppedAtTheNextWrite) {
+  const std::string folder = configHome + "/Quiltora2";
+  std::filesystem::create_directories(folder);
+  const std::string file = folder + "/Quiltora2 Preferences";
+  const char kGarbage[] =
+      "JPEGQuality=80\n"
+      "\x00\x01\xff\xfe\x89PNG\r\n\x1a\n"    // binary bytes, a NUL
+      "LastSeedFolder=/home/jos\xc3\xa9/seeds\n"  // UTF-8: kept exactly
+      "Tiling=\xc3\x28\n"                          // not UTF-8
+      "=7\n"                                       // no name: the toolkit asserts
+      "NormalAxisDown\n"                           // no value
+      "[group\n"                                   // header without its end
+      "[other] rest\n"                             // header with more after it
+      "ActiveTab=0\r\n"
+      "ActiveTab=1\n"                              // again: the last one counts
+      "K\x00ey=5\n"
+      "; a comment\n"
+      "MapSuffixNormal=_NRM\n";
+  std::ofstream(file, std::ios::binary) << std::string(kGarbage, sizeof kGarbage - 1);
+
+  LogRecorder log;
+  wxFileConfig* config = CreateConfig(kPluginApplicationKey, kUserConfigId);
+  ASSERT_NE(config, nullptr);
+  EXPECT_EQ(log.messages, std::vector<std::string>());
+  EXPECT_EQ(config->ReadLong("JPEGQuality", 95), 80);
+  EXPECT_EQ(config->Read("LastSeedFolder", ""), wxString::FromUTF8("/home/jos\xc3\xa9/seeds"));
+  EXPECT_EQ(config->ReadLong("ActiveTab", 0), 1);
+  EXPECT_EQ(config->Read("MapSuffixNormal", ""), "_NRM");
+  EXPECT_FALSE(config->HasEntry("Tiling"));
+  EXPECT_FALSE(config->HasEntry("NormalAxisDown"));
+  EXPECT_FALSE(config->HasGroup("group"));
+  EXPECT_FALSE(config->HasGroup("other"));
+  config->Write("Tiling", 2);
+  DeleteConfigObjects();
+  EXPECT_EQ(log.messages, std::vector<std::string>());
+
+  const std::vector<std::string> expected = {"JPEGQuality=80", "LastSeedFolder=/home/jos\xc3\xa9/seeds",
+                                             "ActiveTab=1",     "; a comment",
+                                             "MapSuffixNormal=_NRM", "Tiling=2"};
+  EXPECT_EQ(Lines(file), expected);
+}
+
+TEST_F(SettingsStore, ASettingsFileThatIsALinkStaysALink) {
+  const std::string folder = configHome + "/Quiltora2";
+  const std::string elsewhere = guitest::TemporaryFolder() + "/dotfiles";
+  std::filesystem::create_directories(folder);
+  std::filesystem::create_directories(elsewhere);
+  std::ofstream(elsewhere + "/prefs") << "JPEGQuality=70\n";
+  // A relative link to a relative link: both stay, the file at the end gets the settings.
+  const std::filesystem::path links = std::filesystem::path(elsewhere).parent_path();
+  std::filesystem::create_symlink("dotfiles/prefs", links / "link-one");
+  std::filesystem::create_symlink(links / "link-one", folder + "/Quiltora2 Preferences");
+  wxFileConfig* config = CreateConfig(kPluginApplicationKey, kUserConfigId);
+  ASSERT_NE(config, nullptr);
+  EXPECT_EQ(config->ReadLong("JPEGQuality", 95), 70);
+  config->Write("JPEGQuality", 60);
+  DeleteConfigObjects();
+  EXPECT_TRUE(std::filesystem::is_symlink(folder + "/Quiltora2 Preferences"));
+  EXPECT_TRUE(std::filesystem::is_symlink(links / "link-one"));
+  EXPECT_EQ(Lines(elsewhere + "/prefs"), std::vector<std::string>{"JPEGQuality=60"});
+}
+
 TEST_F(SettingsStore, AFolderThatCannotBeMadeGivesAnEmptyName) {
   const std::string blocker = guitest::TemporaryFolder() + "/plain-file";
   std::ofstream(blocker) << "not a folder";
@@ -114,6 +194,15 @@ TEST_F(SettingsStore, AFolderThatCannotBeMadeGivesAnEmptyName) {
   ASSERT_NE(object, nullptr);
   object->Write("ActiveTab", 1);
   EXPECT_EQ(object->ReadLong("ActiveTab", 0), 1);
+  // Writing it fails and says so, as for a file that cannot be written; nothing goes to the
+  // toolkit's own file in the home folder instead.
+  LogRecorder log;
+  DeleteConfigObjects();
+  ASSERT_FALSE(log.messages.empty());
+  EXPECT_EQ(log.messages.back(), "can't open user configuration file.");
+  const char* home = std::getenv("HOME");
+  ASSERT_NE(home, nullptr);
+  EXPECT_FALSE(std::filesystem::exists(std::string(home) + "/.Quiltora2"));
 }
 
 TEST_F(SettingsStore, NumbersAreReadOnlyWithinTheirRange) {
