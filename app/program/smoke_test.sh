@@ -1,17 +1,19 @@
 #!/usr/bin/env bash
 # Smoke test of the installed program with real input, on a display of its own
 # (ui/test_support/run_on_xvfb.sh sets DISPLAY):
-#   smoke_test.sh BUILD_DIR IMAGE_FACTS SEED_PNG SCREENSHOT_DIR
+#   smoke_test.sh BUILD_DIR IMAGE_FACTS SEED_PNG SCREENSHOT_DIR PATTERN_PNG
 # Installs BUILD_DIR into a temporary prefix and starts <prefix>/bin/Quiltora as a user would
 # (temporary HOME and XDG folders, no QUILTORA_BASE_DIR), then with xdotool keys (pointer over
 # the window: GTK ignores events sent to a window) and xclip: the seed pasted, Ctrl+G, the
-# texture copied out must be 1024 x 1024 and tile; the 3D tab clicked, its Ctrl+C gives the
-# normal map at that size; a screenshot of each tab; Ctrl+Q answered No exits with 0, the
+# texture copied out must be 1024 x 1024 and tile; thin seeds (made by PATTERN_PNG) pasted, each
+# taken while the window stays responsive, and one above 16384 a side refused with the seed
+# message; the 3D tab clicked, its Ctrl+C gives the normal map at that size; a screenshot of
+# each tab; Ctrl+Q answered No exits with 0, the
 # settings file holds the window geometry and the 3D preview read the data beside the program.
 # The installed tree also holds the plug-in, a valid desktop entry and its icon.
 # Every wait polls a condition under a deadline.
 set -euo pipefail
-build=$1 facts=$2 seed=$3 shots=$4
+build=$1 facts=$2 seed=$3 shots=$4 pattern=$5
 
 work=$(mktemp -d)
 prefix="$work/prefix"
@@ -50,8 +52,9 @@ wait_until() {
   done
 }
 
-# The clipboard's PNG into FILE; false when it offers none.
-read_clipboard() { xclip -o -selection clipboard -t image/png >"$1" 2>/dev/null && [ -s "$1" ]; }
+# The clipboard's PNG into FILE; false when it offers none or its owner does not answer within
+# 20 s (a busy program answers only when it is back).
+read_clipboard() { timeout 20 xclip -o -selection clipboard -t image/png >"$1" 2>/dev/null && [ -s "$1" ]; }
 
 # "WIDTH HEIGHT SEAM_H SEAM_V MEAN_R MEAN_G MEAN_B" of an image file (empty when unreadable).
 image_facts() { "$facts" "$1" 2>/dev/null || true; }
@@ -137,6 +140,42 @@ seam_in_range "$work/texture.png" || fail "the generated texture does not tile (
 seam_in_range "$seed" && fail "the tiling check cannot tell: the seed photograph passes it too"
 cp "$work/texture.png" "$shots/smoke_texture.png"
 import -window root "$shots/smoke_texture_tab.png"
+
+# put_on_clipboard FILE: offers FILE's PNG on the clipboard until the next owner takes over.
+put_on_clipboard() {
+  [ -z "$clip_pid" ] || kill "$clip_pid" 2>/dev/null || true
+  xclip -quiet -selection clipboard -t image/png -i "$1" 2>/dev/null &
+  clip_pid=$!
+  offered() { read_clipboard "$work/offered.png" && cmp -s "$work/offered.png" "$1"; }
+  wait_until 20 "$1 on the clipboard" offered "$1"
+}
+# Thin seeds reach every size of the seed analysis' transform. The window's thread takes the
+# keys in turn: the texture is on the clipboard once the paste before its Ctrl+C is over.
+texture_copied() { read_clipboard "$work/copied.png" && cmp -s "$work/copied.png" "$work/texture.png"; }
+for shape in 16384x10 8192x10 12000x10 1x16384 16384x1; do
+  "$pattern" "${shape%x*}" "${shape#*x}" "$work/thin.png" || fail "cannot make a $shape seed"
+  put_on_clipboard "$work/thin.png"
+  xdotool key ctrl+v key ctrl+c
+  wait_until 30 "the window back after pasting a $shape seed" texture_copied
+done
+import -window root "$shots/smoke_thin_seeds.png"
+# One column more than the largest texture: the seed message, and no seed.
+"$pattern" 16385 10 "$work/thin.png" || fail "cannot make a 16385 x 10 seed"
+put_on_clipboard "$work/thin.png"
+xdotool key ctrl+v
+refusal_shown() { box=$(xdotool search --onlyvisible --name '^Error loading seed image$' 2>/dev/null | head -n 1) && [ -n "$box" ]; }
+wait_until 30 "the seed message for a 16385 x 10 paste" refusal_shown
+import -window root "$shots/smoke_seed_refused.png"
+press_return_over() {  # WINDOW: the pointer over its middle, then Return
+  local X Y WIDTH HEIGHT SCREEN WINDOW
+  eval "$(xdotool getwindowgeometry --shell "$1")"
+  xdotool mousemove --sync $((X + WIDTH / 2)) $((Y + HEIGHT / 2)) key Return
+}
+press_return_over "$box"
+refusal_gone() { ! refusal_shown; }
+wait_until 20 "the seed message to close" refusal_gone
+xdotool mousemove --sync $((left + WIDTH / 2)) $((top + HEIGHT / 2)) key ctrl+c
+wait_until 30 "the window back after the refused paste" texture_copied
 
 # The 3D tab's label lies right of the texture tab's, below the menu bar; clicking it moves
 # the focus into the tab, whose Ctrl+C copies the current map (the normal map). A text on the
