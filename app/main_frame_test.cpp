@@ -566,6 +566,50 @@ TEST_F(FrameTest, WithoutAPanelNoMenuCommandActs) {
   DeleteConfigObjects();
 }
 
+// A stored geometry too large for the screen opens inside it (shrunk and moved), and that is
+// what the frame writes back; numbers no window can have give the default geometry.
+TEST(FramePlacement, AStoredGeometryLargerThanTheScreenOpensInsideIt) {
+  struct Case {
+    const char* what;
+    long x, y, width, height;
+  };
+  const Case cases[] = {{"oversized", 1270, 1015, 5000, 5000}, {"beyond any window", 0, 0, 100000, 100000}};
+  const wxRect screen = wxDisplay(0u).GetClientArea();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    wxFileConfig* config = CreateConfig(kStandaloneApplicationKey, kUserConfigId);
+    config->DeleteAll();
+    config->Write("WindowPosX", c.x);
+    config->Write("WindowPosY", c.y);
+    config->Write("WindowWidth", c.width);
+    config->Write("WindowHeight", c.height);
+    wxPoint position;
+    wxSize size;
+    StartFrameGeometry(wxGetDisplaySize(), position, size);
+    auto* frame = new TMainFrame("Quiltora", position, size);
+    frame->Show();
+    ASSERT_TRUE(guitest::WaitUntil([&] { return frame->GetPanel()->IsShownOnScreen(); }));
+    guitest::Pump(100);
+    const wxRect opened = frame->GetRect();
+    EXPECT_TRUE(screen.Contains(opened)) << opened.x << "," << opened.y << " " << opened.width << "x" << opened.height;
+    if (c.width == 5000) {
+      EXPECT_EQ(opened, screen);
+      guitest::SaveScreenshot(frame, "frame_restored_from_an_oversized_geometry");
+    }
+    ModalScript script;
+    script.answers.assign(4, wxNO);
+    frame->Close(true);
+    guitest::WaitUntil([&] { return !wxTheApp->IsScheduledForDestruction(frame); });
+    // The panel wrote the geometry and deleted the settings object; the file holds what opened.
+    config = CreateConfig(kStandaloneApplicationKey, kUserConfigId);
+    EXPECT_EQ(wxRect(config->ReadLong("WindowPosX", -1), config->ReadLong("WindowPosY", -1),
+                     config->ReadLong("WindowWidth", -1), config->ReadLong("WindowHeight", -1)),
+              opened);
+    config->DeleteAll();
+    DeleteConfigObjects();
+  }
+}
+
 TEST(FramePlacement, AFrameGrownToTheTabsMinimumStaysOnItsDisplay) {
   // Opened near the display's right edge, the frame grows to the tabs' minimum width and moves
   // left just enough to stay on the display.
