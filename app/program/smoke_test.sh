@@ -149,10 +149,11 @@ put_on_clipboard() {
   offered() { read_clipboard "$work/offered.png" && cmp -s "$work/offered.png" "$1"; }
   wait_until 20 "$1 on the clipboard" offered "$1"
 }
-# Thin seeds reach every size of the seed analysis' transform. The window's thread takes the
-# keys in turn: the texture is on the clipboard once the paste before its Ctrl+C is over.
+# Thin seeds reach every size of the seed analysis' transform; 16384 x 10 after 2000 x 10 once
+# froze the window and corrupted the heap. The window's thread takes the keys in turn: the
+# texture is on the clipboard once the paste before its Ctrl+C is over.
 texture_copied() { read_clipboard "$work/copied.png" && cmp -s "$work/copied.png" "$work/texture.png"; }
-for shape in 16384x10 8192x10 12000x10 1x16384 16384x1; do
+for shape in 2000x10 16384x10 8192x10 12000x10 1x16384 16384x1; do
   "$pattern" "${shape%x*}" "${shape#*x}" "$work/thin.png" || fail "cannot make a $shape seed"
   put_on_clipboard "$work/thin.png"
   xdotool key ctrl+v key ctrl+c
