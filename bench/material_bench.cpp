@@ -1,29 +1,36 @@
 // Material map benchmark: loads a texture, computes its four material maps with the
 // 3D tab's default settings, optionally writes them, then times one change of each
-// slider. Prints one JSON line of figures as the last line of standard output.
+// slider; or, with --save, runs only the full-size save of the four maps. Prints one
+// JSON line of figures as the last line of standard output.
 //
-//   quiltora-material-bench --texture FILE [--tiling 0-3] [--work WxH] [--repeat N]
-//       [--out-prefix PATH]
+//   quiltora-material-bench --texture FILE [--tiling 0-3] [--variant plugin|standalone]
+//       [--work WxH] [--repeat N] [--out-prefix PATH]
+//   quiltora-material-bench --texture FILE [--tiling 0-3] [--variant plugin|standalone]
+//       --save PATH
 //
-// Tiling bit 1 is horizontal, bit 0 vertical. The work size defaults to the
-// texture's. full_seconds is the median over the repeats of taking the texture and
-// computing every map; each update figure is the median time of the update that
-// follows one change of that slider.
+// Tiling bit 1 is horizontal, bit 0 vertical; the variant is the engine's (plug-in by
+// default). The work size defaults to the texture's. full_seconds is the median over
+// the repeats of taking the texture and computing every map; each update figure is the
+// median time of the update that follows one change of that slider.
+//
+// --save computes the maps as the 3D tab does when it saves them at the texture's size:
+// an engine of its own takes the texture, then each map (normal, displacement,
+// specular, diffuse) is computed alone and written to PATH_<map>.png before the next.
+// save_seconds is its time, rss_before_mb the resident memory when it starts (the
+// texture loaded) and save_peak_mb the peak of resident memory during the save.
 #include <sys/resource.h>
 
-#include <algorithm>
 #include <cerrno>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <functional>
 #include <string>
 #include <vector>
 
 #include "bench/bench_arguments.h"
-#include "bench/bench_timing.h"
 #include "bench/bench_material.h"
+#include "bench/bench_memory.h"
+#include "bench/bench_timing.h"
 #include "imaging/bitmap1.h"
 #include "imaging/bitmap3.h"
 #include "material/material_engine.h"
@@ -33,10 +40,12 @@ namespace {
 struct TBenchOptions {
   std::string texture;
   uint32_t tiling = 0;
+  TMaterialEngineVariant variant = TMaterialEngineVariant::kPlugin;
   uint32_t workWidth = 0;
   uint32_t workHeight = 0;
   int repeat = 5;
   std::string outPrefix;
+  std::string savePrefix;
 };
 
 // Reads the options; false with a message naming the option and value that are wrong.
@@ -46,9 +55,19 @@ bool ParseOptions(int argc, char** argv, TBenchOptions& options, std::string& er
     if (name == "--tiling") return TakeNumber(value, 0, 3, tiling);
     if (name == "--work") return TakeSize(value, workWidth, workHeight);
     if (name == "--repeat") return TakeNumber(value, 1, 1000000, repeat);
-    if (name == "--texture") options.texture = value;
-    else if (name == "--out-prefix") options.outPrefix = value;
-    else return TOptionResult::kUnknown;
+    if (name == "--variant") {
+      const std::string text = value;
+      if (text != "plugin" && text != "standalone") return TOptionResult::kBadValue;
+      options.variant = text == "plugin" ? TMaterialEngineVariant::kPlugin : TMaterialEngineVariant::kStandalone;
+    } else if (name == "--texture") {
+      options.texture = value;
+    } else if (name == "--out-prefix") {
+      options.outPrefix = value;
+    } else if (name == "--save") {
+      options.savePrefix = value;
+    } else {
+      return TOptionResult::kUnknown;
+    }
     return TOptionResult::kTaken;
   };
   if (!ParseOptionPairs(argc, argv, handle, error)) return false;
@@ -57,33 +76,75 @@ bool ParseOptions(int argc, char** argv, TBenchOptions& options, std::string& er
   options.workHeight = static_cast<uint32_t>(workHeight);
   options.repeat = static_cast<int>(repeat);
   if (options.texture.empty()) error = "--texture is needed";
+  else if (!options.savePrefix.empty() && (workWidth != 0 || !options.outPrefix.empty()))
+    error = "--save works at the texture's size and writes its own maps (no --work, no --out-prefix)";
   return error.empty();
 }
 
-// Each map is saved from a copy (the engine lends its maps read-only); the
-// displacement plane goes out as grey RGB.
-bool SaveMaps(const TMaterialEngine& engine, const std::string& prefix) {
-  auto save = [&](const TBitmap3U8* map, const char* suffix) {
-    TBitmap3U8 copy;
-    const auto& plane = engine.GetDisplacementMap();
-    const uint32_t width = map != nullptr ? map->GetWidth() : plane.GetWidth();
-    const uint32_t height = map != nullptr ? map->GetHeight() : plane.GetHeight();
-    if (!copy.Create(width, height, 255)) return false;
-    if (map != nullptr) copy.CopyFrom(*map);
-    else copy.SetFromGrey(plane);
-    return copy.Save((prefix + suffix).c_str(), kFormatPNG, 0);
-  };
-  return save(&engine.GetNormalMap(), "_normal.png") && save(nullptr, "_displacement.png") &&
-         save(&engine.GetSpecularMap(), "_specular.png") && save(&engine.GetDiffuseMap(), "_diffuse.png");
+const char* VariantName(TMaterialEngineVariant variant) {
+  return variant == TMaterialEngineVariant::kPlugin ? "plugin" : "standalone";
 }
 
-// One slider: its name, the setter, and the moved and default values.
-struct TSlider {
-  const char* name;
-  std::function<void(TMaterialEngine&, float)> set;
-  float moved;
-  float standard;
-};
+// Writes a map the engine lends read-only (saving only reads the image).
+bool WriteMap(const TBitmap3U8& map, const std::string& path) {
+  return const_cast<TBitmap3U8&>(map).Save(path.c_str(), kFormatPNG, 0);
+}
+
+// The displacement map goes out as grey RGB, as the 3D tab hands it to the save.
+bool WriteGreyMap(const TBitmap1Core<unsigned char>& plane, const std::string& path) {
+  TBitmap3U8 grey;
+  if (!grey.Create(plane.GetWidth(), plane.GetHeight(), 255)) return false;
+  grey.SetFromGrey(plane);
+  return grey.Save(path.c_str(), kFormatPNG, 0);
+}
+
+bool SaveMaps(const TMaterialEngine& engine, const std::string& prefix) {
+  return WriteMap(engine.GetNormalMap(), prefix + "_normal.png") &&
+         WriteGreyMap(engine.GetDisplacementMap(), prefix + "_displacement.png") &&
+         WriteMap(engine.GetSpecularMap(), prefix + "_specular.png") &&
+         WriteMap(engine.GetDiffuseMap(), prefix + "_diffuse.png");
+}
+
+// The full-size save; the exit code (1 with a message when a map cannot be computed or
+// written).
+int SaveFullSize(const TBenchOptions& options, const TBitmap3U8& texture, double& seconds) {
+  TMaterialEngine engine(nullptr, options.variant);
+  ApplyTabDefaults(engine, options.tiling);
+  const struct {
+    int type;
+    uint32_t bit;
+    const char* suffix;
+  } maps[] = {{3, 2, "_normal.png"}, {4, 4, "_displacement.png"}, {5, 8, "_specular.png"}, {6, 1, "_diffuse.png"}};
+  int result = 0;
+  seconds = Milliseconds([&] {
+    if (!engine.SetSource(texture, 0, 0)) {
+      result = 1;
+      return;
+    }
+    // The standalone engine computes every map at the first update and keeps them.
+    uint32_t ready = 0;
+    for (const auto& map : maps) {
+      const uint32_t made = engine.Update(map.type);
+      ready = options.variant == TMaterialEngineVariant::kStandalone ? ready | made : made;
+      if ((ready & map.bit) == 0) {
+        std::fprintf(stderr, "the %s map could not be computed\n", map.suffix + 1);
+        result = 1;
+        return;
+      }
+      const std::string path = options.savePrefix + map.suffix;
+      const bool written = map.bit == 4 ? WriteGreyMap(engine.GetDisplacementMap(), path)
+                           : map.bit == 2 ? WriteMap(engine.GetNormalMap(), path)
+                           : map.bit == 8 ? WriteMap(engine.GetSpecularMap(), path)
+                                          : WriteMap(engine.GetDiffuseMap(), path);
+      if (!written) {
+        std::fprintf(stderr, "cannot write %s: %s\n", path.c_str(), std::strerror(errno));
+        result = 1;
+        return;
+      }
+    }
+  }) / 1000.0;
+  return result;
+}
 
 }  // namespace
 
@@ -93,8 +154,10 @@ int main(int argc, char** argv) {
   if (!ParseOptions(argc, argv, options, error)) {
     std::fprintf(stderr, "quiltora-material-bench: %s\n", error.c_str());
     std::fprintf(stderr,
-                 "usage: quiltora-material-bench --texture FILE [--tiling 0-3] [--work WxH] [--repeat N] "
-                 "[--out-prefix PATH]\n");
+                 "usage: quiltora-material-bench --texture FILE [--tiling 0-3] [--variant plugin|standalone] "
+                 "[--work WxH] [--repeat N] [--out-prefix PATH]\n"
+                 "       quiltora-material-bench --texture FILE [--tiling 0-3] [--variant plugin|standalone] "
+                 "--save PATH\n");
     return 2;
   }
   TBitmap3U8 texture;
@@ -103,8 +166,23 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "cannot load %s: %s\n", options.texture.c_str(), LoadResultText(loaded));
     return 2;
   }
+  const std::string head = "{\"texture\": \"" + JsonEscaped(options.texture) + "\", \"width\": " +
+                           std::to_string(texture.GetWidth()) + ", \"height\": " + std::to_string(texture.GetHeight()) +
+                           ", \"tiling\": " + std::to_string(options.tiling) + ", \"variant\": \"" +
+                           VariantName(options.variant) + "\"";
 
-  TMaterialEngine engine(nullptr);
+  if (!options.savePrefix.empty()) {
+    const double before = ResidentMegabytes("VmRSS");
+    const bool peakReset = ResetResidentPeak();
+    double seconds = 0;
+    const int result = SaveFullSize(options, texture, seconds);
+    if (result != 0) return result;
+    std::printf("%s, \"save_seconds\": %.6f, \"rss_before_mb\": %.1f, \"save_peak_mb\": %.1f}\n", head.c_str(), seconds,
+                before, peakReset ? ResidentMegabytes("VmHWM") : -1.0);
+    return 0;
+  }
+
+  TMaterialEngine engine(nullptr, options.variant);
   ApplyTabDefaults(engine, options.tiling);
   std::vector<double> full;
   bool ok = true;
@@ -122,33 +200,18 @@ int main(int argc, char** argv) {
     return 1;
   }
 
-  const TSlider sliders[] = {
-      {"normal_intensity", [](TMaterialEngine& e, float v) { e.SetNormalIntensity(v); }, 0.6f, 0.5f},
-      {"displacement_depth", [](TMaterialEngine& e, float v) { e.SetDisplacementDepth(v); }, 0.8f, 1.0f},
-      {"specular_contrast", [](TMaterialEngine& e, float v) { e.SetSpecularContrast(v); }, 1.2f, 1.0f},
-      {"lighting_equalization", [](TMaterialEngine& e, float v) { e.SetLightingEqualization(v); }, 0.3f, 0.0f},
-      {"detail", [](TMaterialEngine& e, float v) { e.SetDetail(v, -1.0f, -1.0f, -1.0f); }, 0.10f, 0.05f},
-  };
-  std::string updates;
-  for (const auto& slider : sliders) {
-    std::vector<double> times;
-    for (int i = 0; i < options.repeat; ++i) {
-      slider.set(engine, slider.moved);
-      times.push_back(Milliseconds([&] { engine.Update(0); }) / 1000.0);
-      slider.set(engine, slider.standard);
-      engine.Update(0);
-    }
-    char item[96];
-    std::snprintf(item, sizeof item, "%s\"%s\": %.6f", updates.empty() ? "" : ", ", slider.name, Median(times));
-    updates += item;
+  std::string updates, failedSlider;
+  if (!TimeSliderUpdates(engine, options.repeat, updates, failedSlider)) {
+    std::fprintf(stderr, "the maps could not be computed after a change of %s\n", failedSlider.c_str());
+    return 1;
   }
 
   rusage usage{};
   getrusage(RUSAGE_SELF, &usage);
   std::printf(
-      "{\"texture\": \"%s\", \"width\": %u, \"height\": %u, \"work_width\": %u, \"work_height\": %u, "
-      "\"tiling\": %u, \"repeat\": %d, \"full_seconds\": %.6f, \"update_seconds\": {%s}, \"peak_rss_mb\": %.1f}\n",
-      JsonEscaped(options.texture).c_str(), texture.GetWidth(), texture.GetHeight(), engine.GetWorkWidth(), engine.GetWorkHeight(),
-      options.tiling, options.repeat, Median(full), updates.c_str(), usage.ru_maxrss / 1024.0);
+      "%s, \"work_width\": %u, \"work_height\": %u, \"repeat\": %d, \"full_seconds\": %.6f, "
+      "\"update_seconds\": {%s}, \"peak_rss_mb\": %.1f}\n",
+      head.c_str(), engine.GetWorkWidth(), engine.GetWorkHeight(), options.repeat, Median(full), updates.c_str(),
+      usage.ru_maxrss / 1024.0);
   return 0;
 }

@@ -184,6 +184,8 @@ TEST_F(SynthBenchTest, MaterialBenchRefusesHostileLinesAndEscapesItsJson) {
                     {texture + "--work 16385x64 --out-prefix " + prefix, "bad value for --work"},
                     {texture + "--repeat 0 --out-prefix " + prefix, "bad value for --repeat: 0"},
                     {texture + "--frobnicate 1 --out-prefix " + prefix, "unknown option --frobnicate"},
+                    {texture + "--variant both --out-prefix " + prefix, "bad value for --variant: both"},
+                    {texture + "--save " + prefix + " --work 32x32", "--save works at the texture's size"},
                     {"--texture " + (folder / "missing.png").string(), "cannot load"},
                 },
                 out);
@@ -223,6 +225,32 @@ TEST_F(SynthBenchTest, AnalysesThinSeeds) {
                                 std::to_string(shape.height) + "]"),
               std::string::npos)
         << run.lastLine;
+  }
+}
+
+// The full-size save writes, one map at a time, the maps the full computation makes, in both
+// variants and every tiling.
+TEST_F(SynthBenchTest, MaterialBenchSavesTheMapsOfTheFullComputation) {
+  for (const char* variant : {"plugin", "standalone"}) {
+    for (int tiling = 0; tiling < 4; ++tiling) {
+      const std::string options = "--texture " + seedPath + " --variant " + variant + " --tiling " +
+                                  std::to_string(tiling);
+      const std::string full = (folder / "full").string(), saved = (folder / "saved").string();
+      ASSERT_EQ(RunProgram(QUILTORA_MATERIAL_BENCH, options + " --repeat 1 --out-prefix " + full, false).exitCode, 0);
+      const TBenchRun save = RunProgram(QUILTORA_MATERIAL_BENCH, options + " --save " + saved, false);
+      ASSERT_EQ(save.exitCode, 0) << options;
+      EXPECT_GT(Field(save.lastLine, "save_peak_mb"), 0.0) << save.lastLine;
+      for (const char* map : {"_normal.png", "_displacement.png", "_specular.png", "_diffuse.png"}) {
+        TBitmap3U8 a, b;
+        ASSERT_EQ(a.LoadFile((full + map).c_str(), 255, nullptr), 0) << map;
+        ASSERT_EQ(b.LoadFile((saved + map).c_str(), 255, nullptr), 0) << map;
+        ASSERT_EQ(a.GetWidth(), 96u);
+        bool same = b.GetWidth() == 96 && b.GetHeight() == 96;
+        for (int y = 0; same && y < 96; ++y)
+          same = std::memcmp(a.PixelPtr(0, y), b.PixelPtr(0, y), 96 * 3) == 0;
+        EXPECT_TRUE(same) << options << " " << map;
+      }
+    }
   }
 }
 
