@@ -2,11 +2,13 @@
 #pragma once
 
 #include <chrono>
+#include <cstdio>
 #include <functional>
 #include <string>
 #include <thread>
 
 #include <wx/app.h>
+#include <wx/init.h>
 
 #include "platform/folders.h"
 #include "synthesis/processing_context.h"
@@ -21,6 +23,22 @@ inline bool PumpUntil(const std::function<bool()>& condition, int timeoutMs) {
     std::this_thread::sleep_for(std::chrono::milliseconds(1));
   }
   return true;
+}
+
+// Starts the window toolkit (without the benchmark's own options, which it would refuse),
+// runs `run` and ends the toolkit; the exit code is run's, or 1 when the toolkit cannot
+// start (no display).
+inline int RunInToolkit(char** argv, const std::function<int()>& run) {
+  wxApp::SetInstance(new wxApp());
+  int toolkitArgc = 1;
+  if (!wxEntryStart(toolkitArgc, argv) || !wxTheApp->CallOnInit()) {
+    std::fprintf(stderr, "cannot start the window toolkit (no display?)\n");
+    return 1;
+  }
+  const int result = run();
+  wxTheApp->OnExit();
+  wxEntryCleanup();
+  return result;
 }
 
 // The installation and user data folders into the context, as the main panel sets them.

@@ -21,7 +21,6 @@
 #include <wx/app.h>
 #include <wx/filename.h>
 #include <wx/frame.h>
-#include <wx/init.h>
 
 #include "bench/bench_arguments.h"
 #include "bench/bench_memory.h"
@@ -130,14 +129,5 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "cannot make a settings folder\n");
     return 1;
   }
-  wxApp::SetInstance(new wxApp());
-  int toolkitArgc = 1;  // the toolkit would refuse the benchmark's own options
-  if (!wxEntryStart(toolkitArgc, argv) || !wxTheApp->CallOnInit()) {
-    std::fprintf(stderr, "cannot start the window toolkit (no display?)\n");
-    return 1;
-  }
-  const int result = Run(options);
-  wxTheApp->OnExit();
-  wxEntryCleanup();
-  return result;
+  return RunInToolkit(argv, [&] { return Run(options); });
 }

@@ -24,7 +24,6 @@
 
 #include <wx/app.h>
 #include <wx/frame.h>
-#include <wx/init.h>
 #include <wx/notebook.h>
 #include <wx/panel.h>
 #include <wx/slider.h>
@@ -187,14 +186,5 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "cannot make a %dx%d texture\n", options.width, options.height);
     return 1;
   }
-  wxApp::SetInstance(new wxApp());
-  int toolkitArgc = 1;  // the toolkit would refuse the benchmark's own options
-  if (!wxEntryStart(toolkitArgc, argv) || !wxTheApp->CallOnInit()) {
-    std::fprintf(stderr, "cannot start the window toolkit (no display?)\n");
-    return 1;
-  }
-  const int result = Run(options, texture);
-  wxTheApp->OnExit();
-  wxEntryCleanup();
-  return result;
+  return RunInToolkit(argv, [&] { return Run(options, texture); });
 }

@@ -19,7 +19,6 @@
 
 #include <wx/app.h>
 #include <wx/frame.h>
-#include <wx/init.h>
 
 #include "bench/bench_arguments.h"
 #include "bench/bench_timing.h"
@@ -141,14 +140,5 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "cannot load %s\n", options.texture.c_str());
     return 1;
   }
-  wxApp::SetInstance(new wxApp());
-  int toolkitArgc = 1;  // the toolkit would reject the benchmark's own options
-  if (!wxEntryStart(toolkitArgc, argv) || !wxTheApp->CallOnInit()) {
-    std::fprintf(stderr, "cannot start the window toolkit (no display?)\n");
-    return 1;
-  }
-  const int result = Run(options, texture);
-  wxTheApp->OnExit();
-  wxEntryCleanup();
-  return result;
+  return RunInToolkit(argv, [&] { return Run(options, texture); });
 }
