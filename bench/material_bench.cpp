@@ -15,7 +15,8 @@
 //
 // --save computes the maps as the 3D tab does when it saves them at the texture's size:
 // an engine of its own takes the texture, then each map (normal, displacement,
-// specular, diffuse) is computed alone and written to PATH_<map>.png before the next.
+// specular, diffuse) is computed alone and written to PATH_<map>.png before the next,
+// the engine holding no more than the maps still to come need.
 // save_seconds is its time, rss_before_mb the resident memory when it starts (the
 // texture loaded) and save_peak_mb the peak of resident memory during the save.
 #include <sys/resource.h>
@@ -109,6 +110,7 @@ bool SaveMaps(const TMaterialEngine& engine, const std::string& prefix) {
 // written).
 int SaveFullSize(const TBenchOptions& options, const TBitmap3U8& texture, double& seconds) {
   TMaterialEngine engine(nullptr, options.variant);
+  engine.SetMapsToCome(15);
   ApplyTabDefaults(engine, options.tiling);
   const struct {
     int type;
@@ -121,12 +123,8 @@ int SaveFullSize(const TBenchOptions& options, const TBitmap3U8& texture, double
       result = 1;
       return;
     }
-    // The standalone engine computes every map at the first update and keeps them.
-    uint32_t ready = 0;
     for (const auto& map : maps) {
-      const uint32_t made = engine.Update(map.type);
-      ready = options.variant == TMaterialEngineVariant::kStandalone ? ready | made : made;
-      if ((ready & map.bit) == 0) {
+      if ((engine.Update(map.type) & map.bit) == 0) {
         std::fprintf(stderr, "the %s map could not be computed\n", map.suffix + 1);
         result = 1;
         return;

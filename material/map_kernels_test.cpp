@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -9,7 +10,7 @@
 
 namespace {
 
-using NormalKernel = void (*)(THalfFloatRGBStore&, TBitmap3U8&, const TBitmap1Core<float>&, float);
+using NormalKernel = void (*)(THalfFloatRGBStore*, TBitmap3U8&, const TBitmap1Core<float>&, float);
 
 struct NormalMapResult {
   THalfFloatRGBStore copy;
@@ -23,7 +24,7 @@ void RunNormalMap(NormalKernel kernel, const std::vector<float>& heights, uint32
   for (uint32_t i = 0; i < width * height; ++i) h.At(static_cast<int>(i % width), static_cast<int>(i / width)) = heights[i];
   ASSERT_TRUE(result.copy.CreateReuse(width, height));
   ASSERT_TRUE(result.map.Create(width, height, 255));
-  kernel(result.copy, result.map, h, strength);
+  kernel(&result.copy, result.map, h, strength);
 }
 
 TEST(NormalMap, FlatHeightFacesTheViewerInEveryVariant) {
@@ -72,6 +73,56 @@ TEST(NormalMap, HorizontalRampWithAndWithoutWrap) {
   for (int y = 0; y < 4; ++y) {
     EXPECT_EQ(column.map.Pixel(0, y)[0], 128);
     EXPECT_EQ(column.map.Pixel(0, y)[1], plainRB[y][0]) << y;
+  }
+}
+
+bool SameMap(const TBitmap3U8& a, const TBitmap3U8& b) {
+  for (uint32_t y = 0; y < a.GetHeight(); ++y)
+    if (std::memcmp(a.Row(static_cast<int>(y)), b.Row(static_cast<int>(y)), a.GetWidth() * 3) != 0) return false;
+  return a.GetWidth() == b.GetWidth() && a.GetHeight() == b.GetHeight();
+}
+
+// An 8-bit height gives through the table the map the float kernels give for the same
+// whole numbers, at the edges of every wrap variant and for differences up to +-255; the
+// float kernels write the same map without a copy store. One table serves every strength.
+TEST(NormalMap, ByteHeightsThroughTheTableMatchTheFloatKernels) {
+  const uint32_t width = 37, height = 23;
+  TBitmap1Core<unsigned char> bytes;
+  TBitmap1Core<float> floats;
+  ASSERT_TRUE(bytes.Create(width, height, 255));
+  ASSERT_TRUE(floats.Create(width, height, 255.0f));
+  for (uint32_t y = 0; y < height; ++y)
+    for (uint32_t x = 0; x < width; ++x) {
+      // Noise, a column of full black-white steps and a row of them.
+      int v = static_cast<int>((x * 97 + y * 57 + x * y * 13) % 256);
+      if (x == 5 || y == 7) v = (x + y) % 2 ? 255 : 0;
+      bytes.At(static_cast<int>(x), static_cast<int>(y)) = static_cast<unsigned char>(v);
+      floats.At(static_cast<int>(x), static_cast<int>(y)) = static_cast<float>(v);
+    }
+  const struct {
+    NormalKernel kernel;
+    bool wrapX, wrapY;
+  } variants[] = {{CalcNormalMap, false, false},
+                  {CalcNormalMapWrapX, true, false},
+                  {CalcNormalMapWrapY, false, true},
+                  {CalcNormalMapWrapXY, true, true}};
+  TNormalLookup lookup;
+  for (float strength : {0.05f, 3.0f, 0.0f, 0.35f}) {
+    ASSERT_TRUE(lookup.Prepare(strength));
+    for (const auto& v : variants) {
+      SCOPED_TRACE(testing::Message() << strength << " " << v.wrapX << v.wrapY);
+      THalfFloatRGBStore copy;
+      TBitmap3U8 withCopy, withoutCopy, fromBytes;
+      ASSERT_TRUE(copy.CreateReuse(width, height));
+      ASSERT_TRUE(withCopy.Create(width, height, 255));
+      ASSERT_TRUE(withoutCopy.Create(width, height, 255));
+      ASSERT_TRUE(fromBytes.Create(width, height, 255));
+      v.kernel(&copy, withCopy, floats, strength);
+      v.kernel(nullptr, withoutCopy, floats, strength);
+      CalcNormalMapFromBytes(fromBytes, bytes, lookup, v.wrapX, v.wrapY);
+      EXPECT_TRUE(SameMap(withCopy, withoutCopy));
+      EXPECT_TRUE(SameMap(withCopy, fromBytes));
+    }
   }
 }
 

@@ -10,7 +10,8 @@
 // 8 specular (0 also for a clean engine or a failure, which keeps the dirty marks).
 //
 // The maps are read in place; they stay valid until the next Update, ResetMaps, Clear
-// or destruction. The engine runs on one thread and allocates every image it uses.
+// or destruction. The engine runs on one thread and allocates every image it uses,
+// except a source it borrows when it makes maps one at a time (SetMapsToCome).
 #pragma once
 
 #include <cstdint>
@@ -52,8 +53,25 @@ class TMaterialEngine {
   void SetMetallicness(float metallicness);
   void SetLightingEqualization(float amount);
 
+  // The normal map from the float height, with the normal copy (true, the default), or
+  // from the 8-bit height through a table of normal colours (false: faster, in steps of
+  // whole height levels; no normal copy). A preview choice, not a material parameter:
+  // CopySettingsTo leaves it.
+  void SetNormalMapFloatingPoint(bool floatingPoint);
+
   // Every parameter into target, whose base stages become dirty.
   void CopySettingsTo(TMaterialEngine& target) const;
+
+  // For an engine that makes some maps once each at the source's size and is then
+  // dropped (saving or copying maps at full size), keeping as little memory as it can.
+  // Call before SetSource; `maps` (bits) are the maps that the following Updates with
+  // types 3 to 6 ask for, one at a time. Such an engine honours the types in both
+  // variants, and a type brings up to date only the stages its map reads. It borrows a
+  // source that it does not resize (which must then stay unchanged while it is used),
+  // writes no normal copy, lends the source as the diffuse map when no equalization
+  // changes it, and frees each work image as soon as no map still to come reads it; a
+  // map asked for again is computed again from the source.
+  void SetMapsToCome(uint32_t maps);
 
   // Type 0 redoes what is dirty. Types 1 and 2 bring stages 1 and 2 up to date and
   // return 0. Types 3 to 6 compute only the normal, displacement, specular or diffuse
@@ -90,6 +108,8 @@ class TMaterialEngine {
   bool MakeSpecularMap();
   bool MakeDiffuseMap();
   bool WorkImagesFitSource() const;
+  bool HeightsReadyFor(int type) const;
+  void ReleaseUnreadImages();
 
   TBitmap3U8 workSource_;
   THalfFloatRGBStore normalCopy_;
@@ -133,4 +153,9 @@ class TMaterialEngine {
   // a base change all three, so that changes to two leaves both reach their maps.
   uint32_t dirtyLeaves_ = 0;
   TMaterialEngineVariant variant_;
+  bool normalMapFloatingPoint_ = true;
+  TNormalLookup normalLookup_;
+  // Set by SetMapsToCome: the maps (bits) still to be asked for; the others' work images go.
+  bool oneMapAtATime_ = false;
+  uint32_t mapsToCome_ = 0;
 };

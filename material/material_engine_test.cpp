@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 
+#include "material/allocation_probe.h"
 #include "material/material_test_images.h"
 
 namespace {
@@ -321,6 +322,199 @@ TEST(MaterialEngine, MapsOfATilingTextureTile) {
     const double ratios[4] = {rgb(f.engine.GetNormalMap()), displacement, rgb(f.engine.GetSpecularMap()),
                               rgb(f.engine.GetDiffuseMap())};
     for (int i = 0; i < 4; ++i) EXPECT_LT(ratios[i], 1.25) << side << " map " << i;
+  }
+}
+
+// ---- One map at a time (saving at full size) --------------------------------------------
+
+constexpr int kTypeOfBit[9] = {0, 6, 3, 0, 4, 0, 0, 0, 5};
+
+// Settings that draw every path of the maps: noise, levels, colour, depth, equalization.
+void ApplyRichSettings(TMaterialEngine& engine) {
+  engine.SetSpecularNoise(0.3f);
+  engine.SetSpecularContrast(1.4f);
+  engine.SetSpecularIntensity(0.1f);
+  engine.SetMetallicness(-0.6f);
+  engine.SetDisplacementDepth(0.5f);
+  engine.SetLightingEqualization(0.4f);
+  engine.SetEqualize(true);
+  engine.SetInvert(true);
+}
+
+// A texture whose rows are padded, as a host's may be.
+void MakePaddedTexture(TBitmap3U8& texture, uint32_t width, uint32_t height) {
+  TBitmap3U8 tight;
+  MakeTilingTexture(tight, width, height);
+  ASSERT_TRUE(texture.Create(width, height, 255, width * 3 + 13));
+  texture.CopyFrom(tight);
+}
+
+bool SameMap(const TMaterialEngine& a, const TMaterialEngine& b, uint32_t bit) {
+  switch (bit) {
+    case kNormal: return SamePixels(a.GetNormalMap(), b.GetNormalMap());
+    case kDisplacement: return SamePixels(a.GetDisplacementMap(), b.GetDisplacementMap());
+    case kSpecular: return SamePixels(a.GetSpecularMap(), b.GetSpecularMap());
+    default: return SamePixels(a.GetDiffuseMap(), b.GetDiffuseMap());
+  }
+}
+
+// An engine set up as the 3D tab sets up its full-size engine: the settings copied from
+// `settings`, the maps to come, the texture at its own size.
+std::unique_ptr<TMaterialEngine> OneMapEngine(const TMaterialEngine& settings, TMaterialEngineVariant variant,
+                                              const TBitmap3U8& texture, uint32_t maps = 15) {
+  auto engine = std::make_unique<TMaterialEngine>(nullptr, variant);
+  engine->SetMapsToCome(maps);
+  settings.CopySettingsTo(*engine);
+  EXPECT_TRUE(engine->SetSource(texture, 0, 0));
+  return engine;
+}
+
+// Maps made one at a time, in any order and again, have the bytes of a full update, for
+// every tiling, both variants and sizes that are and are not multiples of the pyramid's
+// 8; a diffuse map equal to the texture is the texture itself.
+TEST(MaterialEngine, OneMapAtATimeGivesTheBytesOfAFullUpdate) {
+  const uint32_t sizes[][2] = {{64, 64}, {60, 44}, {33, 97}};
+  const uint32_t orders[][5] = {{kNormal, kDisplacement, kSpecular, kDiffuse, 0},
+                                {kDiffuse, kSpecular, kDisplacement, kNormal, kSpecular}};
+  for (const auto& size : sizes) {
+    TBitmap3U8 texture;
+    MakePaddedTexture(texture, size[0], size[1]);
+    for (TMaterialEngineVariant variant : {TMaterialEngineVariant::kPlugin, TMaterialEngineVariant::kStandalone}) {
+      for (int tiling = 0; tiling < 4; ++tiling) {
+        for (bool rich : {false, true}) {
+          SCOPED_TRACE(testing::Message() << size[0] << "x" << size[1] << " variant " << int(variant) << " tiling "
+                                          << tiling << (rich ? " rich" : ""));
+          TMaterialEngine full(nullptr, variant);
+          ApplyTabDefaults(full);
+          if (rich) ApplyRichSettings(full);
+          full.SetTiling(tiling & 2, tiling & 1);
+          ASSERT_TRUE(full.SetSource(texture, 0, 0));
+          ASSERT_EQ(full.Update(0), 15u);
+          for (const auto& order : orders) {
+            auto engine = OneMapEngine(full, variant, texture);
+            for (uint32_t bit : order) {
+              if (bit == 0) break;
+              ASSERT_EQ(engine->Update(kTypeOfBit[bit]), bit);
+              EXPECT_TRUE(SameMap(full, *engine, bit)) << "map " << bit;
+              if (bit == kDiffuse) {
+                EXPECT_EQ(engine->GetDiffuseMap().GetPixels() == texture.GetPixels(), !rich);
+              }
+            }
+          }
+        }
+      }
+    }
+  }
+}
+
+// Saving one map at a time holds at most about 11 bytes per pixel (the pyramid and its
+// source, or the pyramid and the float height), a full update more than three times that.
+TEST(MaterialEngine, OneMapAtATimeHoldsLittleMemory) {
+  TBitmap3U8 texture;
+  MakeTilingTexture(texture, 512, 512);
+  const double pixels = 512.0 * 512.0;
+  TMaterialEngine full(nullptr);
+  ApplyTabDefaults(full);
+  full.SetTiling(true, true);
+  long long fullPeak = 0;
+  {
+    TAllocationProbe probe;
+    ASSERT_TRUE(full.SetSource(texture, 0, 0));
+    ASSERT_EQ(full.Update(0), 15u);
+    fullPeak = probe.PeakBytes();
+  }
+  TAllocationProbe probe;
+  auto engine = OneMapEngine(full, TMaterialEngineVariant::kPlugin, texture);
+  for (int type = 3; type <= 6; ++type) ASSERT_NE(engine->Update(type), 0u) << type;
+  EXPECT_LT(probe.PeakBytes(), 11.5 * pixels);
+  EXPECT_GT(fullPeak, 33.0 * pixels);
+}
+
+// An allocation that fails anywhere in a one-map-at-a-time save fails the update that made
+// it (never a map made without it), and the same update asked again gives the map a full
+// update gives. Each allocation fails in turn.
+TEST(MaterialEngine, EachAllocationOfAOneMapAtATimeSaveCanFail) {
+  TBitmap3U8 texture;
+  MakePaddedTexture(texture, 60, 44);
+  for (int tiling : {0, 3}) {
+    TMaterialEngine full(nullptr);
+    ApplyTabDefaults(full);
+    ApplyRichSettings(full);
+    full.SetTiling(tiling & 2, tiling & 1);
+    ASSERT_TRUE(full.SetSource(texture, 0, 0));
+    ASSERT_EQ(full.Update(0), 15u);
+    long count = 0;
+    {
+      TAllocationProbe probe;
+      auto engine = OneMapEngine(full, TMaterialEngineVariant::kPlugin, texture);
+      for (int type = 3; type <= 6; ++type) ASSERT_NE(engine->Update(type), 0u);
+      count = probe.Count();
+    }
+    ASSERT_GT(count, 20);
+    for (long failAt = 0; failAt < count; ++failAt) {
+      SCOPED_TRACE(testing::Message() << "tiling " << tiling << ", allocation " << failAt << " of " << count);
+      TAllocationProbe probe(failAt);
+      auto engine = OneMapEngine(full, TMaterialEngineVariant::kPlugin, texture);
+      int failures = 0;
+      for (uint32_t bit : {kNormal, kDisplacement, kSpecular, kDiffuse}) {
+        uint32_t made = engine->Update(kTypeOfBit[bit]);
+        if (made == 0) {
+          ++failures;
+          made = engine->Update(kTypeOfBit[bit]);
+        }
+        ASSERT_EQ(made, bit);
+        EXPECT_TRUE(SameMap(full, *engine, bit)) << "map " << bit;
+      }
+      EXPECT_TRUE(probe.Failed());
+      EXPECT_LE(failures, 1);
+    }
+  }
+}
+
+// ---- The normal map from the 8-bit height ------------------------------------------------
+
+// With the floating-point choice off the normal map comes from the 8-bit height (the
+// displacement map at depth 1 holds it) and no normal copy is kept; on again, the map and
+// copy are the float height's once more. A copy of the settings leaves the choice.
+TEST(MaterialEngine, NormalMapFromTheEightBitHeightFollowsItsChoice) {
+  for (int tiling = 0; tiling < 4; ++tiling) {
+    SCOPED_TRACE(tiling);
+    EngineFixture f(48);
+    f.engine.SetTiling(tiling & 2, tiling & 1);
+    ASSERT_EQ(f.engine.Update(0), 15u);
+    const MapSnapshot floatMaps(f.engine);
+    ASSERT_EQ(f.engine.GetNormalCopy().GetWidth(), 48u);
+
+    f.engine.SetNormalMapFloatingPoint(false);
+    EXPECT_EQ(f.engine.GetStage(), 3);
+    EXPECT_EQ(f.engine.Update(0), kNormal);
+    TBitmap3U8 expected;
+    ASSERT_TRUE(expected.Create(48, 48, 255));
+    TNormalLookup lookup;
+    // The plug-in strength: megapixel factor x 0.1 x scale factor x intensity.
+    ASSERT_TRUE(lookup.Prepare(static_cast<float>(f.engine.GetMegapixelFactor() * 0.1 * 1.0 * double(0.5f))));
+    CalcNormalMapFromBytes(expected, f.engine.GetDisplacementMap(), lookup, tiling & 2, tiling & 1);
+    EXPECT_TRUE(SamePixels(expected, f.engine.GetNormalMap()));
+    EXPECT_FALSE(SamePixels(floatMaps.normal, f.engine.GetNormalMap()));
+    EXPECT_EQ(f.engine.GetNormalCopy().GetWidth(), 1u);
+    // The strength still follows its slider.
+    f.engine.SetNormalIntensity(0.9f);
+    EXPECT_EQ(f.engine.Update(0), kNormal);
+    EXPECT_FALSE(SamePixels(expected, f.engine.GetNormalMap()));
+    f.engine.SetNormalIntensity(0.5f);
+    EXPECT_EQ(f.engine.Update(0), kNormal);
+    EXPECT_TRUE(SamePixels(expected, f.engine.GetNormalMap()));
+
+    TMaterialEngine copy(nullptr);
+    ASSERT_TRUE(copy.SetSource(f.source, 0, 0));
+    f.engine.CopySettingsTo(copy);
+    ASSERT_EQ(copy.Update(0), 15u);
+    EXPECT_TRUE(SamePixels(floatMaps.normal, copy.GetNormalMap()));
+
+    f.engine.SetNormalMapFloatingPoint(true);
+    EXPECT_EQ(f.engine.Update(0), kNormal);
+    EXPECT_TRUE(SamePixels(floatMaps.normal, f.engine.GetNormalMap()));
+    EXPECT_EQ(f.engine.GetNormalCopy().GetWidth(), 48u);
   }
 }
 

@@ -70,10 +70,22 @@ inline int After(int i, int n) {
   return Wrap ? 0 : i;
 }
 
-// Each row is copied with one neighbour sample on either side (the edge pixel
-// itself, or the opposite edge when wrapping), so the pixel loop has no edge cases.
-template <bool WrapX, bool WrapY>
-void NormalMapKernel(THalfFloatRGBStore& normalCopy, TBitmap3U8& normalMap, const TBitmap1Core<float>& height,
+// The channel values (n + 1) / 2 of the normal (dx, dy, 4).
+struct TNormalColour {
+  float r, g, b;
+};
+inline TNormalColour NormalColour(float dx, float dy) {
+  const float k = InverseSqrt(dx * dx + dy * dy + 16.0f);
+  return {(dx * k + 1.0f) * 0.5f, (dy * k + 1.0f) * 0.5f, (4.0f * k + 1.0f) * 0.5f};
+}
+
+inline uint8_t ChannelByte(float v) { return TruncateToByte(v * 255.0f + 0.5f); }
+
+// Each row is copied with one neighbour sample on either side (the edge pixel itself, or
+// the opposite edge when wrapping), so the pixel loop has no edge cases. Without a copy
+// store only the 8-bit map is written.
+template <bool WrapX, bool WrapY, bool WithCopy>
+void NormalMapKernel(THalfFloatRGBStore* normalCopy, TBitmap3U8& normalMap, const TBitmap1Core<float>& height,
                      float strength) {
   const int width = static_cast<int>(height.GetWidth());
   const int rows = static_cast<int>(height.GetHeight());
@@ -89,20 +101,49 @@ void NormalMapKernel(THalfFloatRGBStore& normalCopy, TBitmap3U8& normalMap, cons
     padded[static_cast<size_t>(width) + 1] = row[After<WrapX>(width - 1, width)];
     const float* line = padded.data();
     uint8_t* out = normalMap.Row(y);
-    uint16_t* copy = normalCopy.RowPtr(y);
+    uint16_t* copy = WithCopy ? normalCopy->RowPtr(y) : nullptr;
     for (int x = 0; x < width; ++x) {
-      const float dx = factor * (line[x + 2] - line[x]);
-      const float dy = factor * (below[x] - above[x]);
-      const float k = InverseSqrt(dx * dx + dy * dy + 16.0f);
-      const float r = (dx * k + 1.0f) * 0.5f;
-      const float g = (dy * k + 1.0f) * 0.5f;
-      const float b = (4.0f * k + 1.0f) * 0.5f;
-      copy[3 * x] = HalfOfFinite(r);
-      copy[3 * x + 1] = HalfOfFinite(g);
-      copy[3 * x + 2] = HalfOfFinite(b);
-      out[3 * x] = TruncateToByte(r * 255.0f + 0.5f);
-      out[3 * x + 1] = TruncateToByte(g * 255.0f + 0.5f);
-      out[3 * x + 2] = TruncateToByte(b * 255.0f + 0.5f);
+      const TNormalColour c = NormalColour(factor * (line[x + 2] - line[x]), factor * (below[x] - above[x]));
+      if constexpr (WithCopy) {
+        copy[3 * x] = HalfOfFinite(c.r);
+        copy[3 * x + 1] = HalfOfFinite(c.g);
+        copy[3 * x + 2] = HalfOfFinite(c.b);
+      }
+      out[3 * x] = ChannelByte(c.r);
+      out[3 * x + 1] = ChannelByte(c.g);
+      out[3 * x + 2] = ChannelByte(c.b);
+    }
+  }
+}
+
+template <bool WrapX, bool WrapY>
+void NormalMap(THalfFloatRGBStore* normalCopy, TBitmap3U8& normalMap, const TBitmap1Core<float>& height,
+               float strength) {
+  if (normalCopy != nullptr) NormalMapKernel<WrapX, WrapY, true>(normalCopy, normalMap, height, strength);
+  else NormalMapKernel<WrapX, WrapY, false>(nullptr, normalMap, height, strength);
+}
+
+template <bool WrapX, bool WrapY>
+void NormalMapFromBytesKernel(TBitmap3U8& normalMap, const TBitmap1Core<unsigned char>& height,
+                              const TNormalLookup& lookup) {
+  const int width = static_cast<int>(height.GetWidth());
+  const int rows = static_cast<int>(height.GetHeight());
+  if (width == 0) return;
+  std::vector<int> padded(static_cast<size_t>(width) + 2);
+  for (int y = 0; y < rows; ++y) {
+    const unsigned char* above = height.RowPtr(Before<WrapY>(y, rows));
+    const unsigned char* row = height.RowPtr(y);
+    const unsigned char* below = height.RowPtr(After<WrapY>(y, rows));
+    for (int x = 0; x < width; ++x) padded[static_cast<size_t>(x) + 1] = row[x];
+    padded[0] = row[Before<WrapX>(0, width)];
+    padded[static_cast<size_t>(width) + 1] = row[After<WrapX>(width - 1, width)];
+    const int* line = padded.data();
+    uint8_t* out = normalMap.Row(y);
+    for (int x = 0; x < width; ++x) {
+      const uint8_t* colour = lookup.Entry(line[x + 2] - line[x], below[x] - above[x]);
+      out[3 * x] = colour[0];
+      out[3 * x + 1] = colour[1];
+      out[3 * x + 2] = colour[2];
     }
   }
 }
@@ -114,22 +155,56 @@ uint16_t FloatToHalfTruncated(float v) {
   return HalfOfFinite(v);
 }
 
-void CalcNormalMap(THalfFloatRGBStore& normalCopy, TBitmap3U8& normalMap, const TBitmap1Core<float>& height,
+void CalcNormalMap(THalfFloatRGBStore* normalCopy, TBitmap3U8& normalMap, const TBitmap1Core<float>& height,
                    float strength) {
-  NormalMapKernel<false, false>(normalCopy, normalMap, height, strength);
+  NormalMap<false, false>(normalCopy, normalMap, height, strength);
 }
 
-void CalcNormalMapWrapX(THalfFloatRGBStore& normalCopy, TBitmap3U8& normalMap, const TBitmap1Core<float>& height,
+void CalcNormalMapWrapX(THalfFloatRGBStore* normalCopy, TBitmap3U8& normalMap, const TBitmap1Core<float>& height,
                         float strength) {
-  NormalMapKernel<true, false>(normalCopy, normalMap, height, strength);
+  NormalMap<true, false>(normalCopy, normalMap, height, strength);
 }
 
-void CalcNormalMapWrapY(THalfFloatRGBStore& normalCopy, TBitmap3U8& normalMap, const TBitmap1Core<float>& height,
+void CalcNormalMapWrapY(THalfFloatRGBStore* normalCopy, TBitmap3U8& normalMap, const TBitmap1Core<float>& height,
                         float strength) {
-  NormalMapKernel<false, true>(normalCopy, normalMap, height, strength);
+  NormalMap<false, true>(normalCopy, normalMap, height, strength);
 }
 
-void CalcNormalMapWrapXY(THalfFloatRGBStore& normalCopy, TBitmap3U8& normalMap,
+void CalcNormalMapWrapXY(THalfFloatRGBStore* normalCopy, TBitmap3U8& normalMap,
                          const TBitmap1Core<float>& height, float strength) {
-  NormalMapKernel<true, true>(normalCopy, normalMap, height, strength);
+  NormalMap<true, true>(normalCopy, normalMap, height, strength);
+}
+
+bool TNormalLookup::Prepare(float strength) {
+  if (entries_ != nullptr && std::bit_cast<uint32_t>(strength) == std::bit_cast<uint32_t>(strength_)) return true;
+  if (entries_ == nullptr) {
+    entries_ = static_cast<uint8_t*>(std::malloc(size_t{4} * kSide * kSide));
+    if (entries_ == nullptr) return false;
+  }
+  strength_ = strength;
+  const float factor = -2.0f * strength;
+  uint8_t* entry = entries_;
+  for (int dy = -255; dy <= 255; ++dy) {
+    for (int dx = -255; dx <= 255; ++dx, entry += 4) {
+      const TNormalColour c = NormalColour(factor * static_cast<float>(dx), factor * static_cast<float>(dy));
+      entry[0] = ChannelByte(c.r);
+      entry[1] = ChannelByte(c.g);
+      entry[2] = ChannelByte(c.b);
+      entry[3] = 0;
+    }
+  }
+  return true;
+}
+
+void TNormalLookup::Free() {
+  std::free(entries_);
+  entries_ = nullptr;
+}
+
+void CalcNormalMapFromBytes(TBitmap3U8& normalMap, const TBitmap1Core<unsigned char>& height,
+                            const TNormalLookup& lookup, bool wrapX, bool wrapY) {
+  if (wrapX && wrapY) NormalMapFromBytesKernel<true, true>(normalMap, height, lookup);
+  else if (wrapX) NormalMapFromBytesKernel<true, false>(normalMap, height, lookup);
+  else if (wrapY) NormalMapFromBytesKernel<false, true>(normalMap, height, lookup);
+  else NormalMapFromBytesKernel<false, false>(normalMap, height, lookup);
 }

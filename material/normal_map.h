@@ -5,7 +5,8 @@
 // (dx, dy, 4) is normalised and mapped to (n + 1) / 2 per channel. An unwrapped axis
 // uses the pixel itself past the edge, a wrapped one the opposite edge. The 8-bit
 // map gets trunc(clamp(v x 255 + 0.5, 0, 255)), the copy the same values as IEEE half
-// floats with the mantissa truncated. Both must already have the height's size.
+// floats with the mantissa truncated. Both must already have the height's size; a null
+// copy store writes the 8-bit map alone.
 #pragma once
 
 #include <cstddef>
@@ -51,11 +52,39 @@ class THalfFloatRGBStore {
 // become (signed) 0, values above it infinity; NaN stays NaN.
 uint16_t FloatToHalfTruncated(float v);
 
-void CalcNormalMap(THalfFloatRGBStore& normalCopy, TBitmap3U8& normalMap, const TBitmap1Core<float>& height,
+void CalcNormalMap(THalfFloatRGBStore* normalCopy, TBitmap3U8& normalMap, const TBitmap1Core<float>& height,
                    float strength);
-void CalcNormalMapWrapX(THalfFloatRGBStore& normalCopy, TBitmap3U8& normalMap, const TBitmap1Core<float>& height,
+void CalcNormalMapWrapX(THalfFloatRGBStore* normalCopy, TBitmap3U8& normalMap, const TBitmap1Core<float>& height,
                         float strength);
-void CalcNormalMapWrapY(THalfFloatRGBStore& normalCopy, TBitmap3U8& normalMap, const TBitmap1Core<float>& height,
+void CalcNormalMapWrapY(THalfFloatRGBStore* normalCopy, TBitmap3U8& normalMap, const TBitmap1Core<float>& height,
                         float strength);
-void CalcNormalMapWrapXY(THalfFloatRGBStore& normalCopy, TBitmap3U8& normalMap,
+void CalcNormalMapWrapXY(THalfFloatRGBStore* normalCopy, TBitmap3U8& normalMap,
                          const TBitmap1Core<float>& height, float strength);
+
+// The 8-bit normal colours of every pair of 8-bit height differences (h(x+1) - h(x-1) and
+// h(x, y+1) - h(x, y-1), each -255..255) at one strength: the values the float kernels give
+// where the height holds whole numbers, looked up instead of computed per pixel.
+class TNormalLookup {
+ public:
+  TNormalLookup() = default;
+  ~TNormalLookup() { Free(); }
+  TNormalLookup(const TNormalLookup&) = delete;
+  TNormalLookup& operator=(const TNormalLookup&) = delete;
+
+  // Fills the table for `strength` unless it holds that strength already; false when it
+  // cannot be allocated.
+  bool Prepare(float strength);
+  void Free();
+  // R, G, B of one pair of differences.
+  const uint8_t* Entry(int dx, int dy) const { return entries_ + 4 * ((dy + 255) * kSide + dx + 255); }
+
+ private:
+  static constexpr int kSide = 511;
+  uint8_t* entries_ = nullptr;  // kSide x kSide entries of R, G, B and a spare byte
+  float strength_ = 0.0f;
+};
+
+// The 8-bit normal map of an 8-bit height through a table prepared for the strength, with
+// the float kernels' edge rules; no copy.
+void CalcNormalMapFromBytes(TBitmap3U8& normalMap, const TBitmap1Core<unsigned char>& height,
+                            const TNormalLookup& lookup, bool wrapX, bool wrapY);

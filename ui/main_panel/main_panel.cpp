@@ -132,6 +132,7 @@ void TMainPanel::BuildNotebook(const wxSize& size) {
   notebook->AddPage(textureTab, "Texture", false, imageIndex[0]);
   materialTab = new TThreeDPanel(&context, this, hostMode, antiAlias3DPreview, PreviewPixels(maxVisualizationAreaMP),
                                  kMaterialTabId, notebook, size);
+  if (hostMode == 1) materialTab->SetNormalMapPreviewFloatingPoint(normalMapPreviewFloatingPoint);
   notebook->AddPage(materialTab, "3D Material", false, imageIndex[1]);
 
   sizer->Add(notebook, 1, wxEXPAND | wxALL, 0);
@@ -282,6 +283,7 @@ void TMainPanel::ShowOptions() {
                         &normalMapPreviewFloatingPoint);
   if (dialog.ShowModal() == wxID_OK && maxVisualizationAreaMP != previousLimit)
     materialTab->SetMaxPreviewPixels(PreviewPixels(maxVisualizationAreaMP));
+  if (hostMode == 1) materialTab->SetNormalMapPreviewFloatingPoint(normalMapPreviewFloatingPoint);
   materialTab->ResumePreview();
 }
 

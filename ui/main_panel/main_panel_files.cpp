@@ -253,7 +253,7 @@ bool TMainPanel::SaveMaps(int maps, bool ask) {
         }
   }
 
-  if (!materialTab->PrepareFullResolutionEngine()) {
+  if (!materialTab->PrepareFullResolutionEngine(uint32_t(maps))) {
     ShowError("Could not save 3D map: out of memory", "Error Saving 3D Map");
     return false;
   }
@@ -336,11 +336,11 @@ void TMainPanel::CopyTexture() {
 
 void TMainPanel::CopyMap(int mapIndex) {
   bool copied = false;
-  if (materialTab->PrepareFullResolutionEngine()) {
-    if (mapIndex < 0) {
-      const int flag = materialTab->GetCurrentMapFlag();
-      mapIndex = flag == 2 ? 0 : flag == 4 ? 1 : flag == 8 ? 2 : 3;
-    }
+  if (mapIndex < 0) {
+    const int flag = materialTab->GetCurrentMapFlag();
+    mapIndex = flag == 2 ? 0 : flag == 4 ? 1 : flag == 8 ? 2 : 3;
+  }
+  if (materialTab->PrepareFullResolutionEngine(uint32_t(kMapOrder[std::clamp(mapIndex, 0, 3)].bit))) {
     TBitmap3U8* image = materialTab->GetMapBitmap(mapIndex);
     TBitmap3U8 flipped;
     if (image && materialTab->GetCurrentMapFlag() == 2) image = NormalMapForExport(image, flipped);

@@ -6,9 +6,12 @@
 #include <sstream>
 
 #include <gtest/gtest.h>
+#include <wx/choice.h>
 #include <wx/clipbrd.h>
 
+#include "material/allocation_probe.h"
 #include "ui/main_panel/main_panel_test_host.h"
+#include "ui/test_support/modal_hooks.h"
 
 namespace {
 
@@ -416,6 +419,148 @@ TEST(MainPanel, DestroyingTheWindowDuringAGenerationIsClean) {
   PanelHost host(1);
   StartLongGeneration(host);
   ASSERT_TRUE(host.TextureTab()->IsGenerating());
+}
+
+// The bytes of a file; empty when it cannot be read.
+std::string FileBytes(const std::string& path) {
+  std::ifstream file(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(file), {});
+}
+
+// The 3D tab's four maps as the viewers show them.
+std::vector<std::vector<uint8_t>> PreviewMaps(TThreeDPanel* tab) {
+  const TMaterialEngine& engine = tab->GetEngine();
+  TBitmap3U8 displacement;
+  displacement.Create(engine.GetDisplacementMap().GetWidth(), engine.GetDisplacementMap().GetHeight(), 255);
+  displacement.SetFromGrey(engine.GetDisplacementMap());
+  return {main_panel_test::Pixels(engine.GetNormalMap()), main_panel_test::Pixels(displacement),
+          main_panel_test::Pixels(engine.GetSpecularMap()), main_panel_test::Pixels(engine.GetDiffuseMap())};
+}
+
+// Over the preview limit the maps are saved through a full-size engine. Whichever of the
+// project's allocations fails (each in turn), the save either says so in one message and
+// writes no file for that map, or is whole; every file written is exactly what an undisturbed
+// save writes (nothing under another name), and the texture and the 3D tab's maps stay as
+// they were.
+TEST(MainPanel, EachAllocationOfAFullSizeSaveCanFailAndLosesNothing) {
+  PanelHost host(1);
+  TBitmap3U8 texture;
+  ASSERT_TRUE(texture.Create(96, 80, 255));
+  for (int y = 0; y < 80; ++y)
+    for (int x = 0; x < 96; ++x) texture.SetPixel(x, y, (x * 7 + y * 3) % 256, (x * y) % 251, (200 - x - y) & 255);
+  ASSERT_TRUE(host.panel->SetTexture(static_cast<const uint8_t*>(texture.GetPixels()), 96, 80,
+                                     int32_t(texture.GetStride())));
+  host.MaterialTab()->SetMaxPreviewPixels(48 * 48);
+  host.panel->SelectTab(1);
+  ASSERT_TRUE(guitest::WaitUntil([&] { return host.MaterialTab()->GetRegenerations().count > 0; }));
+  guitest::Pump(100);
+  ASSERT_LT(host.MaterialTab()->GetEngine().GetWorkWidth(), 96u);
+  const std::vector<uint8_t> textureBefore = main_panel_test::Pixels(*host.Texture());
+  const auto mapsBefore = PreviewMaps(host.MaterialTab());
+  const int regenerations = host.MaterialTab()->GetRegenerations().count;
+  const char* names[] = {"m_NORMAL.png", "m_DISP.png", "m_SPECULAR.png", "m_DIFFUSE.png"};
+
+  const auto save = [&](const std::string& folder) {
+    std::filesystem::create_directories(folder);
+    ModalScript script;
+    script.files = {{folder + "/m.png", 2}};
+    const bool saved = host.panel->SaveMaps(15, true);
+    return std::make_pair(saved, script.boxes);
+  };
+  const std::string base = guitest::TemporaryFolder();
+  ASSERT_TRUE(save(base + "/reference").first);
+  std::string reference[4];
+  for (int i = 0; i < 4; ++i) reference[i] = FileBytes(base + "/reference/" + names[i]);
+  long count = 0;
+  {
+    TAllocationProbe probe;
+    ASSERT_TRUE(save(base + "/counted").first);
+    count = probe.Count();
+  }
+  ASSERT_GT(count, 20);
+  long failedSaves = 0;
+  for (long failAt = 0; failAt < count; ++failAt) {
+    SCOPED_TRACE(testing::Message() << "allocation " << failAt << " of " << count);
+    const std::string folder = base + "/" + std::to_string(failAt);
+    std::pair<bool, std::vector<main_panel_test::SeenBox>> result;
+    bool failed = false;
+    {
+      TAllocationProbe probe(failAt);
+      result = save(folder);
+      failed = probe.Failed();
+    }
+    ASSERT_TRUE(failed);
+    // Some allocations may fail unnoticed (a 1 x 1 image of a released pyramid): then the
+    // save is whole.
+    EXPECT_EQ(result.second.size(), result.first ? 0u : 1u);
+    if (!result.second.empty()) {
+      EXPECT_TRUE(result.second[0].caption.StartsWith("Error Saving")) << result.second[0].caption;
+    }
+    int written = 0;
+    for (int i = 0; i < 4; ++i) {
+      if (!std::filesystem::exists(folder + "/" + names[i])) continue;
+      ++written;
+      EXPECT_EQ(FileBytes(folder + "/" + names[i]), reference[i]) << names[i];
+    }
+    EXPECT_EQ(written, result.first ? 4 : 3);
+    failedSaves += result.first ? 0 : 1;
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder), std::filesystem::directory_iterator()),
+              written);
+    EXPECT_EQ(host.MaterialTab()->GetEngineInUse(), &host.MaterialTab()->GetEngine());
+  }
+  EXPECT_GE(failedSaves, 4);  // at least each map's own buffer
+  EXPECT_EQ(main_panel_test::Pixels(*host.Texture()), textureBefore);
+  EXPECT_EQ(PreviewMaps(host.MaterialTab()), mapsBefore);
+  EXPECT_EQ(host.MaterialTab()->GetRegenerations().count, regenerations);
+}
+
+// The standalone "Normal Map Preview" setting reaches the 3D tab when the panel is made, and a
+// choice changed in the options applies at once: "8-bit" makes the preview's normal map from
+// the 8-bit height, floating point from the float height, as a saved normal map always is.
+TEST(MainPanel, NormalMapPreviewSettingAndOptionReachThe3DTab) {
+  // The float height's normal map for the texture and settings the tab has now.
+  const auto floatNormals = [](PanelHost& host) {
+    TMaterialEngine reference(nullptr, TMaterialEngineVariant::kStandalone);
+    host.MaterialTab()->GetEngine().CopySettingsTo(reference);
+    EXPECT_TRUE(reference.SetSource(*host.Texture(), 0, 0));
+    EXPECT_EQ(reference.Update(0), 15u);
+    return main_panel_test::Pixels(reference.GetNormalMap());
+  };
+  const auto showMaps = [](PanelHost& host) {
+    host.panel->LoadTextureFile(TestPhoto("gravel_512.png"));
+    host.panel->SelectTab(1);
+    ASSERT_TRUE(guitest::WaitUntil([&] { return host.MaterialTab()->GetRegenerations().count > 0; }));
+    guitest::Pump(100);
+  };
+  for (long stored : {1L, 0L}) {
+    SCOPED_TRACE(stored);
+    StoreSettings(1, {{"NormalMapPreviewFloatingPoint", stored}});
+    PanelHost host(1);
+    showMaps(host);
+    const auto shown = main_panel_test::Pixels(host.MaterialTab()->GetEngine().GetNormalMap());
+    EXPECT_EQ(shown == floatNormals(host), stored == 1);
+    if (stored == 1) continue;
+
+    // Floating point chosen in the options: the normal map is made again before the dialog's
+    // caller returns.
+    guitest::ModalAnswerer answerer;
+    answerer.QueueDialogDriver([](wxDialog* dialog) {
+      guitest::WaitUntil([dialog] { return dialog->IsShownOnScreen(); });
+      auto* choice = dynamic_cast<wxChoice*>(dialog->FindWindow(208));
+      ASSERT_NE(choice, nullptr);
+      EXPECT_EQ(choice->GetSelection(), 0);
+      choice->SetSelection(1);
+      guitest::Pump(50);
+      guitest::SaveScreenshot(dialog, "main_panel_options_normal_map_preview");
+      guitest::ClickWithMouse(dialog->FindWindow(wxID_OK));
+      if (!guitest::WaitUntil([dialog] { return !dialog->IsShown(); })) dialog->EndModal(wxID_CANCEL);
+    });
+    const int regenerations = host.MaterialTab()->GetRegenerations().count;
+    host.panel->ShowOptions();
+    EXPECT_EQ(host.MaterialTab()->GetRegenerations().count, regenerations + 1);
+    EXPECT_EQ(host.MaterialTab()->GetRegenerations().lastBits, 2u);
+    EXPECT_EQ(main_panel_test::Pixels(host.MaterialTab()->GetEngine().GetNormalMap()), floatNormals(host));
+  }
 }
 
 }  // namespace

@@ -255,7 +255,7 @@ TEST_F(OgreWindowTest, NormalMapAxesFollowTheTextureDirections) {
     TBitmap3U8 normal;
     EXPECT_TRUE(copy.Create(side, side));
     EXPECT_TRUE(normal.Create(side, side, 255));
-    CalcNormalMap(copy, normal, height, 1.0f);
+    CalcNormalMap(&copy, normal, height, 1.0f);
     EXPECT_TRUE(preview->SetMaps(&grey, &normal, &flat, &grey));
     EXPECT_TRUE(preview->SetRenderParams(192, true, false, false, false));
     const std::vector<double> colour = CentreColour(ReadBack(preview));

@@ -98,13 +98,21 @@ class TThreeDPanel : public wxSplitterWindow, public TGenericObserver {
   bool SaveSettings();
   void LoadSelectedModel();
 
-  // Saving and copying maps at full size: PrepareFullResolutionEngine (stop when false),
-  // GetMapBitmap per map (each result valid until the next call), ReleaseFullResolutionEngine.
-  // Map index -1 is the page shown, else 0 normal, 1 displacement, 2 specular, 3 diffuse.
-  // GetMapBitmap gives null when the full-size engine could not compute the map.
-  bool PrepareFullResolutionEngine();
+  // Saving and copying maps at full size: PrepareFullResolutionEngine with the maps (bits) to
+  // come (stop when false), GetMapBitmap per map (each result valid until the next call),
+  // ReleaseFullResolutionEngine. Map index -1 is the page shown, else 0 normal, 1
+  // displacement, 2 specular, 3 diffuse. A full-size engine is made for a texture over the
+  // preview limit, or when a normal map is to come and the preview's is made from 8-bit
+  // values; it makes one map at a time and holds no more than that map needs.
+  // GetMapBitmap gives null when the map could not be computed or copied.
+  bool PrepareFullResolutionEngine(uint32_t maps = 15);
   TBitmap3U8* GetMapBitmap(int map);
   void ReleaseFullResolutionEngine();
+
+  // Standalone "Normal Map Preview" option: the preview's normal map from the float height
+  // (true) or the 8-bit height (false, faster). Applied at once to the maps shown; saved and
+  // copied normal maps always come from the float height.
+  void SetNormalMapPreviewFloatingPoint(bool floatingPoint);
 
   // Standalone front end: page selection, the render check boxes (0 Normals+Displacement,
   // 1 Specular, 2 Diffuse; after flipping one, call ApplyRenderOptions), quick help and the
@@ -176,7 +184,6 @@ class TThreeDPanel : public wxSplitterWindow, public TGenericObserver {
   void ArmRegeneration(int delayMs);
   void ApplyTilingToEngine();
   void ShowMapInViewer(int page, const TBitmap3U8& map, int currentPage);
-  bool UpdateFullSizeEngine(int type, uint32_t bit);
   void OnMaterialSlider(wxScrollEvent& event);
   void OnSurfaceCheck(wxCommandEvent& event);
   void OnResetSettingsLink(wxHyperlinkEvent& event);
@@ -249,11 +256,8 @@ class TThreeDPanel : public wxSplitterWindow, public TGenericObserver {
   // The preview shows the placeholder material rather than the maps (sent again when the
   // preview becomes ready).
   bool previewShowsPlaceholder = false;
-
-  // Maps (bits) that an Update of the full-size engine produced since
-  // PrepareFullResolutionEngine and that no ResetMaps released since.
-  uint32_t fullSizeMapsReady = 0;
   TRegenerations regenerations;
+  bool normalMapPreviewFloatingPoint = true;
 
   wxDECLARE_EVENT_TABLE();
 };

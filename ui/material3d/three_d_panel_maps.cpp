@@ -186,10 +186,13 @@ void TThreeDPanel::SetMaxPreviewPixels(uint64_t pixels) {
   ApplyPreviewSizeLimit();
 }
 
-bool TThreeDPanel::PrepareFullResolutionEngine() {
+bool TThreeDPanel::PrepareFullResolutionEngine(uint32_t maps) {
   if (pendingSource != nullptr) ApplyPreviewSizeLimit();
-  if (currentSource == nullptr ||
-      static_cast<uint64_t>(currentSource->GetWidth()) * currentSource->GetHeight() <= previewPixelLimit) {
+  const bool overLimit =
+      currentSource != nullptr &&
+      static_cast<uint64_t>(currentSource->GetWidth()) * currentSource->GetHeight() > previewPixelLimit;
+  const bool byteNormals = currentSource != nullptr && (maps & kNormalBit) != 0 && !normalMapPreviewFloatingPoint;
+  if (!overLimit && !byteNormals) {
     engineInUse = &engine;
     return true;
   }
@@ -198,27 +201,18 @@ bool TThreeDPanel::PrepareFullResolutionEngine() {
   auto* fullSize = new (std::nothrow) TMaterialEngine(
       context, hostMode == kStandaloneMode ? TMaterialEngineVariant::kStandalone : TMaterialEngineVariant::kPlugin);
   if (fullSize == nullptr) return false;
+  fullSize->SetMapsToCome(maps);
   engine.CopySettingsTo(*fullSize);
   if (!fullSize->SetSource(*currentSource, 0, 0)) {
     delete fullSize;
     return false;
   }
   engineInUse = fullSize;
-  fullSizeMapsReady = 0;
   return true;
 }
 
-// Runs an update of the full-size engine and tells whether the map of `bit` is there now.
-// The plug-in engine's types 3 to 6 release every other map; the standalone engine redoes
-// only what is dirty and keeps the maps it made.
-bool TThreeDPanel::UpdateFullSizeEngine(int type, uint32_t bit) {
-  const uint32_t made = engineInUse->Update(type);
-  if (hostMode == kStandaloneMode) fullSizeMapsReady |= made;
-  else fullSizeMapsReady = made;
-  return (fullSizeMapsReady & bit) != 0;
-}
-
-// The engine keeps its maps read-only; the save and the clipboard only read the image.
+// The engine keeps its maps read-only; the save and the clipboard only read the image. The
+// full-size engine makes the asked map alone and releases the one before.
 TBitmap3U8* TThreeDPanel::GetMapBitmap(int map) {
   if (map == -1) map = mapNotebook->GetSelection();
   const bool fullSize = engineInUse != &engine;
@@ -226,33 +220,30 @@ TBitmap3U8* TThreeDPanel::GetMapBitmap(int map) {
     delete fullSizeDisplacementImage;
     fullSizeDisplacementImage = nullptr;
   }
+  const auto made = [&](int type, uint32_t bit) { return (engineInUse->Update(type) & bit) != 0; };
   switch (map) {
     case 1: {
       if (!fullSize) return &displacementViewImage;
-      if (!UpdateFullSizeEngine(4, kDisplacementBit)) return nullptr;
+      if (!made(4, kDisplacementBit)) return nullptr;
       const TBitmap1Core<unsigned char>& grey = engineInUse->GetDisplacementMap();
       auto* image = new (std::nothrow) TBitmap3U8;
       if (image == nullptr || !image->CreateReuse(grey.GetWidth(), grey.GetHeight())) {
         delete image;
-        return &displacementViewImage;
+        return nullptr;  // the preview's own map would go out at the wrong size
       }
       image->SetFromGrey(grey);
-      // The standalone engine would not make the released maps again: keep them.
-      if (hostMode != kStandaloneMode) {
-        engineInUse->ResetMaps();
-        fullSizeMapsReady = 0;
-      }
+      engineInUse->ResetMaps();
       fullSizeDisplacementImage = image;
       return image;
     }
     case 2:
-      if (fullSize && !UpdateFullSizeEngine(5, kSpecularBit)) return nullptr;
+      if (fullSize && !made(5, kSpecularBit)) return nullptr;
       return const_cast<TBitmap3U8*>(&engineInUse->GetSpecularMap());
     case 3:
-      if (fullSize && !UpdateFullSizeEngine(6, kDiffuseBit)) return nullptr;
+      if (fullSize && !made(6, kDiffuseBit)) return nullptr;
       return const_cast<TBitmap3U8*>(&engineInUse->GetDiffuseMap());
     default:
-      if (fullSize && !UpdateFullSizeEngine(3, kNormalBit)) return nullptr;
+      if (fullSize && !made(3, kNormalBit)) return nullptr;
       return const_cast<TBitmap3U8*>(&engineInUse->GetNormalMap());
   }
 }
@@ -263,5 +254,11 @@ void TThreeDPanel::ReleaseFullResolutionEngine() {
   engineInUse = &engine;
   delete fullSizeDisplacementImage;
   fullSizeDisplacementImage = nullptr;
-  fullSizeMapsReady = 0;
+}
+
+void TThreeDPanel::SetNormalMapPreviewFloatingPoint(bool floatingPoint) {
+  if (normalMapPreviewFloatingPoint == floatingPoint) return;
+  normalMapPreviewFloatingPoint = floatingPoint;
+  engine.SetNormalMapFloatingPoint(floatingPoint);
+  if (currentSource != nullptr) RegenerateMaps();
 }

@@ -44,8 +44,9 @@ bool SameBytes(const TBitmap3U8& a, const TBitmap3U8& b) {
 // changes that `adjust` makes.
 template <class Adjust>
 std::unique_ptr<TMaterialEngine> ReferenceEngine(TProcessingContext& context, const TBitmap3U8& source,
-                                                 Adjust adjust) {
-  auto engine = std::make_unique<TMaterialEngine>(&context);
+                                                 Adjust adjust,
+                                                 TMaterialEngineVariant variant = TMaterialEngineVariant::kPlugin) {
+  auto engine = std::make_unique<TMaterialEngine>(&context, variant);
   engine->SetSource(source, 0, 0);
   engine->SetTiling(true, true);
   engine->SetNormalIntensity(PercentToEngine(50));
@@ -330,6 +331,58 @@ TEST(ThreeDPanelMaps, FailedFullSizeUpdateGivesNoMap) {
   // The full-size engine loses its work images, as when memory runs out mid-save.
   host.tab->GetEngineInUse()->Clear();
   for (int map : {0, 1, 2, 3}) EXPECT_EQ(host.tab->GetMapBitmap(map), nullptr) << map;
+  host.tab->ReleaseFullResolutionEngine();
+}
+
+// The standalone "Normal Map Preview" choice: 8-bit values make the preview's normal map from
+// the 8-bit height at once (only the normal map is shown and uploaded again), floating point
+// from the float height. A normal map saved or copied comes from the float height whatever
+// the choice; under the limit the other maps stay the preview's own.
+TEST(ThreeDPanelMaps, NormalMapPreviewChoiceAppliesAtOnceAndSavedNormalsStayFloat) {
+  TestFrame host(kStandalone);
+  host.ShowTab();
+  auto texture = threedtest::MakeTexture(128, 96);
+  host.HandOver(texture.get());
+  const TMaterialEngine& preview = host.tab->GetEngine();
+  const auto floatMaps =
+      ReferenceEngine(host.context, *texture, [](TMaterialEngine&) {}, TMaterialEngineVariant::kStandalone);
+  const auto byteMaps = ReferenceEngine(
+      host.context, *texture, [](TMaterialEngine& e) { e.SetNormalMapFloatingPoint(false); },
+      TMaterialEngineVariant::kStandalone);
+  ASSERT_FALSE(SameBytes(floatMaps->GetNormalMap(), byteMaps->GetNormalMap()));
+  EXPECT_TRUE(SameBytes(preview.GetNormalMap(), floatMaps->GetNormalMap()));
+
+  int count = host.tab->GetRegenerations().count;
+  host.tab->SetNormalMapPreviewFloatingPoint(false);
+  EXPECT_EQ(host.tab->GetRegenerations().count, count + 1);
+  EXPECT_EQ(host.tab->GetRegenerations().lastBits, 2u);
+  EXPECT_TRUE(SameBytes(preview.GetNormalMap(), byteMaps->GetNormalMap()));
+  guitest::Pump(100);
+  guitest::SaveScreenshot(host.frame, "three_d_tab_normal_preview_8bit");
+
+  // Saving all maps: the normal map from an engine of its own, the others the preview's.
+  count = host.tab->GetRegenerations().count;
+  ASSERT_TRUE(host.tab->PrepareFullResolutionEngine(15));
+  ASSERT_NE(host.tab->GetEngineInUse(), &preview);
+  const TBitmap3U8* normal = host.tab->GetMapBitmap(0);
+  ASSERT_NE(normal, nullptr);
+  EXPECT_TRUE(SameBytes(*normal, floatMaps->GetNormalMap()));
+  const TBitmap3U8* specular = host.tab->GetMapBitmap(2);
+  ASSERT_NE(specular, nullptr);
+  EXPECT_TRUE(SameBytes(*specular, preview.GetSpecularMap()));
+  host.tab->ReleaseFullResolutionEngine();
+  EXPECT_TRUE(SameBytes(preview.GetNormalMap(), byteMaps->GetNormalMap()));
+  EXPECT_EQ(host.tab->GetRegenerations().count, count);
+  // Without a normal map to come the preview's engine serves.
+  ASSERT_TRUE(host.tab->PrepareFullResolutionEngine(8));
+  EXPECT_EQ(host.tab->GetEngineInUse(), &preview);
+  host.tab->ReleaseFullResolutionEngine();
+
+  host.tab->SetNormalMapPreviewFloatingPoint(true);
+  EXPECT_EQ(host.tab->GetRegenerations().lastBits, 2u);
+  EXPECT_TRUE(SameBytes(preview.GetNormalMap(), floatMaps->GetNormalMap()));
+  ASSERT_TRUE(host.tab->PrepareFullResolutionEngine(15));
+  EXPECT_EQ(host.tab->GetEngineInUse(), &preview);
   host.tab->ReleaseFullResolutionEngine();
 }
 
