@@ -4,14 +4,16 @@
 // JSON line of figures as the last line of standard output.
 //
 //   quiltora-material-bench --texture FILE [--tiling 0-3] [--variant plugin|standalone]
-//       [--work WxH] [--repeat N] [--out-prefix PATH]
+//       [--normal-preview float|8bit] [--work WxH] [--repeat N] [--out-prefix PATH]
 //   quiltora-material-bench --texture FILE [--tiling 0-3] [--variant plugin|standalone]
 //       --save PATH
 //
 // Tiling bit 1 is horizontal, bit 0 vertical; the variant is the engine's (plug-in by
-// default). The work size defaults to the texture's. full_seconds is the median over
-// the repeats of taking the texture and computing every map; each update figure is the
-// median time of the update that follows one change of that slider.
+// default). --normal-preview 8bit makes the normal map from the 8-bit height, as the
+// standalone program's preview does by default (float: from the float height). The work
+// size defaults to the texture's. full_seconds is the median over the repeats of taking
+// the texture and computing every map; each update figure is the median time of the
+// update that follows one change of that slider.
 //
 // --save computes the maps as the 3D tab does when it saves them at the texture's size:
 // an engine of its own takes the texture, then each map (normal, displacement,
@@ -42,6 +44,7 @@ struct TBenchOptions {
   std::string texture;
   uint32_t tiling = 0;
   TMaterialEngineVariant variant = TMaterialEngineVariant::kPlugin;
+  bool normalFloatingPoint = true;
   uint32_t workWidth = 0;
   uint32_t workHeight = 0;
   int repeat = 5;
@@ -60,6 +63,10 @@ bool ParseOptions(int argc, char** argv, TBenchOptions& options, std::string& er
       const std::string text = value;
       if (text != "plugin" && text != "standalone") return TOptionResult::kBadValue;
       options.variant = text == "plugin" ? TMaterialEngineVariant::kPlugin : TMaterialEngineVariant::kStandalone;
+    } else if (name == "--normal-preview") {
+      const std::string text = value;
+      if (text != "float" && text != "8bit") return TOptionResult::kBadValue;
+      options.normalFloatingPoint = text == "float";
     } else if (name == "--texture") {
       options.texture = value;
     } else if (name == "--out-prefix") {
@@ -77,8 +84,9 @@ bool ParseOptions(int argc, char** argv, TBenchOptions& options, std::string& er
   options.workHeight = static_cast<uint32_t>(workHeight);
   options.repeat = static_cast<int>(repeat);
   if (options.texture.empty()) error = "--texture is needed";
-  else if (!options.savePrefix.empty() && (workWidth != 0 || !options.outPrefix.empty()))
-    error = "--save works at the texture's size and writes its own maps (no --work, no --out-prefix)";
+  else if (!options.savePrefix.empty() &&
+           (workWidth != 0 || !options.outPrefix.empty() || !options.normalFloatingPoint))
+    error = "--save works at the texture's size and writes its own maps (no --work, --out-prefix, --normal-preview)";
   return error.empty();
 }
 
@@ -153,7 +161,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "quiltora-material-bench: %s\n", error.c_str());
     std::fprintf(stderr,
                  "usage: quiltora-material-bench --texture FILE [--tiling 0-3] [--variant plugin|standalone] "
-                 "[--work WxH] [--repeat N] [--out-prefix PATH]\n"
+                 "[--normal-preview float|8bit] [--work WxH] [--repeat N] [--out-prefix PATH]\n"
                  "       quiltora-material-bench --texture FILE [--tiling 0-3] [--variant plugin|standalone] "
                  "--save PATH\n");
     return 2;
@@ -167,7 +175,8 @@ int main(int argc, char** argv) {
   const std::string head = "{\"texture\": \"" + JsonEscaped(options.texture) + "\", \"width\": " +
                            std::to_string(texture.GetWidth()) + ", \"height\": " + std::to_string(texture.GetHeight()) +
                            ", \"tiling\": " + std::to_string(options.tiling) + ", \"variant\": \"" +
-                           VariantName(options.variant) + "\"";
+                           VariantName(options.variant) + "\", \"normal_preview\": \"" +
+                           (options.normalFloatingPoint ? "float" : "8bit") + "\"";
 
   if (!options.savePrefix.empty()) {
     const double before = ResidentMegabytes("VmRSS");
@@ -182,6 +191,7 @@ int main(int argc, char** argv) {
 
   TMaterialEngine engine(nullptr, options.variant);
   ApplyTabDefaults(engine, options.tiling);
+  engine.SetNormalMapFloatingPoint(options.normalFloatingPoint);
   std::vector<double> full;
   bool ok = true;
   for (int i = 0; i < options.repeat && ok; ++i) {

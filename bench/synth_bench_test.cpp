@@ -185,6 +185,7 @@ TEST_F(SynthBenchTest, MaterialBenchRefusesHostileLinesAndEscapesItsJson) {
                     {texture + "--repeat 0 --out-prefix " + prefix, "bad value for --repeat: 0"},
                     {texture + "--frobnicate 1 --out-prefix " + prefix, "unknown option --frobnicate"},
                     {texture + "--variant both --out-prefix " + prefix, "bad value for --variant: both"},
+                    {texture + "--normal-preview 16bit --out-prefix " + prefix, "bad value for --normal-preview"},
                     {texture + "--save " + prefix + " --work 32x32", "--save works at the texture's size"},
                     {"--texture " + (folder / "missing.png").string(), "cannot load"},
                 },
