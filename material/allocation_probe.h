@@ -95,6 +95,12 @@ class TAllocationProbe {
     const std::lock_guard<std::mutex> lock(s.mutex);
     return s.peak;
   }
+  // The bytes that blocks taken while the probe lives hold now.
+  long long LiveBytes() const {
+    allocation_probe::TState& s = allocation_probe::State();
+    const std::lock_guard<std::mutex> lock(s.mutex);
+    return s.live;
+  }
 };
 
 extern "C" {

@@ -409,6 +409,8 @@ TEST(MaterialEngine, OneMapAtATimeGivesTheBytesOfAFullUpdate) {
 
 // Saving one map at a time holds at most about 11 bytes per pixel (the pyramid and its
 // source, or the pyramid and the float height), a full update more than three times that.
+// Between maps the engine keeps only the map just made and the 8-bit height while a map
+// still to come reads it.
 TEST(MaterialEngine, OneMapAtATimeHoldsLittleMemory) {
   TBitmap3U8 texture;
   MakeTilingTexture(texture, 512, 512);
@@ -425,7 +427,13 @@ TEST(MaterialEngine, OneMapAtATimeHoldsLittleMemory) {
   }
   TAllocationProbe probe;
   auto engine = OneMapEngine(full, TMaterialEngineVariant::kPlugin, texture);
-  for (int type = 3; type <= 6; ++type) ASSERT_NE(engine->Update(type), 0u) << type;
+  // Bytes per pixel held after each map: normal map and height, displacement map and
+  // height, specular map, nothing of its own for a diffuse map that is the texture.
+  const double held[] = {4.5, 2.5, 3.5, 0.5};
+  for (int type = 3; type <= 6; ++type) {
+    ASSERT_NE(engine->Update(type), 0u) << type;
+    EXPECT_LT(probe.LiveBytes(), held[type - 3] * pixels) << type;
+  }
   EXPECT_LT(probe.PeakBytes(), 11.5 * pixels);
   EXPECT_GT(fullPeak, 33.0 * pixels);
 }
