@@ -42,6 +42,14 @@ int CreateTemporary(const std::string& target, int mode, std::string& temporary)
   return -1;
 }
 
+// The replaced file's owner and group for the temporary, as far as the process may set
+// them: the group alone when the owner cannot be given away, nothing when neither can.
+bool KeepOwnerAndGroup(int fd, const struct stat& replaced) {
+  if (fchown(fd, replaced.st_uid, replaced.st_gid) == 0) return true;
+  if (errno != EPERM) return false;
+  return fchown(fd, static_cast<uid_t>(-1), replaced.st_gid) == 0 || errno == EPERM;
+}
+
 bool WriteAll(int fd, const void* data, size_t byteCount) {
   const char* from = static_cast<const char*>(data);
   while (byteCount > 0) {
@@ -73,12 +81,17 @@ bool WriteFileAtomically(const char* utf8Path, const void* data, size_t byteCoun
       errno = S_ISDIR(info.st_mode) ? EISDIR : EINVAL;
       return false;
     }
+    // The rename would go round the file's own mode: refuse what opening it for writing,
+    // as a shell redirect does, would refuse.
+    if (faccessat(AT_FDCWD, target.c_str(), W_OK, AT_EACCESS) != 0) return false;
     mode = static_cast<int>(info.st_mode & 07777);
   }
   std::string temporary;
   const int fd = CreateTemporary(target, mode, temporary);
   if (fd < 0) return false;
-  bool ok = WriteAll(fd, data, byteCount) && (!replacing || fchmod(fd, static_cast<mode_t>(mode)) == 0) &&
+  // The owner before the mode: a change of owner clears the set-id bits.
+  bool ok = WriteAll(fd, data, byteCount) &&
+            (!replacing || (KeepOwnerAndGroup(fd, info) && fchmod(fd, static_cast<mode_t>(mode)) == 0)) &&
             fsync(fd) == 0;
   const int closeError = close(fd) == 0 ? 0 : errno;
   if (ok && closeError != 0) {

@@ -3,6 +3,7 @@
 #include "imaging/atomic_file_write.h"
 
 #include <gtest/gtest.h>
+#include <grp.h>
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -10,6 +11,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -109,6 +111,83 @@ TEST_F(AtomicFileWrite, AFailedWriteLeavesTheTargetAndNoTemporary) {
   EXPECT_EQ(Names(), std::vector<std::string>{"kept.bin"});
 }
 
+// Runs work in a child process as an ordinary user, for whom permissions count: when the
+// tests run as root, the child takes the ids of "nobody" (65534) and the folder becomes
+// its own. Returns the child's exit code (work's result) or -1.
+constexpr uid_t kNobody = 65534;
+int ExitCodeAsOrdinaryUser(const fs::path& folder, const std::function<int()>& work) {
+  const bool root = geteuid() == 0;
+  if (root && chown(folder.c_str(), kNobody, kNobody) != 0) return -1;
+  const pid_t child = fork();
+  if (child == 0) {
+    if (root && (setgroups(0, nullptr) != 0 || setgid(kNobody) != 0 || setuid(kNobody) != 0)) _exit(99);
+    _exit(work());
+  }
+  int status = 0;
+  waitpid(child, &status, 0);
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+TEST_F(AtomicFileWrite, AFileTheUserMayNotWriteIsRefusedAsARedirectWouldRefuseIt) {
+  const std::string readOnly = PathOf("read-only.txt");
+  const std::string writable = PathOf("writable.txt");
+  // Each check that fails exits with its own number.
+  const int failed = ExitCodeAsOrdinaryUser(folder_, [&] {
+    WriteText(readOnly, "kept");
+    WriteText(writable, "old");
+    if (chmod(readOnly.c_str(), 0444) != 0) return 1;
+    errno = 0;
+    if (WriteFileAtomically(readOnly.c_str(), "new", 3)) return 2;
+    if (errno != EACCES) return 3;
+    if (ReadText(readOnly) != "kept") return 4;
+    // The folder is writable: only the file's own mode refuses it.
+    if (!WriteFileAtomically(writable.c_str(), "new", 3) || ReadText(writable) != "new") return 5;
+    return 0;
+  });
+  EXPECT_EQ(failed, 0);
+  EXPECT_EQ(fs::status(readOnly).permissions(), static_cast<fs::perms>(0444));
+  EXPECT_EQ(Names(), (std::vector<std::string>{"read-only.txt", "writable.txt"}));
+}
+
+TEST_F(AtomicFileWrite, AReplacedFileKeepsItsOwnerAndGroupWhereTheProcessMaySetThem) {
+  struct stat info{};
+  if (geteuid() == 0) {
+    // Any owner and group, and the set-id bits that a change of owner would clear.
+    const std::string path = PathOf("owned.bin");
+    WriteText(path, "old");
+    ASSERT_EQ(chown(path.c_str(), 4321, 8765), 0);
+    ASSERT_EQ(chmod(path.c_str(), 06755), 0);
+    ASSERT_TRUE(WriteFileAtomically(path.c_str(), "new", 3));
+    ASSERT_EQ(stat(path.c_str(), &info), 0);
+    EXPECT_EQ(info.st_uid, 4321u);
+    EXPECT_EQ(info.st_gid, 8765u);
+    EXPECT_EQ(info.st_mode & 07777, 06755u);
+
+    // An ordinary user replacing root's file it may write cannot give the new one away: the
+    // save still succeeds, and the file is the user's.
+    const std::string roots = PathOf("roots.bin");
+    WriteText(roots, "old");
+    ASSERT_EQ(chmod(roots.c_str(), 0666), 0);
+    EXPECT_EQ(ExitCodeAsOrdinaryUser(folder_, [&] { return WriteFileAtomically(roots.c_str(), "new", 3) ? 0 : 1; }), 0);
+    EXPECT_EQ(ReadText(roots), "new");
+    ASSERT_EQ(stat(roots.c_str(), &info), 0);
+    EXPECT_EQ(info.st_uid, kNobody);
+    EXPECT_EQ(info.st_mode & 07777, 0666u);
+    return;
+  }
+  // An ordinary user keeps a group of its own that is not its first.
+  gid_t groups[64];
+  const int count = getgroups(64, groups);
+  const gid_t* other = std::find_if(groups, groups + std::max(count, 0), [](gid_t g) { return g != getegid(); });
+  if (other == groups + std::max(count, 0)) GTEST_SKIP() << "the user belongs to one group only";
+  const std::string path = PathOf("grouped.bin");
+  WriteText(path, "old");
+  ASSERT_EQ(chown(path.c_str(), static_cast<uid_t>(-1), *other), 0);
+  ASSERT_TRUE(WriteFileAtomically(path.c_str(), "new", 3));
+  ASSERT_EQ(stat(path.c_str(), &info), 0);
+  EXPECT_EQ(info.st_gid, *other);
+}
+
 TEST_F(AtomicFileWrite, ImageSavesThatFailReturnFalseAndLoseNothing) {
   TBitmap3U8 image;
   ASSERT_TRUE(image.Create(200, 200));
@@ -121,10 +200,10 @@ TEST_F(AtomicFileWrite, ImageSavesThatFailReturnFalseAndLoseNothing) {
     // A link to a full device: the encoder never writes into it (nor leaks when it
     // could not).
     EXPECT_FALSE(image.Save(PathOf("full").c_str(), format, 90));
-    // A write that fails part-way leaves the old file.
+    // A write that fails part-way leaves the old file, and errno says why.
     const std::string path = PathOf("kept");
     WriteText(path, "the old file");
-    EXPECT_EQ(ExitCodeWithSmallFileLimit([&] { return image.Save(path.c_str(), format, 90); }), 1);
+    EXPECT_EQ(ExitCodeWithSmallFileLimit([&] { return image.Save(path.c_str(), format, 90) || errno != EFBIG; }), 1);
     EXPECT_EQ(ReadText(path), "the old file");
     EXPECT_EQ(Names(), (std::vector<std::string>{"full", "kept"}));
     // And succeeds where it can write.
@@ -133,6 +212,14 @@ TEST_F(AtomicFileWrite, ImageSavesThatFailReturnFalseAndLoseNothing) {
     EXPECT_EQ(back.LoadFile(path.c_str(), 0, nullptr), 0);
     EXPECT_EQ(back.GetWidth(), 200u);
   }
+  // An image the format cannot take (this build writes no GIF from 24-bit pixels) fails before
+  // any file is touched, with errno 0: no system error is the reason.
+  errno = EIO;
+  EXPECT_FALSE(image.Save(PathOf("kept").c_str(), kFormatGIF, 0));
+  EXPECT_EQ(errno, 0);
+  EXPECT_STREQ(SaveResultText(0), "the image could not be encoded in this format");
+  EXPECT_STREQ(SaveResultText(EFBIG), "File too large");
+  EXPECT_EQ(Names(), (std::vector<std::string>{"full", "kept"}));
 }
 
 }  // namespace

@@ -47,10 +47,11 @@ class TBitmap3 {
   virtual void ReleaseOwnership() = 0;
   virtual void Free() = 0;
 
-  // ---- Image files: load results as in image_types.h (0 ok, -1 unknown format,
-  // -2 cannot open or decode, -3 out of memory, kLoadDamaged, kLoadTooLarge); *format
-  // (may be null) gets the TImageFileFormat. Saves replace the file in one step
-  // (WriteFileAtomically). -------------------------------------------------------
+  // ---- Image files: load results as in image_types.h (0 ok, -1 not an image,
+  // -2 cannot decode, -3 out of memory, kLoadDamaged, kLoadTooLarge, kLoadCannotOpen);
+  // *format (may be null) gets the TImageFileFormat. Saves replace the file in one
+  // step (WriteFileAtomically); a failed save leaves in errno why the file could not
+  // be written, or 0 when the image could not be encoded. --------------------------
   virtual int LoadFromMemory(const void* data, size_t byteSize, uint32_t max, int* format) = 0;
   virtual int LoadFileW(const wchar_t* path, uint32_t max, int* format) = 0;
   virtual int LoadFile(const char* path, uint32_t max, int* format) = 0;

@@ -7,6 +7,7 @@
 
 #include <FreeImage.h>
 
+#include <cerrno>
 #include <cstring>
 #include <string>
 
@@ -221,12 +222,16 @@ class TEncoded {
   }
   TEncoded(const TEncoded&) = delete;
   TEncoded& operator=(const TEncoded&) = delete;
-  // Encodes dib, then writes the bytes over path.
+  // Encodes dib, then writes the bytes over path. errno is 0 when encoding failed.
   bool SaveTo(const char* path, FREE_IMAGE_FORMAT fif, FIBITMAP* dib, int flags) {
     BYTE* bytes = nullptr;
     DWORD byteCount = 0;
-    return memory_ != nullptr && FreeImage_SaveToMemory(fif, dib, memory_, flags) &&
-           FreeImage_AcquireMemory(memory_, &bytes, &byteCount) && WriteFileAtomically(path, bytes, byteCount);
+    if (memory_ == nullptr || !FreeImage_SaveToMemory(fif, dib, memory_, flags) ||
+        !FreeImage_AcquireMemory(memory_, &bytes, &byteCount)) {
+      errno = 0;
+      return false;
+    }
+    return WriteFileAtomically(path, bytes, byteCount);
   }
 
  private:
@@ -314,7 +319,7 @@ int TBitmap3Store<T>::LoadFromMemory(const void* data, size_t byteSize, uint32_t
   TImageFileSource source;
   source.OpenMemory(data, byteSize);
   const FREE_IMAGE_FORMAT fif = FreeImage_GetFileTypeFromHandle(source.Io(), source.Handle(), 0);
-  if (fif == FIF_UNKNOWN || !FreeImage_FIFSupportsReading(fif)) return -2;
+  if (fif == FIF_UNKNOWN || !FreeImage_FIFSupportsReading(fif)) return -1;
   const TFileFormat file = FileFormatOf(fif);
   if (format != nullptr) *format = file.code;
   int result = 0;
@@ -345,13 +350,17 @@ int TBitmap3Store<T>::LoadFile(const char* path, uint32_t max, int* format) {
     TImageFileSource source;
     const bool opened = source.OpenFile(path);
     FREE_IMAGE_FORMAT fif = opened ? FreeImage_GetFileTypeFromHandle(source.Io(), source.Handle(), 0) : FIF_UNKNOWN;
-    if (fif == FIF_UNKNOWN) fif = FreeImage_GetFIFFromFilename(path);
-    if (fif == FIF_UNKNOWN || !FreeImage_FIFSupportsReading(fif)) return -1;
+    // Formats without a signature are known by their name alone.
+    const bool knownByName = fif == FIF_UNKNOWN;
+    if (knownByName) fif = FreeImage_GetFIFFromFilename(path);
+    if (fif == FIF_UNKNOWN || !FreeImage_FIFSupportsReading(fif)) return opened ? -1 : kLoadCannotOpen;
     const TFileFormat file = FileFormatOf(fif);
     if (format != nullptr) *format = file.code;
-    if (!opened) return -2;
+    if (!opened) return kLoadCannotOpen;
     int result = 0;
     FIBITMAP* decoded = Decode(source, fif, file.loadFlags, result);
+    // Content that nothing recognised and that its name's format cannot decode is no image.
+    if (result == -2 && knownByName) return -1;
     return result != 0 ? result : FinishLoad(*this, decoded, max);
   }
 }
@@ -377,7 +386,10 @@ bool TBitmap3Store<T>::SaveRect(const TIntRect& rect, const char* path, TImageFi
   using namespace image_file_detail;
   if constexpr (std::is_same_v<T, int16_t>) {
     TBitmap3Store<float> temporary;
-    if (!temporary.Create(width_, height_, 1, 0)) return false;
+    if (!temporary.Create(width_, height_, 1, 0)) {
+      errno = ENOMEM;
+      return false;
+    }
     // A true division: v times the reciprocal of max can fall just short of a whole
     // step and lose one after the truncation to 8 bits.
     const float max = static_cast<float>(max_);
@@ -390,7 +402,10 @@ bool TBitmap3Store<T>::SaveRect(const TIntRect& rect, const char* path, TImageFi
   } else {
     const uint32_t width = static_cast<uint32_t>(rect.Width()), height = static_cast<uint32_t>(rect.Height());
     TDib dib(FreeImage_Allocate(static_cast<int>(width), static_cast<int>(height), 24));
-    if (dib.Get() == nullptr) return false;
+    if (dib.Get() == nullptr) {
+      errno = ENOMEM;
+      return false;
+    }
     const unsigned step = PixelStepOf(dib.Get());
     const float max = static_cast<float>(max_);
     for (uint32_t i = 0; i < height; ++i) {

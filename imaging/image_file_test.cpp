@@ -300,6 +300,7 @@ TEST_F(ImageFile, FloatColourKeepsValuesAboveOneAndCannotBecomeEightBit) {
   int format = -7;
   EXPECT_EQ(u8.LoadFile(PathOf("hdr.exr").c_str(), 0, &format), -2);
   EXPECT_EQ(format, 255);
+  EXPECT_STREQ(LoadResultText(-2), "image data that cannot be decoded or converted");
 }
 
 TEST_F(ImageFile, RealPhotographsLoadIntoEveryType) {
@@ -336,20 +337,36 @@ TEST_F(ImageFile, RealPhotographsLoadIntoEveryType) {
   }
 }
 
+// Content decides the format; the name only for content nothing recognises. Content that
+// its name's format cannot decode is no image; a file that cannot be opened says so.
 TEST_F(ImageFile, UnknownContentFallsBackToTheName) {
   std::ofstream(PathOf("noise.png")) << "not an image at all";
   std::ofstream(PathOf("noise.qzx")) << "not an image at all";
-  TBitmap3U8 image;
-  int format = -7;
-  EXPECT_EQ(image.LoadFile(PathOf("noise.png").c_str(), 0, &format), -2);
-  EXPECT_EQ(format, 1);
-  format = -7;
-  EXPECT_EQ(image.LoadFile(PathOf("noise.qzx").c_str(), 0, &format), -1);
-  EXPECT_EQ(format, -7);
-  EXPECT_EQ(image.LoadFile(PathOf("missing.bmp").c_str(), 0, &format), -2);
-  EXPECT_EQ(format, 2);
-  TBitmap3S16 s16;
-  EXPECT_EQ(s16.LoadFile(PathOf("noise.qzx").c_str(), 0, nullptr), -1);
+  fs::create_directory(PathOf("folder.png"));
+  SaveDib(MakeRgb24(5, 4, Smooth), FIF_PNG, PathOf("png.qzx"));
+  const struct {
+    const char* name;
+    int result;
+    int format;  // -7: not reported
+  } cases[] = {
+      {"noise.png", -1, kFormatPNG},
+      {"noise.qzx", -1, -7},
+      {"missing.bmp", kLoadCannotOpen, kFormatBMP},
+      {"missing.qzx", kLoadCannotOpen, -7},
+      {"folder.png", kLoadCannotOpen, kFormatPNG},
+      {"png.qzx", 0, kFormatPNG},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TBitmap3U8 image;
+    int format = -7;
+    EXPECT_EQ(image.LoadFile(PathOf(c.name).c_str(), 0, &format), c.result);
+    EXPECT_EQ(format, c.format);
+    TBitmap3S16 s16;
+    EXPECT_EQ(s16.LoadFile(PathOf(c.name).c_str(), 0, nullptr), c.result);
+  }
+  EXPECT_STREQ(LoadResultText(-1), "not an image, or in a format that cannot be read");
+  EXPECT_STREQ(LoadResultText(kLoadCannotOpen), "the file cannot be opened");
 }
 
 TEST_F(ImageFile, WidePathsWithNonAsciiCharactersLoadAndSave) {
@@ -393,7 +410,7 @@ TEST_F(ImageFile, LoadFromMemory) {
   EXPECT_EQ(format, 1);
   const char noise[] = "definitely not an image";
   format = -7;
-  EXPECT_EQ(u8.LoadFromMemory(noise, sizeof(noise), 0, &format), -2);
+  EXPECT_EQ(u8.LoadFromMemory(noise, sizeof(noise), 0, &format), -1);
   EXPECT_EQ(format, -7);
   EXPECT_EQ(u8.GetWidth(), 6u);  // a failure before decoding leaves the image as it was
 }

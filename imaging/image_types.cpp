@@ -1,6 +1,7 @@
 #include "imaging/image_types.h"
 
 #include <algorithm>
+#include <cstring>
 
 int TIntRect::SplitWrapped(int32_t imageWidth, int32_t imageHeight, TIntRect parts[4],
                            TIntPoint offsets[4]) const {
@@ -66,16 +67,22 @@ const char* LoadResultText(int result) {
     case 0:
       return "loaded";
     case -1:
-      return "unknown or unreadable file format";
+      return "not an image, or in a format that cannot be read";
     case -2:
-      return "cannot be opened or decoded";
+      return "image data that cannot be decoded or converted";
     case -3:
       return "out of memory";
     case kLoadDamaged:
       return "damaged or incomplete file";
     case kLoadTooLarge:
       return "image larger than 16384 pixels on a side";
+    case kLoadCannotOpen:
+      return "the file cannot be opened";
     default:
       return "cannot be loaded";
   }
+}
+
+const char* SaveResultText(int error) {
+  return error == 0 ? "the image could not be encoded in this format" : std::strerror(error);
 }

@@ -33,17 +33,22 @@ constexpr TImageFileFormat kFormatTGA = 4;
 constexpr TImageFileFormat kFormatGIF = 5;
 constexpr TImageFileFormat kFormatOther = 255;
 
-// Load result codes: 0 loaded; -1 the format is not recognised or cannot be read;
-// -2 the file cannot be opened or decoded, or its pixels cannot become the image's
-// type; -3 out of memory or a conversion failed; kLoadDamaged the file ends before
-// its data does; kLoadTooLarge it declares more than kMaxImageSide pixels on a side
-// (refused before any pixel buffer is made where the format tells its size first).
+// Load result codes: 0 loaded; -1 the content is no image in a format that can be
+// read; -2 an image whose data cannot be decoded, or whose pixels cannot become the
+// image's type; -3 out of memory or a conversion failed; kLoadDamaged the file ends
+// before its data does; kLoadTooLarge it declares more than kMaxImageSide pixels on a
+// side (refused before any pixel buffer is made where the format tells its size first);
+// kLoadCannotOpen the file cannot be opened (missing, not readable, a folder).
 constexpr int kLoadDamaged = -4;
 constexpr int kLoadTooLarge = -5;
+constexpr int kLoadCannotOpen = -6;
 constexpr uint32_t kMaxImageSide = 16384;  // the largest texture
 
 // What a load result means, in words for a message ("damaged or incomplete file").
 const char* LoadResultText(int result);
+// Why a save failed, from the errno value it left: the system's error text, or for 0 that
+// the image could not be encoded.
+const char* SaveResultText(int error);
 
 struct TIntPoint {
   int32_t x = 0;
