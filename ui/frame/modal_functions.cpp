@@ -3,6 +3,7 @@
 #include <utility>
 
 #include <wx/filedlg.h>
+#include <wx/filename.h>
 #include <wx/msgdlg.h>
 #include <wx/utils.h>
 
@@ -26,7 +27,9 @@ int DefaultFileDialog(const TFileDialogRequest& request, TFileDialogResult& resu
   } else {
     result.paths.push_back(dialog.GetPath());
   }
-  result.folder = dialog.GetDirectory();
+  // The folder the chosen file is in: a full path typed into the name field leaves the
+  // dialog's own folder where the user had browsed to.
+  if (!result.paths.empty()) result.folder = wxFileName(result.paths[0]).GetPath(wxPATH_GET_VOLUME);
   result.filterIndex = dialog.GetFilterIndex();
   return code;
 }

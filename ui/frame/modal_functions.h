@@ -32,7 +32,7 @@ struct TFileDialogRequest {
 
 struct TFileDialogResult {
   wxArrayString paths;  // one path, or several with wxFD_MULTIPLE
-  wxString folder;      // the folder the chosen files are in
+  wxString folder;      // the folder the (first) chosen file is in
   int filterIndex = 0;  // the filter chosen
 };
 

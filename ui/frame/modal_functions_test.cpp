@@ -1,9 +1,14 @@
 #include "ui/frame/modal_functions.h"
 
+#include <filesystem>
+#include <string>
+
 #include <gtest/gtest.h>
+#include <gtk/gtk.h>
 #include <wx/filedlg.h>
 #include <wx/msgdlg.h>
 
+#include "ui/test_support/gui_test.h"
 #include "ui/test_support/modal_hooks.h"
 
 namespace {
@@ -67,6 +72,33 @@ TEST(ModalFunctions, DefaultFileDialogShowsTheRequestAndReportsCancel) {
   EXPECT_TRUE(result.paths.empty());
   ASSERT_EQ(answerer.DriveDialogTitles().size(), 1u);
   EXPECT_EQ(answerer.DriveDialogTitles()[0], "Load Texture");
+}
+
+// A full path typed into the toolkit's dialog (here into its name field, as the user types it)
+// leaves the dialog browsing its first folder: the folder reported is the typed path's.
+TEST(ModalFunctions, DefaultFileDialogReportsTheFolderOfATypedPath) {
+  const std::string browsed = guitest::TemporaryFolder();
+  const std::string used = guitest::TemporaryFolder() + "/saved";
+  ASSERT_TRUE(std::filesystem::create_directory(used));
+  const std::string typed = used + "/typed.png";
+  guitest::ModalAnswerer answerer;
+  answerer.QueueDialogDriver([&](wxDialog* dialog) {
+    GtkFileChooser* chooser = GTK_FILE_CHOOSER(dialog->GetHandle());
+    guitest::WaitUntil([&] { return dialog->IsShownOnScreen(); });
+    gtk_file_chooser_set_current_name(chooser, typed.c_str());
+    gtk_dialog_response(GTK_DIALOG(dialog->GetHandle()), GTK_RESPONSE_ACCEPT);
+  });
+  TFileDialogRequest request;
+  request.title = "Save Texture";
+  request.folder = browsed;
+  request.fileName = "texture.png";
+  request.wildcard = "PNG (*.PNG)|*.png";
+  request.style = wxFD_SAVE | wxFD_OVERWRITE_PROMPT;
+  TFileDialogResult result;
+  ASSERT_EQ(ShowFileDialog(request, result), wxID_OK);
+  ASSERT_EQ(result.paths.size(), 1u);
+  EXPECT_EQ(result.paths[0], typed);
+  EXPECT_EQ(result.folder, used);
 }
 
 }  // namespace

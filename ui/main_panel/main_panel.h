@@ -71,7 +71,8 @@ class TMainPanel : public wxPanel, public TGenericObserver {
   // Replaces the texture (null pixels: a new placeholder texture). False when the size is
   // refused, memory runs out (the old texture stays), a generation runs, or the tab refuses it.
   bool SetTexture(const uint8_t* pixels, uint32_t width, uint32_t height, int32_t step);
-  bool LoadTextureFile(const wxString& path);
+  // False when the file cannot be loaded; *loadResult (may be null) then gets the load result.
+  bool LoadTextureFile(const wxString& path, int* loadResult = nullptr);
   void LoadTexture(const wxString& path);
   // Each reports whether it saved (a cancelled dialog, a refused overwrite or a failed write
   // count as not saved).

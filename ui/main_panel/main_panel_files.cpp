@@ -2,6 +2,7 @@
 // before unsaved work is lost.
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 
 #include <wx/clipbrd.h>
@@ -19,6 +20,7 @@
 #include "ui/frame/question_boxes.h"
 #include "ui/frame/settings_store.h"
 #include "ui/frame/texture_limits.h"
+#include "ui/frame/with_reason.h"
 #include "ui/main_panel/main_panel.h"
 #include "ui/material3d/three_d_panel.h"
 #include "ui/texture/plug_panel.h"
@@ -30,9 +32,6 @@ constexpr int kAllMaps = 15;
 const char* const kSaveWildcard =
     "BMP (*.BMP)|*.bmp|JPEG (*.JPG;*.JPEG;*.JPE)|*.jpg;*.jpeg;*.jpe|PNG (*.PNG)|*.png|"
     "Targa (*.TGA;*.VDA;*.ICB;*.VST)|*.tga;*.vda;*.icb;*.vst|TIFF (*.TIF;*.TIFF)|*.tif;*.tiff";
-const char* const kLoadWildcard =
-    "All Formats|*.*|BMP (*.BMP)|*.bmp|GIF (*.GIF)|*.gif|JPEG (*.JPG;*.JPEG;*.JPE)|*.jpg;*.jpeg;*.jpe|"
-    "PNG (*.PNG)|*.png|Targa (*.TGA;*.VDA;*.ICB;*.VST)|*.tga;*.vda;*.icb;*.vst|TIFF (*.TIF;*.TIFF)|*.tif;*.tiff";
 
 // Save filter index <-> file format, and each format's default extension.
 constexpr TImageFileFormat kFormatOfFilter[5] = {kFormatBMP, kFormatJPEG, kFormatPNG, kFormatTGA, kFormatTIFF};
@@ -113,10 +112,11 @@ bool TMainPanel::SetTexture(const uint8_t* pixels, uint32_t width, uint32_t heig
   return true;
 }
 
-bool TMainPanel::LoadTextureFile(const wxString& path) {
+bool TMainPanel::LoadTextureFile(const wxString& path, int* loadResult) {
   TBitmap3U8 loaded;
   int format = kFormatOther;
   const int result = loaded.LoadFileW(path.ToStdWstring().c_str(), 255, &format);
+  if (loadResult) *loadResult = result;
   if (result == kLoadTooLarge) {
     // Refused by its declared size before any pixel was read: the size message, as for a
     // texture made larger than the limit.
@@ -140,14 +140,16 @@ void TMainPanel::LoadTexture(const wxString& path) {
     request.parent = this;
     request.title = "Load Texture";
     request.folder = ReadFolder("LastCanvasLoadFolder");
-    request.wildcard = kLoadWildcard;
+    request.wildcard = ImageLoadWildcard();
     request.style = wxFD_OPEN | wxFD_FILE_MUST_EXIST;
     TFileDialogResult chosen;
     if (ShowFileDialog(request, chosen) != wxID_OK || chosen.paths.empty()) return;
     WriteFolder("LastCanvasLoadFolder", chosen.folder);
     file = chosen.paths[0];
   }
-  if (!LoadTextureFile(file)) ShowError("Could not load image file:\n \n" + file, "Error Loading Texture");
+  int result = 0;
+  if (!LoadTextureFile(file, &result))
+    ShowError(WithReason("Could not load image file:\n \n" + file, LoadResultText(result)), "Error Loading Texture");
 }
 
 bool TMainPanel::SaveTexture(bool saveAs) {
@@ -176,7 +178,8 @@ bool TMainPanel::SaveTexture(bool saveAs) {
   wxBusyCursor busy;
   if (!textureTab->GetTexture()->SaveW(path.ToStdWstring().c_str(), textureFileFormat,
                                        SaveQuality(textureFileFormat, jpegQuality))) {
-    ShowError("Could not save image file:\n \n" + path, "Error Saving Texture");
+    const int error = errno;
+    ShowError(WithReason("Could not save image file:\n \n" + path, SaveResultText(error)), "Error Saving Texture");
     return false;
   }
   textureFilePath = path;
@@ -294,9 +297,9 @@ bool TMainPanel::SaveMaps(int maps, bool ask) {
         continue;
       }
     }
-    if (!image->SaveW(file.ToStdWstring().c_str(), mapsFileFormat,
-                                               SaveQuality(mapsFileFormat, jpegQuality))) {
-      ShowError("Could not save image file:\n \n" + file, "Error Saving 3D Map");
+    if (!image->SaveW(file.ToStdWstring().c_str(), mapsFileFormat, SaveQuality(mapsFileFormat, jpegQuality))) {
+      const int error = errno;
+      ShowError(WithReason("Could not save image file:\n \n" + file, SaveResultText(error)), "Error Saving 3D Map");
       allSaved = false;
     }
   }

@@ -2,15 +2,19 @@
 #include <wx/bitmap.h>
 #include <wx/button.h>
 #include <wx/checkbox.h>
-#include <wx/clipbrd.h>
 #include <wx/fileconf.h>
 #include <wx/image.h>
+#include <wx/msgdlg.h>
 #include <wx/notebook.h>
 
+#include "imaging/image_types.h"
 #include "ui/frame/about_dialog.h"
+#include "ui/frame/clipboard_image.h"
 #include "ui/frame/launch_help.h"
+#include "ui/frame/modal_functions.h"
 #include "ui/frame/settings_store.h"
 #include "ui/frame/texture_limits.h"
+#include "ui/frame/with_reason.h"
 #include "ui/main_panel/main_panel.h"
 #include "ui/material3d/ogre_window.h"
 #include "ui/material3d/three_d_panel.h"
@@ -53,13 +57,14 @@ bool TMainPanel::SetTextureFromImage(const uint8_t* pixels, uint32_t width, uint
 }
 
 void TMainPanel::PasteTexture() {
-  if (!wxTheClipboard->Open()) return;
-  wxBitmapDataObject data;
-  const bool got = wxTheClipboard->IsSupported(wxDF_BITMAP) && wxTheClipboard->GetData(data);
-  wxTheClipboard->Close();
-  if (!got) return;
-  const wxImage image = data.GetBitmap().ConvertToImage();
-  if (!image.IsOk()) return;
+  wxImage image;
+  int loadResult = 0;
+  if (!ReadClipboardImage(image, loadResult)) {
+    if (loadResult != 0)
+      ShowMessageBox(WithReason("Could not load image from clipboard", LoadResultText(loadResult)),
+                     "Error Loading Texture", wxOK | wxICON_ERROR, this);
+    return;
+  }
   SetTextureFromImage(image.GetData(), uint32_t(image.GetWidth()), uint32_t(image.GetHeight()),
                       int32_t(image.GetWidth()) * 3);
 }

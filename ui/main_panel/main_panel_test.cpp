@@ -1,9 +1,14 @@
 #include "ui/main_panel/main_panel.h"
 
+#include <signal.h>
+#include <sys/resource.h>
+
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <sstream>
+#include <string>
 
 #include <gtest/gtest.h>
 #include <wx/choice.h>
@@ -99,6 +104,72 @@ TEST(MainPanel, LoadRefusesSizesOutsideTheLimitsAndKeepsTheTexture) {
   EXPECT_EQ(host.window->GetTitle(), "Quiltora (1024x1024)");
   EXPECT_EQ(host.panel->GetTextureFilePath(), TestPhoto("ground_1024.png"));
   guitest::SaveScreenshot(host.window, "main_panel_standalone_ground");
+}
+
+// Runs work while files of this process may grow to 1000 bytes at most: a longer write fails
+// with EFBIG ("File too large"), as one on a full disk fails with ENOSPC.
+template <class Work>
+void WithSmallFileLimit(Work work) {
+  rlimit previous{};
+  ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &previous), 0);
+  const sighandler_t handler = signal(SIGXFSZ, SIG_IGN);
+  const rlimit small{1000, previous.rlim_max};
+  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+  work();
+  setrlimit(RLIMIT_FSIZE, &previous);
+  signal(SIGXFSZ, handler);
+}
+
+TEST(MainPanel, FailedLoadsAndSavesSayWhyBelowTheGivenText) {
+  const std::string folder = guitest::TemporaryFolder();
+  std::ifstream photo(TestPhoto("gravel_512.png"), std::ios::binary);
+  const std::string bytes((std::istreambuf_iterator<char>(photo)), std::istreambuf_iterator<char>());
+  std::ofstream(folder + "/cut.png", std::ios::binary) << bytes.substr(0, bytes.size() / 3);
+  PanelHost host(1);
+  ModalScript script;
+  host.panel->LoadTexture(folder + "/cut.png");
+  ASSERT_EQ(script.boxes.size(), 1u);
+  EXPECT_EQ(script.boxes[0].caption, "Error Loading Texture");
+  EXPECT_EQ(script.boxes[0].text, "Could not load image file:\n \n" + folder + "/cut.png\nDamaged or incomplete file");
+
+  script.files = {{folder + "/full.png", 2}};
+  WithSmallFileLimit([&] { EXPECT_FALSE(host.panel->SaveTexture(true)); });
+  ASSERT_EQ(script.boxes.size(), 2u);
+  EXPECT_EQ(script.boxes[1].caption, "Error Saving Texture");
+  EXPECT_EQ(script.boxes[1].text, "Could not save image file:\n \n" + folder + "/full.png\nFile too large");
+  EXPECT_FALSE(std::filesystem::exists(folder + "/full.png"));
+
+  host.panel->SelectTab(1);
+  guitest::Pump(200);
+  script.files = {{folder + "/no such folder/wall.png", 2}};
+  EXPECT_FALSE(host.panel->SaveMaps(2, true));
+  ASSERT_EQ(script.boxes.size(), 3u);
+  EXPECT_EQ(script.boxes[2].caption, "Error Saving 3D Map");
+  EXPECT_EQ(script.boxes[2].text,
+            "Could not save image file:\n \n" + folder + "/no such folder/wall.png\nNo such file or directory");
+}
+
+TEST(MainPanel, ABadClipboardBitmapIsRefusedWithItsReasonAndNoToolkitMessage) {
+  PanelHost host(1);
+  const uint32_t width = host.Texture()->GetWidth();
+  ModalScript script;
+  guitest::LogRecorder log;
+  const char noise[] = "\x89PNG\r\n\x1a\n but nothing an image needs after the signature";
+  ASSERT_TRUE(wxTheClipboard->Open());
+  auto* bitmap = new wxCustomDataObject(wxDF_BITMAP);
+  bitmap->SetData(sizeof(noise) - 1, noise);
+  wxTheClipboard->SetData(bitmap);
+  wxTheClipboard->Close();
+  host.panel->PasteTexture();
+  if (wxTheClipboard->Open()) {
+    wxTheClipboard->Clear();
+    wxTheClipboard->Close();
+  }
+  EXPECT_TRUE(log.messages.empty()) << log.messages.front();
+  ASSERT_EQ(script.boxes.size(), 1u);
+  EXPECT_EQ(script.boxes[0].caption, "Error Loading Texture");
+  EXPECT_TRUE(script.boxes[0].text.StartsWith("Could not load image from clipboard\n")) << script.boxes[0].text;
+  EXPECT_EQ(host.Texture()->GetWidth(), width);
 }
 
 TEST(MainPanel, TextureSavesAndLoadsBackInEveryFormat) {

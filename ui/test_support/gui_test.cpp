@@ -80,6 +80,12 @@ std::string SaveScreenshot(wxWindow* window, const std::string& name) {
   return path;
 }
 
+LogRecorder::LogRecorder() : previous(wxLog::SetActiveTarget(this)) {}
+
+LogRecorder::~LogRecorder() { wxLog::SetActiveTarget(previous); }
+
+void LogRecorder::DoLogTextAtLevel(wxLogLevel, const wxString& text) { messages.push_back(text); }
+
 std::string TemporaryFolder() {
   const char* home = std::getenv("HOME");
   const std::filesystem::path base = home ? home : "/tmp";

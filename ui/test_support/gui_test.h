@@ -6,8 +6,10 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 #include <wx/eventfilter.h>
+#include <wx/log.h>
 #include <wx/timer.h>
 #include <wx/window.h>
 
@@ -38,6 +40,21 @@ class TimerHeldBack : public wxEventFilter {
 
  private:
   const wxTimer& timer;
+};
+
+// While it lives, the toolkit's log messages (which the program shows in message boxes of the
+// toolkit's own) are recorded here instead of going to standard error.
+class LogRecorder : public wxLog {
+ public:
+  LogRecorder();
+  ~LogRecorder() override;
+  std::vector<wxString> messages;
+
+ protected:
+  void DoLogTextAtLevel(wxLogLevel level, const wxString& text) override;
+
+ private:
+  wxLog* previous;
 };
 
 // Copies the window's client area pixel for pixel (children and covered parts included).

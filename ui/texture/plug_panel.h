@@ -152,7 +152,8 @@ class TPlugPanel : public wxSplitterWindow, public TGenericObserver, public TSee
   void SetRescalePending() override { rescalePending = true; }
 
   // ---- Seed intake and options (plug_panel_seeds.cpp, plug_panel_seed_options.cpp) --
-  bool AddSeedFromFile(const wxString& path, int64_t index);
+  // False when the seed cannot be added; *loadResult (may be null) gets the file's load result.
+  bool AddSeedFromFile(const wxString& path, int64_t index, int* loadResult = nullptr);
   // Refuses an image above kMaxImageSide on a side before copying it, as the image files'
   // loader refuses such a file: the same limit for every way a seed comes in.
   bool AddSeedFromMemory(const void* pixels, uint32_t width, uint32_t height, uint32_t stride, int64_t index);

@@ -5,18 +5,19 @@
 #include <new>
 
 #include <wx/button.h>
-#include <wx/clipbrd.h>
 #include <wx/fileconf.h>
 #include <wx/filedlg.h>
-#include <wx/filename.h>
 #include <wx/msgdlg.h>
 #include <wx/panel.h>
 
 #include "seed_analysis/seed_repeat.h"
+#include "ui/frame/clipboard_image.h"
+#include "ui/frame/file_names.h"
 #include "ui/frame/modal_functions.h"
 #include "ui/frame/program_version.h"
 #include "ui/frame/settings_store.h"
 #include "ui/frame/web_links.h"
+#include "ui/frame/with_reason.h"
 #include "ui/canvas/canvas_window.h"
 #include "ui/seeds/image_list_window.h"
 #include "ui/seeds/image_show_sel_window.h"
@@ -27,9 +28,6 @@ namespace {
 
 constexpr int kDropDelayMs = 400;
 const wchar_t* const kSeedLoadCaption = L"Error loading seed image";
-const wchar_t* const kSeedFileWildcard =
-    L"All Formats|*.*|BMP (*.BMP)|*.bmp|GIF (*.GIF)|*.gif|JPEG (*.JPG;*.JPEG;*.JPE)|*.jpg;*.jpeg;*.jpe|PNG "
-    L"(*.PNG)|*.png|Targa (*.TGA;*.VDA;*.ICB;*.VST)|*.tga;*.vda;*.icb;*.vst|TIFF (*.TIF;*.TIFF)|*.tif;*.tiff";
 
 void ShowError(wxWindow* parent, const wxString& caption, const wxString& text) {
   ShowMessageBox(text, caption, wxOK | wxICON_ERROR, parent);
@@ -76,13 +74,15 @@ bool CompleteSeed(TPlugPanel& panel, SeedRecord& record, int64_t index) {
 
 }  // namespace
 
-bool TPlugPanel::AddSeedFromFile(const wxString& path, int64_t index) {
+bool TPlugPanel::AddSeedFromFile(const wxString& path, int64_t index, int* loadResult) {
   TBusyCursorScope busy(*this);
   SeedRecord record;
   SetSeedFilename(record, path.wc_str());
   record.loaded = new (std::nothrow) TBitmap3U8;
   if (record.loaded == nullptr) return false;
-  if (record.loaded->LoadFileW(path.wc_str(), 0, nullptr) != 0) {
+  const int result = record.loaded->LoadFileW(path.wc_str(), 0, nullptr);
+  if (loadResult != nullptr) *loadResult = result;
+  if (result != 0) {
     FreeSeedImages(record);
     return false;
   }
@@ -105,11 +105,14 @@ bool TPlugPanel::AddSeedFromMemory(const void* pixels, uint32_t width, uint32_t 
 }
 
 bool TPlugPanel::InsertSeedFile(const wxString& path, int index, const wxString& errorFormat) {
-  if (AddSeedFromFile(path, index)) {
+  int loadResult = 0;
+  if (AddSeedFromFile(path, index, &loadResult)) {
     if (seedList->AddThumbnail(seeds[index].scaled, index) >= 0) return true;
     RemoveSeed(static_cast<uint64_t>(index));  // a seed the list cannot show is no seed
   }
-  ShowError(this, kSeedLoadCaption, wxString::Format(errorFormat, path));
+  const wxString text = wxString::Format(errorFormat, path);
+  // Past the load, every step fails only when memory runs out.
+  ShowError(this, kSeedLoadCaption, WithReason(text, LoadResultText(loadResult != 0 ? loadResult : -3)));
   return false;
 }
 
@@ -157,7 +160,7 @@ void TPlugPanel::AddSeedFromFileDialog() {
   request.parent = this;
   request.title = "Add Seed Image...";
   request.folder = config != nullptr ? config->Read("LastSeedFolder", wxString()) : wxString();
-  request.wildcard = kSeedFileWildcard;
+  request.wildcard = ImageLoadWildcard();
   request.style = wxFD_OPEN | wxFD_FILE_MUST_EXIST | wxFD_MULTIPLE;
   TFileDialogResult result;
   if (ShowFileDialog(request, result) == wxID_OK) {
@@ -169,7 +172,7 @@ void TPlugPanel::AddSeedFromFileDialog() {
       if (InsertSeedFile(path, index, L"Could not load image file:\n \n%s")) ++index;
     }
     if (!result.paths.empty() && config != nullptr) {
-      config->Write("LastSeedFolder", wxFileName(result.paths[0]).GetPath(wxPATH_GET_VOLUME));
+      config->Write("LastSeedFolder", result.folder);
     }
     FinishSeedIntake(index > first ? first : -1);
   } else {
@@ -187,19 +190,25 @@ void TPlugPanel::AddSeedFromPixels(const void* pixels, uint32_t width, uint32_t 
     added = false;
   }
   if (!added) {
-    ShowError(this, kSeedLoadCaption, L"Could not loading image from bitmap\n");
+    const bool tooLarge = width > kMaxImageSide || height > kMaxImageSide;
+    ShowError(this, kSeedLoadCaption,
+              WithReason(L"Could not loading image from bitmap\n", LoadResultText(tooLarge ? kLoadTooLarge : -3)));
     return;
   }
   FinishSeedIntake(index);
 }
 
 void TPlugPanel::AddSeedFromClipboard() {
-  if (worker != nullptr || !wxTheClipboard->Open()) return;
-  wxBitmapDataObject data;
-  const bool got = wxTheClipboard->IsSupported(wxDF_BITMAP) && wxTheClipboard->GetData(data);
-  wxTheClipboard->Close();
-  if (!got || !data.GetBitmap().IsOk()) return;
-  const wxImage image = data.GetBitmap().ConvertToImage();
+  if (worker != nullptr) return;
+  wxImage image;
+  int loadResult = 0;
+  if (!ReadClipboardImage(image, loadResult)) {
+    if (loadResult != 0) {
+      ShowError(this, kSeedLoadCaption,
+                WithReason(L"Could not loading image from bitmap\n", LoadResultText(loadResult)));
+    }
+    return;
+  }
   AddSeedFromPixels(image.GetData(), image.GetWidth(), image.GetHeight(), image.GetWidth() * 3);
 }
 

@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
+#include <string>
+
 #include <wx/bmpbuttn.h>
 #include <wx/button.h>
 #include <wx/checkbox.h>
@@ -197,14 +201,75 @@ TEST(PlugPanelSeeds, UnreadableFileAmongThree) {
   EXPECT_EQ(panel.seedList->current, 1);
   ASSERT_EQ(boxes.boxes.size(), 1u);
   EXPECT_EQ(boxes.boxes[0].caption, "Error loading seed image");
-  EXPECT_EQ(boxes.boxes[0].text, "Could not load image file:\n" + wxString::FromUTF8(bad));
+  EXPECT_EQ(boxes.boxes[0].text, "Could not load image file:\n" + wxString::FromUTF8(bad) +
+                                     "\nNot an image, or in a format that cannot be read");
   EXPECT_NE(boxes.boxes[0].style & wxICON_ERROR, 0);
 
   // The file dialog's text has its own blank line.
   boxes.boxes.clear();
   host.AddSeedsByDialog({bad});
   ASSERT_EQ(boxes.boxes.size(), 1u);
-  EXPECT_EQ(boxes.boxes[0].text, "Could not load image file:\n \n" + wxString::FromUTF8(bad));
+  EXPECT_EQ(boxes.boxes[0].text, "Could not load image file:\n \n" + wxString::FromUTF8(bad) +
+                                     "\nNot an image, or in a format that cannot be read");
+}
+
+// Every kind of file that cannot become a seed is refused with the reason below the given text.
+TEST(PlugPanelSeeds, ARefusedSeedFileSaysWhy) {
+  const std::string folder = guitest::TemporaryFolder();
+  std::ifstream photo(TestPhoto("gravel_512.png"), std::ios::binary);
+  const std::string bytes((std::istreambuf_iterator<char>(photo)), std::istreambuf_iterator<char>());
+  const std::string cut = folder + "/cut.png";
+  std::ofstream(cut, std::ios::binary) << bytes.substr(0, bytes.size() / 2);
+  TBitmap3U8 wide;
+  ASSERT_TRUE(wide.Create(16385, 2));
+  const std::string tooWide = folder + "/wide.png";
+  ASSERT_TRUE(wide.Save(tooWide.c_str(), kFormatPNG, 0));
+  const struct {
+    std::string path;
+    const char* reason;
+  } cases[] = {
+      {cut, "Damaged or incomplete file"},
+      {UnreadableFile(), "Not an image, or in a format that cannot be read"},
+      {tooWide, "Image larger than 16384 pixels on a side"},
+      {folder + "/missing.png", "The file cannot be opened"},
+  };
+  PanelHost host(0, 256, 256);
+  MessageBoxRecorder boxes;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.path);
+    boxes.boxes.clear();
+    host.AddSeedsByDialog({c.path});
+    ASSERT_EQ(boxes.boxes.size(), 1u);
+    EXPECT_EQ(boxes.boxes[0].caption, "Error loading seed image");
+    EXPECT_EQ(boxes.boxes[0].text, "Could not load image file:\n \n" + wxString::FromUTF8(c.path) + "\n" + c.reason);
+  }
+  EXPECT_EQ(host.panel->seeds.count, 0u);
+}
+
+// A bitmap on the clipboard that cannot be decoded: no toolkit box, the seed message with why.
+TEST(PlugPanelSeeds, ABadClipboardBitmapIsRefusedWithItsReasonAndNoToolkitMessage) {
+  std::ifstream photo(TestPhoto("gravel_512.png"), std::ios::binary);
+  const std::string bytes((std::istreambuf_iterator<char>(photo)), std::istreambuf_iterator<char>());
+  PanelHost host(0, 256, 256);
+  MessageBoxRecorder boxes;
+  guitest::LogRecorder log;
+  ASSERT_TRUE(wxTheClipboard->Open());
+  auto* cut = new wxCustomDataObject(wxDF_BITMAP);
+  cut->SetData(bytes.size() / 2, bytes.data());
+  wxTheClipboard->SetData(cut);
+  wxTheClipboard->Close();
+  ASSERT_TRUE(TPlugPanel::ClipboardHasBitmap());
+  wxCommandEvent paste(wxEVT_MENU, kIdAddSeedFromClipboard);
+  host.panel->GetEventHandler()->ProcessEvent(paste);
+  if (wxTheClipboard->Open()) {
+    wxTheClipboard->Clear();
+    wxTheClipboard->Close();
+  }
+  EXPECT_EQ(host.panel->seeds.count, 0u);
+  EXPECT_TRUE(log.messages.empty()) << log.messages.front();
+  ASSERT_EQ(boxes.boxes.size(), 1u);
+  EXPECT_EQ(boxes.boxes[0].caption, "Error loading seed image");
+  EXPECT_EQ(boxes.boxes[0].text, "Could not loading image from bitmap\nDamaged or incomplete file");
 }
 
 // When no file could be added, the current seed stays current.
@@ -293,9 +358,11 @@ TEST(PlugPanelSeeds, EveryWayInTakesSeedsUpTo16384ASide) {
   paste(10, 16385);
   EXPECT_EQ(panel.seeds.count, 0u);
   ASSERT_EQ(boxes.boxes.size(), 4u);
-  const wxString texts[] = {"Could not load image file:\n" + wxString::FromUTF8(wide),
-                            "Could not load image file:\n \n" + wxString::FromUTF8(wide),
-                            "Could not loading image from bitmap\n", "Could not loading image from bitmap\n"};
+  const wxString reason = "\nImage larger than 16384 pixels on a side";
+  const wxString texts[] = {"Could not load image file:\n" + wxString::FromUTF8(wide) + reason,
+                            "Could not load image file:\n \n" + wxString::FromUTF8(wide) + reason,
+                            "Could not loading image from bitmap" + reason,
+                            "Could not loading image from bitmap" + reason};
   for (int i = 0; i < 4; ++i) {
     EXPECT_EQ(boxes.boxes[i].caption, "Error loading seed image");
     EXPECT_EQ(boxes.boxes[i].text, texts[i]);
