@@ -8,8 +8,8 @@
 #include <wx/stattext.h>
 
 #include "ui/frame/about_picture.h"
+#include "ui/frame/launch_help.h"
 #include "ui/frame/memory_images.h"
-#include "ui/frame/modal_functions.h"
 #include "ui/frame/program_version.h"
 #include "ui/frame/web_links.h"
 #include "ui/frame/window_geometry.h"
@@ -29,7 +29,8 @@ const char* const kNotice = "Press F1 in either tab for help, Shift+F1 for quick
 wxGenericHyperlinkCtrl* MakeLink(wxWindow* parent, const wxString& label, const wxString& url) {
   auto* link = new wxGenericHyperlinkCtrl(parent, wxID_ANY, label, url);
   link->SetHoverColour(wxColour(255, 126, 0));
-  link->Bind(wxEVT_HYPERLINK, [](wxHyperlinkEvent& event) { OpenUrl(event.GetURL()); });
+  // A failed launch is told over this dialog, which stays on top and usable.
+  link->Bind(wxEVT_HYPERLINK, [parent](wxHyperlinkEvent& event) { OpenWebAddress(parent, event.GetURL()); });
   return link;
 }
 

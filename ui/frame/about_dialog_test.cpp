@@ -1,11 +1,13 @@
 #include "ui/frame/about_dialog.h"
 
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
 #include <wx/button.h>
 #include <wx/frame.h>
 #include <wx/hyperlink.h>
+#include <wx/log.h>
 #include <wx/stattext.h>
 #include <wx/uiaction.h>
 
@@ -104,6 +106,44 @@ TEST_F(AboutDialogTest, StandaloneLinksUseItsOwnVersionAndTheBareSite) {
   });
   ShowAboutDialog(nullptr, 1);
   EXPECT_EQ(answerer.DriveDialogTitles().size(), 1u);
+}
+
+// A link whose browser cannot start: the failure is told over the about box (whose box the
+// toolkit raises with it), not by the toolkit's log over the main window, and the about box
+// keeps taking clicks.
+TEST_F(AboutDialogTest, AFailedLinkIsToldOverTheDialogWhichStaysUsable) {
+  SetOpenUrlFunction([this](const wxString& url) {
+    urls.push_back(url);
+    wxLogSysError("Failed to open URL \"%s\" in default browser.", url);
+    return false;
+  });
+  std::vector<std::pair<wxString, wxWindow*>> boxes;
+  const TMessageBoxFunction previousBox =
+      SetMessageBoxFunction([&](const wxString& text, const wxString&, long, wxWindow* parent) {
+        boxes.push_back({text, parent});
+        return wxOK;
+      });
+  guitest::LogRecorder log;
+  wxDialog* shown = nullptr;
+  answerer.QueueDialogDriver([&](wxDialog* dialog) {
+    shown = dialog;
+    guitest::WaitUntil([dialog] { return dialog->IsShownOnScreen(); });
+    guitest::Pump(100);
+    const std::vector<wxGenericHyperlinkCtrl*> links = Links(dialog);
+    if (links.size() == 3) guitest::ClickWithMouse(links[0]);
+    EXPECT_TRUE(guitest::WaitUntil([&] { return boxes.size() == 1; }));
+    EXPECT_TRUE(dialog->IsModal());
+    guitest::ClickWithMouse(dialog->FindWindow(wxID_OK));
+    EXPECT_TRUE(guitest::WaitUntil([dialog] { return !dialog->IsShown(); }));
+    if (dialog->IsShown()) dialog->EndModal(wxID_ABORT);
+  });
+  ShowAboutDialog(frame, 0);
+  SetMessageBoxFunction(previousBox);
+  ASSERT_EQ(urls.size(), 1u);
+  EXPECT_TRUE(log.messages.empty()) << log.messages.front();
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(boxes[0].first, "No web browser could be started to open:\n \n" + urls[0]);
+  EXPECT_EQ(boxes[0].second, shown);
 }
 
 }  // namespace

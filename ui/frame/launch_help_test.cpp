@@ -2,9 +2,12 @@
 
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <vector>
 
 #include <gtest/gtest.h>
+#include <wx/frame.h>
+#include <wx/log.h>
 #include <wx/msgdlg.h>
 
 #include "ui/frame/modal_functions.h"
@@ -15,17 +18,19 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// Records what would have been opened or shown instead of starting a browser or a box.
+// Records what would have been opened or shown instead of starting a browser or a box. A
+// browser that cannot start reports it to the toolkit's log, as the toolkit's launch does.
 class HelpRecorder {
  public:
   HelpRecorder() {
     previousUrl = SetOpenUrlFunction([this](const wxString& url) {
       urls.push_back(url);
-      return false;  // a failing browser changes nothing
+      if (!browserStarts) wxLogSysError("Failed to open URL \"%s\" in default browser.", url);
+      return browserStarts;
     });
     previousBox = SetMessageBoxFunction(
-        [this](const wxString& text, const wxString& caption, long style, wxWindow*) {
-          boxes.push_back({caption, text, style});
+        [this](const wxString& text, const wxString& caption, long style, wxWindow* parent) {
+          boxes.push_back({caption, text, style, parent});
           return wxOK;
         });
   }
@@ -37,7 +42,9 @@ class HelpRecorder {
   struct Box {
     wxString caption, text;
     long style;
+    wxWindow* parent;
   };
+  bool browserStarts = true;
   std::vector<wxString> urls;
   std::vector<Box> boxes;
 
@@ -102,6 +109,36 @@ TEST(LaunchHelp, MissingPageShowsTheErrorAndStartsNoBrowser) {
             "Could not find Quiltora's help file.\nThis usually means an incorrect installation - "
             "please re-install Quiltora.");
   EXPECT_EQ(recorder.boxes[0].style & (wxOK | wxICON_ERROR), wxOK | wxICON_ERROR);
+}
+
+// Without a browser the user learns that, and where the help file is, in place of the
+// toolkit's report of the failed launch.
+TEST(LaunchHelp, ABrowserThatCannotStartIsSaidWithTheHelpFilesPath) {
+  HelpRecorder recorder;
+  recorder.browserStarts = false;
+  guitest::LogRecorder log;
+  const fs::path base = fs::path(guitest::TemporaryFolder()) / "share";
+  WritePage(base, "index.html");
+  wxFrame* frame = new wxFrame(nullptr, wxID_ANY, "Quiltora");
+  const std::unique_ptr<wxFrame, void (*)(wxFrame*)> destroy(frame, [](wxFrame* f) { f->Destroy(); });
+  const std::wstring folder = base.wstring() + L"/";
+  EXPECT_TRUE(LaunchHelp(frame, "index.html", folder.c_str()));
+  EXPECT_EQ(recorder.urls.size(), 1u);
+  EXPECT_TRUE(log.messages.empty()) << log.messages.front();
+  ASSERT_EQ(recorder.boxes.size(), 1u);
+  EXPECT_EQ(recorder.boxes[0].caption, "Error Launching Help");
+  EXPECT_EQ(recorder.boxes[0].text,
+            "No web browser could be started to show the help file:\n \n" + (base / "help" / "index.html").string());
+  EXPECT_EQ(recorder.boxes[0].style & (wxOK | wxICON_ERROR), wxOK | wxICON_ERROR);
+  EXPECT_EQ(recorder.boxes[0].parent, frame);
+
+  EXPECT_FALSE(OpenWebAddress(frame, "https://example.org/page"));
+  ASSERT_EQ(recorder.boxes.size(), 2u);
+  EXPECT_EQ(recorder.boxes[1].text, "No web browser could be started to open:\n \nhttps://example.org/page");
+  EXPECT_TRUE(log.messages.empty());
+  recorder.browserStarts = true;
+  EXPECT_TRUE(OpenWebAddress(frame, "https://example.org/page"));
+  EXPECT_EQ(recorder.boxes.size(), 2u);
 }
 
 TEST(LaunchHelp, TheInstalledPagesExist) {
