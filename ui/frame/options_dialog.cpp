@@ -161,7 +161,9 @@ void TOptionsDialog::BuildLayout() {
   for (int i = 0; i < 4; ++i) {
     suffixFields[i] = new wxTextCtrl(box, suffixRows[i].id, mapSuffixes[suffixRows[i].suffix]);
     suffixGrid->Add(suffixFields[i], 0, wxEXPAND);
-    suffixGrid->Add(new wxStaticText(box, wxID_ANY, suffixRows[i].label), 0, wxALIGN_CENTER_VERTICAL);
+    // GTK's group frame has no inner margin: text on the right keeps the 4 pixels that row
+    // labels keep on the left.
+    suffixGrid->Add(new wxStaticText(box, wxID_ANY, suffixRows[i].label), 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 4);
   }
   materialGrid->Add(suffixGrid, 0, wxEXPAND | wxRIGHT, 2);
 
@@ -199,7 +201,7 @@ void TOptionsDialog::BuildLayout() {
   jpegLabel->SetLabel(FormatQuality(*jpegQuality));
   commonGrid->Add(new wxStaticText(box, wxID_ANY, "JPEG Quality:"), 0, wxALIGN_CENTER_VERTICAL | wxLEFT, 4);
   commonGrid->Add(jpegSlider, 0, wxEXPAND);
-  commonGrid->Add(jpegLabel, 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 2);
+  commonGrid->Add(jpegLabel, 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 4);  // text: as the suffix labels
   commonBox->AddSpacer(2);
   commonBox->Add(commonGrid, 0, wxEXPAND);
   commonBox->AddSpacer(3);

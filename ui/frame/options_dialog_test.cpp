@@ -1,5 +1,6 @@
 #include "ui/frame/options_dialog.h"
 
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -10,6 +11,7 @@
 #include <wx/fileconf.h>
 #include <wx/frame.h>
 #include <wx/slider.h>
+#include <wx/statbox.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 #include <wx/uiaction.h>
@@ -263,6 +265,36 @@ TEST_F(OptionsDialogTest, StandaloneVariantEditsThePreviewPrecision) {
   EXPECT_EQ(values.maxVisualizationAreaMP, 3);
   EXPECT_FALSE(PositionSaved());
   EXPECT_TRUE(answerer.MessageBoxes().empty());
+}
+
+// No text inside a group runs into the group's frame on the right: the darkest column of each
+// label's row band keeps clear of the frame line by a few pixels.
+TEST_F(OptionsDialogTest, LabelsKeepClearOfTheirGroupsFrame) {
+  for (int hostMode : {0, 1}) {
+    SCOPED_TRACE(hostMode);
+    Run(hostMode, [](wxDialog* dialog) {
+      const wxImage picture = guitest::CaptureClientArea(dialog);
+      int labels = 0;
+      for (wxWindow* child : dialog->GetChildren()) {
+        auto* box = dynamic_cast<wxStaticBox*>(child);
+        if (box == nullptr) continue;
+        const int frameX = box->GetPosition().x + box->GetSize().x - 1;
+        for (wxWindow* inside : box->GetChildren()) {
+          if (dynamic_cast<wxStaticText*>(inside) == nullptr) continue;
+          const wxRect rect(dialog->ScreenToClient(inside->GetScreenPosition()), inside->GetSize());
+          int rightmost = -1;
+          for (int y = rect.GetTop(); y <= rect.GetBottom(); ++y)
+            for (int x = rect.GetLeft(); x <= std::min(rect.GetRight(), frameX - 1); ++x)
+              if (picture.GetRed(x, y) + picture.GetGreen(x, y) + picture.GetBlue(x, y) < 3 * 128)
+                rightmost = std::max(rightmost, x);
+          EXPECT_GE(frameX - rightmost, 4) << inside->GetLabel();
+          ++labels;
+        }
+      }
+      EXPECT_GE(labels, 9);
+      ClickToEnd(dialog, wxID_OK);
+    });
+  }
 }
 
 }  // namespace
