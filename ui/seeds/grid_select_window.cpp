@@ -45,6 +45,12 @@ TGridRect CellFromDrag(int sx, int sy, int x, int y, int vw, int vh, uint32_t w,
   return cell;
 }
 
+void CellViewSize(const TGridRect& cell, int vw, int vh, uint32_t w, uint32_t h, float& cw, float& ch) {
+  const auto thousandths = [](float pixels) { return std::round(pixels * 1000.0f) / 1000.0f; };
+  cw = thousandths(static_cast<float>(vw) / static_cast<float>(w) * (cell.right - cell.left));
+  ch = thousandths(static_cast<float>(vh) / static_cast<float>(h) * (cell.bottom - cell.top));
+}
+
 bool CellNeedsHint(const TGridRect& cell, uint32_t w, uint32_t h) {
   const float width = cell.right - cell.left;
   const float height = cell.bottom - cell.top;
@@ -160,8 +166,8 @@ void TGridSelectWindow::OnPaint(wxPaintEvent&) {
   const int vh = viewBitmap->GetHeight();
   const float sx = static_cast<float>(vw) / static_cast<float>(image->GetWidth());
   const float sy = static_cast<float>(vh) / static_cast<float>(image->GetHeight());
-  const float cw = sx * (cell.right - cell.left);
-  const float ch = sy * (cell.bottom - cell.top);
+  float cw, ch;
+  CellViewSize(cell, vw, vh, image->GetWidth(), image->GetHeight(), cw, ch);
   if (cw >= 1 || ch >= 1) {
     dc.SetPen(wxPen(wxColour(gridGrey, gridGrey, gridGrey), 1, wxPENSTYLE_SOLID));
     dc.SetBrush(*wxTRANSPARENT_BRUSH);

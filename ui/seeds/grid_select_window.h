@@ -23,6 +23,11 @@ struct TGridRect {
 // image; a drag across the whole view on an axis gives 0 .. size + 1 there.
 TGridRect CellFromDrag(int sx, int sy, int x, int y, int vw, int vh, uint32_t w, uint32_t h);
 
+// The cell's width and height in view pixels over a vw x vh view of a w x h image, to a
+// thousandth of a pixel: the scalings there and back leave a cell dragged over 17 view pixels
+// at 15.999999 or 16.000001, by the image's shape.
+void CellViewSize(const TGridRect& cell, int vw, int vh, uint32_t w, uint32_t h, float& cw, float& ch);
+
 // True when the cell has an empty axis or does not fit the w x h image (rounded half away
 // from zero): no grid to show, so the hint is.
 bool CellNeedsHint(const TGridRect& cell, uint32_t w, uint32_t h);

@@ -49,6 +49,27 @@ TEST(CellFromDrag, HintShowsForEmptyOrOversizedCells) {
   EXPECT_TRUE(CellNeedsHint({0, 0, 50, 100.5f}, 200, 100)) << "halves round away from zero";
 }
 
+// A drag over d view pixels is a cell of d - 1 view pixels each way, whatever the image's shape:
+// the grid's 16-pixel rule then treats both axes alike.
+TEST(CellFromDrag, ADraggedCellIsWholeViewPixelsForEveryImageShape) {
+  int checked = 0;
+  for (uint32_t w = 50; w <= 2000; w += 37) {
+    for (uint32_t h = 50; h <= 2000; h += 41) {
+      const int vw = w >= h ? 404 : static_cast<int>(404 * w / h);
+      const int vh = w >= h ? static_cast<int>(404 * h / w) : 404;
+      for (int d : {2, 16, 17, 18, 33}) {
+        if (d >= vw || d >= vh) continue;
+        float cw, ch;
+        CellViewSize(CellFromDrag(10, 10, 10 + d, 10 + d, vw, vh, w, h), vw, vh, w, h, cw, ch);
+        ASSERT_EQ(cw, d - 1) << w << " x " << h << ", drag " << d;
+        ASSERT_EQ(ch, d - 1) << w << " x " << h << ", drag " << d;
+        ++checked;
+      }
+    }
+  }
+  EXPECT_GT(checked, 10000);
+}
+
 class AnalysisHost : public TSeedAnalysisHost {
  public:
   void GetTextureSize(uint32_t& width, uint32_t& height) const override { width = height = 512; }
@@ -129,6 +150,41 @@ TEST_F(PatternGridDialogTest, DrawsTheDetectedGridAndResetBringsItBack) {
     shown->EndModal(wxID_CANCEL);
   });
   EXPECT_EQ(result, wxID_CANCEL);
+}
+
+// A square drag of 17 pixels on a tall seed: grid lines both ways (the cell is 16 view pixels
+// each way), not only the vertical ones.
+TEST_F(PatternGridDialogTest, ASmallSquareDragDrawsTheGridBothWays) {
+  TBitmap3U8 tall;
+  ASSERT_TRUE(tall.Create(50, 138));
+  tall.Fill(90, 90, 90);
+  TPatternGridDialog dialog(&tall, TGridRect{}, TGridRect{}, 0, nullptr);
+  Run(dialog, [&](TPatternGridDialog* shown) {
+    TGridSelectWindow* grid = shown->gridWindow;
+    ASSERT_EQ(grid->gridGrey, 208);
+    const wxPoint start(grid->offsetX + 3, grid->offsetY + 3);
+    seedtest::DragWithSimulator(grid, start, start + wxPoint(17, 17));
+    guitest::Pump(50);
+    const wxImage picture = guitest::CaptureClientArea(grid);
+    guitest::SaveScreenshot(shown, "pattern_grid_small_drag");
+    // Lines of the grid's grey running most of the way across or down the picture.
+    const wxSize view = grid->GetViewSize();
+    const auto grey = [&](int x, int y) { return picture.GetRed(x, y) == 208 && picture.GetBlue(x, y) == 208; };
+    int rows = 0, columns = 0;
+    for (int y = grid->offsetY; y < grid->offsetY + view.y; ++y) {
+      int count = 0;
+      for (int x = grid->offsetX; x < grid->offsetX + view.x; ++x) count += grey(x, y) ? 1 : 0;
+      rows += count > view.x * 3 / 4 ? 1 : 0;
+    }
+    for (int x = grid->offsetX; x < grid->offsetX + view.x; ++x) {
+      int count = 0;
+      for (int y = grid->offsetY; y < grid->offsetY + view.y; ++y) count += grey(x, y) ? 1 : 0;
+      columns += count > view.y * 3 / 4 ? 1 : 0;
+    }
+    EXPECT_GE(rows, view.y / 16 - 1) << "view " << view.x << " x " << view.y;
+    EXPECT_GE(columns, view.x / 16 - 1) << "view " << view.x << " x " << view.y;
+    shown->EndModal(wxID_CANCEL);
+  });
 }
 
 TEST_F(PatternGridDialogTest, EveryEndingGivesItsRectangleAndStoresChoiceAndPlace) {
