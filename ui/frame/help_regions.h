@@ -26,7 +26,8 @@ enum THelpPlacementKind : int32_t {
 };
 
 // Template flags: the low 16 bits are the group mask (0 = always shown); this bit marks a
-// control whose content cannot be photographed (hardware-drawn) and is painted over.
+// control whose content a copy of the window cannot be trusted to see (hardware-drawn): it gives
+// its own picture (THelpPhotograph) or is painted over.
 constexpr int32_t kHelpRegionGroupMask = 0xFFFF;
 constexpr int32_t kHelpRegionPaintedOver = 0x10000;
 

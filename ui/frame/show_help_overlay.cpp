@@ -2,6 +2,7 @@
 
 #include <wx/dcclient.h>
 #include <wx/dcmemory.h>
+#include <wx/image.h>
 #include <wx/notebook.h>
 
 #include "ui/frame/help_overlay.h"
@@ -17,8 +18,16 @@ wxRect ScreenRect(wxWindow* control) {
   return wxRect(position, control->GetSize());
 }
 
-void PaintOver(wxBitmap& picture, const wxRect& rect) {
+// The control's own picture of itself where it gives one, else a gradient over it.
+void PaintOver(wxBitmap& picture, const wxRect& rect, wxWindow* control) {
   wxMemoryDC dc(picture);
+  auto* photographed = dynamic_cast<THelpPhotograph*>(control);
+  wxImage photograph;
+  if (photographed != nullptr && photographed->PhotographForHelp(photograph) && photograph.IsOk()) {
+    dc.SetClippingRegion(rect);
+    dc.DrawBitmap(wxBitmap(photograph), rect.GetPosition());
+    return;
+  }
   dc.GradientFillLinear(rect, *wxBLACK, wxColour(112, 112, 112), wxSOUTH);
 }
 
@@ -35,7 +44,7 @@ void AddTemplateRegions(const THelpRegionTemplate* templates, int groupMask, wxW
     for (int32_t id = row->firstId + 1; id <= row->lastId; ++id)
       if (wxWindow* control = tab->FindWindow(id)) rect.Union(ScreenRect(control));
     rect.Offset(-origin.x, -origin.y);
-    if (row->flags & kHelpRegionPaintedOver) PaintOver(picture, rect);
+    if (row->flags & kHelpRegionPaintedOver) PaintOver(picture, rect, first);
     regions.Append(THelpRegion{rect.GetLeft(), rect.GetTop(), rect.GetRight() + 1, rect.GetBottom() + 1,
                                row->firstId, row->lastId, text, row->anchorKind, row->placementKind,
                                row->flags & kHelpRegionGroupMask});

@@ -9,8 +9,18 @@
 
 #include "ui/frame/help_regions.h"
 
+class wxImage;
 class wxNotebook;
 class wxWindow;
+
+// A control drawn by the graphics hardware, which a copy of the window's pixels cannot be
+// trusted to see (rows marked kHelpRegionPaintedOver), gives its picture here for the overlay;
+// one that gives none is painted over.
+class THelpPhotograph {
+ public:
+  virtual ~THelpPhotograph() = default;
+  virtual bool PhotographForHelp(wxImage& picture) = 0;
+};
 
 // The window just below the top-level window named `topLevelName` on the path up from
 // `tab`'s parent (the top-level window itself when the first parent is it); its client

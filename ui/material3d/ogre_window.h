@@ -23,13 +23,14 @@
 #include <wx/timer.h>
 
 #include "imaging/bitmap1.h"
+#include "ui/frame/show_help_overlay.h"
 
 class TBitmap3U8;
 class TGenericObserver;
 class TProcessingContext;
 class wxGLCanvas;
 
-class TOgreWindow : public wxPanel {
+class TOgreWindow : public wxPanel, public THelpPhotograph {
  public:
   static constexpr int kAnimationTimerId = 7718;
   static constexpr int kAnimationPeriodMs = 33;
@@ -60,6 +61,9 @@ class TOgreWindow : public wxPanel {
   void EnableAnimation(bool on);
   void SetLightLevel(float level);
   void RenderFrame();
+  // The frame the preview shows, rendered again and read back from the graphics card (a copy of
+  // the screen may miss it); false while the preview is not ready or not active.
+  bool PhotographForHelp(wxImage& picture) override;
   // Standalone front end: light, camera and model back to their first places.
   void ResetCamera();
 

@@ -5,6 +5,7 @@
 
 #include <wx/filename.h>
 #include <wx/glcanvas.h>
+#include <wx/image.h>
 
 #include "imaging/bitmap3.h"
 #include "imaging/utilities.h"
@@ -251,6 +252,22 @@ void TOgreWindow::RenderFrame() {
   try {
     root_->renderOneFrame();
   } catch (...) {
+  }
+}
+
+bool TOgreWindow::PhotographForHelp(wxImage& picture) {
+  if (!active_ || !ready_) return false;
+  try {
+    // Rendered into the back buffer and read from there before the swap.
+    renderWindow_->update(false);
+    const uint32_t width = renderWindow_->getWidth(), height = renderWindow_->getHeight();
+    picture = wxImage(static_cast<int>(width), static_cast<int>(height), false);
+    Ogre::PixelBox box(width, height, 1, Ogre::PF_BYTE_RGB, picture.GetData());
+    renderWindow_->copyContentsToMemory(Ogre::Box(0, 0, width, height), box, Ogre::RenderTarget::FB_BACK);
+    renderWindow_->swapBuffers();
+    return true;
+  } catch (...) {
+    return false;
   }
 }
 

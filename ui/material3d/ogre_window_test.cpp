@@ -64,17 +64,15 @@ struct TFrame {
   }
 };
 
-// Renders one frame and reads it from the back buffer before the buffers are swapped.
+// Renders one frame and reads it back from the graphics card (as quick help does).
 TFrame ReadBack(TOgreWindow* preview) {
-  Ogre::RenderWindow* window = preview->GetRenderWindow();
-  window->update(false);
+  wxImage picture;
+  EXPECT_TRUE(preview->PhotographForHelp(picture));
   TFrame frame;
-  frame.width = static_cast<int>(window->getWidth());
-  frame.height = static_cast<int>(window->getHeight());
-  frame.rgb.resize(static_cast<size_t>(frame.width) * frame.height * 3);
-  Ogre::PixelBox box(frame.width, frame.height, 1, Ogre::PF_BYTE_RGB, frame.rgb.data());
-  window->copyContentsToMemory(Ogre::Box(0, 0, frame.width, frame.height), box, Ogre::RenderTarget::FB_BACK);
-  window->swapBuffers();
+  if (!picture.IsOk()) return frame;
+  frame.width = picture.GetWidth();
+  frame.height = picture.GetHeight();
+  frame.rgb.assign(picture.GetData(), picture.GetData() + static_cast<size_t>(frame.width) * frame.height * 3);
   return frame;
 }
 

@@ -1,6 +1,7 @@
 // The 3D tab's keyboard and menu commands, Save menu, quick help and file drops.
 #include "ui/material3d/three_d_commands.h"
 
+#include <algorithm>
 #include <memory>
 
 #include <gtest/gtest.h>
@@ -129,9 +130,22 @@ TEST(ThreeDCommands, QuickHelpShowsTheOverlayWithThePreviewPaused) {
     TOgreWindow* preview = host.tab->GetPreview();
     guitest::ModalAnswerer answerer;
     bool pausedWhileShown = false;
+    int modelRows = 0;
     answerer.QueueDialogDriver([&](wxDialog* overlay) {
       pausedWhileShown = !preview->IsAnimationTimerRunning();
       guitest::SaveScreenshot(overlay, mode == kPlugin ? "three_d_quick_help_plugin" : "three_d_quick_help_standalone");
+      // The preview shows its frame, the lit model, not a gradient: rows of its middle that
+      // change along their length.
+      const wxImage shown = guitest::CaptureClientArea(overlay);
+      const wxRect area(overlay->ScreenToClient(preview->GetScreenPosition()), preview->GetSize());
+      for (int y = area.y + area.height / 4; y < area.y + area.height * 3 / 4; ++y) {
+        int lowest = 255, highest = 0;
+        for (int x = area.x + 20; x < area.GetRight() - 20; ++x) {
+          lowest = std::min(lowest, int(shown.GetGreen(x, y)));
+          highest = std::max(highest, int(shown.GetGreen(x, y)));
+        }
+        modelRows += highest - lowest > 12 ? 1 : 0;
+      }
       overlay->EndModal(wxID_OK);
     });
     if (mode == kStandalone) host.tab->Notify(2250, kNotifyButtonDown, 0);  // the "?" button
@@ -140,6 +154,7 @@ TEST(ThreeDCommands, QuickHelpShowsTheOverlayWithThePreviewPaused) {
     EXPECT_TRUE(answerer.DriveDialogTitles()[0].StartsWith("3D Material Quick Help"));
     EXPECT_TRUE(pausedWhileShown);
     EXPECT_TRUE(preview->IsAnimationTimerRunning());
+    EXPECT_GT(modelRows, preview->GetSize().y / 4);
   }
 }
 
