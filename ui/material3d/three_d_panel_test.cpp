@@ -1,14 +1,23 @@
 // The 3D tab's construction, settings, preview controls, splitter and map pages.
 #include "ui/material3d/three_d_panel.h"
 
+#include <algorithm>
+#include <cstdlib>
 #include <fstream>
+#include <iterator>
+#include <regex>
+#include <set>
 #include <sstream>
+#include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 #include <wx/button.h>
 #include <wx/checkbox.h>
 #include <wx/choice.h>
+#include <wx/arrstr.h>
 #include <wx/fileconf.h>
+#include <wx/notebook.h>
 #include <wx/slider.h>
 #include <wx/spinctrl.h>
 
@@ -220,6 +229,56 @@ TEST(ThreeDPanel, FailingPreviewDisablesItsControlsOnly) {
   depth->GetEventHandler()->ProcessEvent(scroll);
   EXPECT_TRUE(guitest::WaitUntil([&] { return host.tab->GetRegenerations().count > before; }, 20000));
   EXPECT_EQ(host.tab->GetRegenerations().lastBits, 4u);
+}
+
+// Every label of the tab and its windows, without the mnemonic and the closing colon.
+void CollectLabels(wxWindow* window, std::set<wxString>& labels) {
+  const auto add = [&](wxString label) {
+    label.Replace("&", "");
+    label.Trim();
+    if (label.EndsWith(":")) label.RemoveLast();
+    if (!label.empty()) labels.insert(label);
+  };
+  add(window->GetLabel());
+  if (auto* notebook = dynamic_cast<wxNotebook*>(window))
+    for (size_t page = 0; page < notebook->GetPageCount(); ++page) add(notebook->GetPageText(page));
+  for (wxWindow* child : window->GetChildren()) CollectLabels(child, labels);
+}
+
+// The help page names the controls as they are labelled: each name in bold and each setting in
+// the table of maps is a label of the tab, and one that only the plug-in has is said to be so.
+TEST(ThreeDPanel, TheHelpPageNamesTheControlsAsTheyAreLabelled) {
+  std::set<wxString> labels[2];
+  for (int mode : {kPlugin, kStandalone}) {
+    TestFrame host(mode);
+    CollectLabels(host.tab, labels[mode]);
+  }
+  std::ifstream file(std::string(std::getenv("QUILTORA_BASE_DIR")) + "/help/index3d.html");
+  const std::string page((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+  ASSERT_FALSE(page.empty());
+  struct Name {
+    std::string text;
+    size_t at;
+  };
+  std::vector<Name> names;
+  const std::regex bold("<b>([^<]*)</b>");
+  for (auto it = std::sregex_iterator(page.begin(), page.end(), bold); it != std::sregex_iterator(); ++it)
+    names.push_back({(*it)[1].str(), static_cast<size_t>(it->position())});
+  const std::regex settings("<tr><td>[^<]*</td><td>[^<]*</td><td>([^<]*)</td></tr>");
+  for (auto it = std::sregex_iterator(page.begin(), page.end(), settings); it != std::sregex_iterator(); ++it) {
+    wxArrayString parts = wxSplit((*it)[1].str(), ',');
+    for (wxString part : parts) names.push_back({part.Trim(false).ToStdString(), static_cast<size_t>(it->position())});
+  }
+  EXPECT_GE(names.size(), 18u);
+  for (const Name& name : names) {
+    const bool plugin = labels[kPlugin].count(name.text) > 0;
+    const bool standalone = labels[kStandalone].count(name.text) > 0;
+    EXPECT_TRUE(plugin || standalone) << name.text;
+    if (plugin && !standalone) {
+      const std::string before = page.substr(name.at > 120 ? name.at - 120 : 0, std::min<size_t>(name.at, 120));
+      EXPECT_NE(before.find("plug-in"), std::string::npos) << name.text << " is the plug-in's only";
+    }
+  }
 }
 
 }  // namespace
