@@ -2,9 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <string>
+
+#include <gtk/gtk.h>
 
 #include <wx/bmpbuttn.h>
 #include <wx/button.h>
@@ -243,6 +247,80 @@ TEST(PlugPanelSeeds, ARefusedSeedFileSaysWhy) {
     EXPECT_EQ(boxes.boxes[0].caption, "Error loading seed image");
     EXPECT_EQ(boxes.boxes[0].text, "Could not load image file:\n \n" + wxString::FromUTF8(c.path) + "\n" + c.reason);
   }
+  EXPECT_EQ(host.panel->seeds.count, 0u);
+}
+
+// The refusal as the user sees it, in the toolkit's own box over the tab: the reason is on
+// its own line below the file's path. The box is read, drawn into a picture and answered
+// through GTK.
+TEST(PlugPanelSeeds, ARefusedSeedsReasonShowsInTheToolkitsBox) {
+  TBitmap3U8 wide;
+  ASSERT_TRUE(wide.Create(16385, 2));
+  const std::string tooWide = guitest::TemporaryFolder() + "/wide.png";
+  ASSERT_TRUE(wide.Save(tooWide.c_str(), kFormatPNG, 0));
+  PanelHost host(0, 256, 256);
+  std::string title, text;
+  wxImage shown;
+  const wxLongLong deadline = wxGetLocalTimeMillis() + 20000;
+  GtkWidget* watched = nullptr;
+  bool drawn = false;
+  std::function<void()> poll = [&] {
+    GtkWidget* box = nullptr;
+    GList* windows = gtk_window_list_toplevels();
+    for (GList* w = windows; w != nullptr; w = w->next)
+      if (GTK_IS_MESSAGE_DIALOG(w->data) && gtk_widget_get_mapped(GTK_WIDGET(w->data))) box = GTK_WIDGET(w->data);
+    g_list_free(windows);
+    // Drawn into a picture once the toolkit has drawn it on screen (laid out by then).
+    if (box != nullptr && watched != box) {
+      watched = box;
+      g_signal_connect(box, "draw", G_CALLBACK(+[](GtkWidget*, cairo_t*, gpointer flag) -> gboolean {
+                         *static_cast<bool*>(flag) = true;
+                         return FALSE;
+                       }),
+                       &drawn);
+      // It may have been drawn before the handler was connected.
+      gtk_widget_queue_draw(box);
+    }
+    if (box == nullptr || !drawn) {
+      if (wxGetLocalTimeMillis() < deadline) {
+        guitest::RunSoon(poll, 50);
+      } else if (box != nullptr) {
+        gtk_dialog_response(GTK_DIALOG(box), GTK_RESPONSE_OK);  // never drawn: answered, the checks fail
+      }
+      // No box by the deadline: the load has returned without one and the checks below fail.
+      return;
+    }
+    const int width = gtk_widget_get_allocated_width(box), height = gtk_widget_get_allocated_height(box);
+    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, width, height);
+    cairo_t* cairo = cairo_create(surface);
+    gtk_widget_draw(box, cairo);
+    cairo_destroy(cairo);
+    cairo_surface_flush(surface);
+    shown.Create(width, height, false);
+    const unsigned char* rows = cairo_image_surface_get_data(surface);
+    for (int y = 0; y < height; ++y)
+      for (int x = 0; x < width; ++x) {
+        const uint32_t pixel = reinterpret_cast<const uint32_t*>(rows + y * cairo_image_surface_get_stride(surface))[x];
+        shown.SetRGB(x, y, (pixel >> 16) & 255, (pixel >> 8) & 255, pixel & 255);
+      }
+    cairo_surface_destroy(surface);
+    gchar *primary = nullptr, *secondary = nullptr;
+    g_object_get(box, "text", &primary, "secondary-text", &secondary, nullptr);
+    const gchar* caption = gtk_window_get_title(GTK_WINDOW(box));
+    title = caption ? caption : "";
+    text = std::string(primary ? primary : "") + "|" + (secondary ? secondary : "");
+    g_free(primary);
+    g_free(secondary);
+    gtk_dialog_response(GTK_DIALOG(box), GTK_RESPONSE_OK);
+  };
+  guitest::RunSoon(poll, 50);
+  host.AddSeedsByDialog({tooWide});
+  EXPECT_EQ(title, "Error loading seed image");
+  EXPECT_NE(text.find(tooWide + "\nImage larger than 16384 pixels on a side"), std::string::npos) << text;
+  ASSERT_TRUE(shown.IsOk());
+  const std::filesystem::path screenshots = std::filesystem::path(QUILTORA_BINARY_DIR) / "screenshots";
+  std::filesystem::create_directories(screenshots);
+  shown.SaveFile((screenshots / "seed_refused_too_large.png").string(), wxBITMAP_TYPE_PNG);
   EXPECT_EQ(host.panel->seeds.count, 0u);
 }
 
