@@ -3,14 +3,17 @@
 // of standard output.
 //
 //   quiltora-image_file-bench --file FILE [--type u8|float] [--from file|memory] [--repeat N]
+//       [--pause MS]
 //
-// first_ms is the first load in the process; median_ms the median of the repeats after it.
-// A memory load reads the file into memory once, before any timing.
+// first_ms is the first load in the process; median_ms the median of the repeats after it,
+// each after a pause of MS milliseconds (0 by default), as a user loads one file after
+// another. A memory load reads the file into memory once, before any timing.
 #include <cstdio>
 #include <fstream>
 #include <iterator>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "bench/bench_arguments.h"
@@ -24,13 +27,15 @@ struct TBenchOptions {
   TPixelType type = kPixelU8;
   bool fromMemory = false;
   int repeat = 5;
+  int pause = 0;
 };
 
 bool ParseOptions(int argc, char** argv, TBenchOptions& options, std::string& error) {
-  int64_t repeat = options.repeat;
+  int64_t repeat = options.repeat, pause = options.pause;
   const auto handle = [&](const std::string& name, const char* value) {
     const std::string text = value;
     if (name == "--repeat") return TakeNumber(value, 1, 1000000, repeat);
+    if (name == "--pause") return TakeNumber(value, 0, 60000, pause);
     if (name == "--file") {
       options.file = text;
     } else if (name == "--type") {
@@ -46,6 +51,7 @@ bool ParseOptions(int argc, char** argv, TBenchOptions& options, std::string& er
   };
   if (!ParseOptionPairs(argc, argv, handle, error)) return false;
   options.repeat = static_cast<int>(repeat);
+  options.pause = static_cast<int>(pause);
   if (options.file.empty()) error = "--file is needed";
   return error.empty();
 }
@@ -80,14 +86,17 @@ int main(int argc, char** argv) {
   };
   const double first = Milliseconds(load);
   std::vector<double> times;
-  for (int i = 0; i < options.repeat && failed == 0; ++i) times.push_back(Milliseconds(load));
+  for (int i = 0; i < options.repeat && failed == 0; ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(options.pause));
+    times.push_back(Milliseconds(load));
+  }
   if (failed != 0) {
     std::fprintf(stderr, "cannot load %s: %s\n", options.file.c_str(), LoadResultText(failed));
     return 1;
   }
   std::printf("{\"file\": \"%s\", \"type\": \"%s\", \"from\": \"%s\", \"width\": %u, \"height\": %u, "
-              "\"first_ms\": %.1f, \"median_ms\": %.1f, \"repeat\": %d}\n",
+              "\"first_ms\": %.1f, \"median_ms\": %.1f, \"repeat\": %d, \"pause_ms\": %d}\n",
               JsonEscaped(options.file).c_str(), options.type == kPixelU8 ? "u8" : "float",
-              options.fromMemory ? "memory" : "file", width, height, first, Median(times), options.repeat);
+              options.fromMemory ? "memory" : "file", width, height, first, Median(times), options.repeat, options.pause);
   return 0;
 }

@@ -1,21 +1,24 @@
-// Damaged image files: cut files of every format, files that declare absurd sizes and
-// cut OpenEXR headers. Fixtures are generated with FreeImage and cut in memory.
+// Damaged and hostile image files: cut files of every format, files that declare absurd
+// sizes, files that crash, stall or run away in FreeImage's decoders, and files whose
+// pixel data ends before their declared size. Fixtures are generated with FreeImage (or
+// taken from testdata/formats/) and edited in memory; each is loaded the three ways a
+// user's file comes in (8-bit and float from a file, 8-bit from memory).
 #include <FreeImage.h>
 #include <gtest/gtest.h>
-#include <signal.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
-#include <chrono>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <algorithm>
+#include <array>
 #include <functional>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "imaging/bitmap3.h"
+#include "imaging/test_image_files.h"
 
 namespace fs = std::filesystem;
 
@@ -40,31 +43,35 @@ class DamagedImageFile : public ::testing::Test {
   fs::path folder_;
 };
 
-// A noisy 64 x 48 picture (so that no format squeezes it much), encoded in memory.
+// The sample picture at 64 x 48 (float colour for formats that hold it), encoded.
 TBytes Encode(FREE_IMAGE_FORMAT fif, int flags, bool asFloat) {
-  FIBITMAP* dib = FreeImage_Allocate(64, 48, 24);
-  uint32_t state = 12345;
-  for (int y = 0; y < 48; ++y) {
-    BYTE* row = FreeImage_GetScanLine(dib, y);
-    for (int i = 0; i < 64 * 3; ++i) {
-      state = state * 1103515245u + 12345u;
-      row[i] = static_cast<BYTE>(state >> 24);
-    }
-  }
-  if (asFloat) {
-    FIBITMAP* rgbf = FreeImage_ConvertToRGBF(dib);
-    FreeImage_Unload(dib);
-    dib = rgbf;
-  }
-  FIMEMORY* memory = FreeImage_OpenMemory(nullptr, 0);
-  TBytes bytes;
-  BYTE* data = nullptr;
-  DWORD size = 0;
-  if (FreeImage_SaveToMemory(fif, dib, memory, flags) && FreeImage_AcquireMemory(memory, &data, &size))
-    bytes.assign(data, data + size);
-  FreeImage_CloseMemory(memory);
-  FreeImage_Unload(dib);
-  return bytes;
+  return EncodeDib(MakeSampleDib(asFloat ? FIT_RGBF : FIT_BITMAP, asFloat ? 96 : 24, 64, 48), fif, flags);
+}
+
+TBytes Sample(const std::string& name) {
+  for (TSampleFile& sample : SampleFilesOfEveryFormat(QUILTORA_TESTDATA_DIR))
+    if (sample.name == name) return sample.bytes;
+  ADD_FAILURE() << "no sample " << name;
+  return {};
+}
+
+void PutLittle(TBytes& bytes, size_t at, uint32_t value, int byteCount) {
+  for (int i = 0; i < byteCount; ++i) bytes.at(at + i) = static_cast<uint8_t>(value >> (8 * i));
+}
+
+void PutBig(TBytes& bytes, size_t at, uint32_t value, int byteCount) {
+  for (int i = 0; i < byteCount; ++i) bytes.at(at + i) = static_cast<uint8_t>(value >> (8 * (byteCount - 1 - i)));
+}
+
+uint32_t LittleAt(const TBytes& bytes, size_t at, int byteCount) {
+  uint32_t value = 0;
+  for (int i = byteCount - 1; i >= 0; --i) value = (value << 8) | bytes.at(at + i);
+  return value;
+}
+
+size_t Find(const TBytes& bytes, const TBytes& pattern) {
+  const auto at = std::search(bytes.begin(), bytes.end(), pattern.begin(), pattern.end());
+  return at == bytes.end() ? std::string::npos : static_cast<size_t>(at - bytes.begin());
 }
 
 TBytes Cut(const TBytes& bytes, size_t length) { return TBytes(bytes.begin(), bytes.begin() + length); }
@@ -184,43 +191,157 @@ TEST_F(DamagedImageFile, DeclaredSizesAboveTheLargestTextureAreRefusedBeforeDeco
   EXPECT_EQ(image.LoadFile(Write("edge.bmp", TinyBmp(16384, 2)).c_str(), 0, nullptr), kLoadDamaged);
 }
 
-// Runs work in a child process and returns its exit code, or -1 when it has not ended
-// within the deadline (the child is then killed) or did not end normally.
-int ExitCodeWithin(std::chrono::seconds deadline, const std::function<int()>& work) {
-  const pid_t child = fork();
-  if (child == 0) _exit(work());
-  if (child < 0) return -1;
-  const auto end = std::chrono::steady_clock::now() + deadline;
-  int status = 0;
-  while (waitpid(child, &status, WNOHANG) == 0) {
-    if (std::chrono::steady_clock::now() > end) {
-      kill(child, SIGKILL);
-      waitpid(child, &status, 0);
-      return -1;
-    }
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+// The result of each way in: 8-bit and float from a file, 8-bit from memory.
+struct TThreeWays {
+  int u8File, floatFile, u8Memory;
+  bool All(int result) const { return u8File == result && floatFile == result && u8Memory == result; }
+};
+
+class DamagedImageFileThreeWays : public DamagedImageFile {
+ protected:
+  TThreeWays LoadThreeWays(const std::string& name, const TBytes& bytes) const {
+    const std::string path = Write(name, bytes);
+    TBitmap3U8 u8;
+    TBitmap3Float f;
+    TThreeWays ways{};
+    ways.u8File = u8.LoadFile(path.c_str(), 0, nullptr);
+    ways.floatFile = f.LoadFile(path.c_str(), 0, nullptr);
+    ways.u8Memory = u8.LoadFromMemory(bytes.data(), bytes.size(), 0, nullptr);
+    return ways;
   }
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+};
+
+std::string Describe(const TThreeWays& ways) {
+  return std::to_string(ways.u8File) + " " + std::to_string(ways.floatFile) + " " + std::to_string(ways.u8Memory);
 }
 
-TEST_F(DamagedImageFile, CutOpenExrHeadersAreRefusedWithoutHanging) {
-  // The stub and every cut of a real header, each loaded ten times: a loader that
-  // reads stale memory past the end loops for ever on some of them.
-  const TBytes stub = {'v', '/', '1', 0x01, 0x02, 0x00, 0x00, 0x00};
-  const TBytes whole = Encode(FIF_EXR, EXR_DEFAULT, true);
-  std::vector<std::string> paths = {Write("stub.exr", stub)};
-  for (size_t length = 8; length <= 200; ++length)
-    paths.push_back(Write("cut" + std::to_string(length) + ".exr", Cut(whole, length)));
-  const int exitCode = ExitCodeWithin(std::chrono::seconds(120), [&paths] {
-    for (int round = 0; round < 10; ++round)
-      for (const std::string& path : paths) {
-        TBitmap3Float image;
-        if (image.LoadFile(path.c_str(), 0, nullptr) >= 0) return 1;
+// Files that crash FreeImage's decoders (heap overflows, a wild write): the process goes
+// on, and a good file loads right after.
+TEST_F(DamagedImageFileThreeWays, FilesThatCrashTheDecoderAreDamagedAndTheProcessGoesOn) {
+  const TBytes psd = ReadFileBytes(std::string(QUILTORA_TESTDATA_DIR) + "/formats/rgb.psd");
+  TBytes wide = psd;
+  PutBig(wide, 18, 0xFFFFFFFFu, 4);  // the width
+  TBytes icon = Sample("rgb.ico");
+  PutLittle(icon, LittleAt(icon, 18, 4) + 14, 16384, 2);  // the bitmap header's bits per pixel
+  const std::pair<const char*, TBytes> cases[] = {
+      {"cut.psd", Cut(psd, 2039)}, {"wide.psd", wide}, {"deep.ico", icon}};
+  for (const auto& [name, bytes] : cases) {
+    const TThreeWays ways = LoadThreeWays(name, bytes);
+    EXPECT_TRUE(ways.All(kLoadDamaged)) << name << ": " << Describe(ways);
+  }
+  TBitmap3U8 good;
+  const TBytes png = Sample("rgb.png");
+  EXPECT_EQ(good.LoadFromMemory(png.data(), png.size(), 0, nullptr), 0);
+  EXPECT_EQ(good.GetWidth(), 37u);
+}
+
+// A file whose decoding runs away in the library: an OpenEXR attribute declaring 2 GB of
+// value, which the decoder allocates and then fills from a file of 86 bytes.
+TEST_F(DamagedImageFileThreeWays, FilesThatRunAwayInTheDecoderAreDamaged) {
+  TBytes attribute = {0x76, 0x2F, 0x31, 0x01, 0x02, 0x00, 0x00, 0x00};
+  for (const char c : std::string("note\0zzzz\0", 10)) attribute.push_back(static_cast<uint8_t>(c));
+  attribute.resize(attribute.size() + 4 + 64, 0);
+  PutLittle(attribute, 18, 0x7FFFFFF0u, 4);
+  const TThreeWays ways = LoadThreeWays("attribute.exr", attribute);
+  EXPECT_TRUE(ways.All(kLoadDamaged)) << Describe(ways);
+}
+
+// Files whose pixel data ends before their declared size, which the decoders fill out and
+// pass off as whole: a width raised to 16384 in a TIFF (every compression the samples
+// have), a JPEG and a PSD; a TGA and a PCX cut inside their last row.
+TEST_F(DamagedImageFileThreeWays, PixelDataEndingEarlyIsDamaged) {
+  std::vector<std::pair<std::string, TBytes>> cases;
+  for (TSampleFile& sample : SampleFilesOfEveryFormat(QUILTORA_TESTDATA_DIR)) {
+    if (sample.name.ends_with(".tif")) {
+      // ImageWidth (tag 256) as a SHORT or a LONG, one value.
+      size_t at = Find(sample.bytes, {0x00, 0x01, 0x03, 0x00, 0x01, 0x00, 0x00, 0x00});
+      if (at == std::string::npos) at = Find(sample.bytes, {0x00, 0x01, 0x04, 0x00, 0x01, 0x00, 0x00, 0x00});
+      ASSERT_NE(at, std::string::npos) << sample.name;
+      PutLittle(sample.bytes, at + 8, 16384, sample.bytes[at + 2] == 3 ? 2 : 4);
+      cases.emplace_back("wide_" + sample.name, sample.bytes);
+    } else if (sample.name == "photo.jpg" || sample.name == "progressive.jpg") {
+      size_t at = Find(sample.bytes, {0xFF, 0xC0});
+      if (at == std::string::npos) at = Find(sample.bytes, {0xFF, 0xC2});
+      ASSERT_NE(at, std::string::npos) << sample.name;
+      PutBig(sample.bytes, at + 7, 16384, 2);  // the frame header's width
+      cases.emplace_back("wide_" + sample.name, sample.bytes);
+    } else if (sample.name == "rgb.psd") {
+      PutBig(sample.bytes, 18, 16384, 4);
+      cases.emplace_back("wide_" + sample.name, sample.bytes);
+    } else if (sample.name == "rgb.tga" || sample.name == "rle.tga" || sample.name == "rgb_16x12.pcx") {
+      // The TGA samples end with the 26-byte footer; the PCX with its last row.
+      const size_t end = sample.name.ends_with(".tga") ? sample.bytes.size() - 26 : sample.bytes.size();
+      cases.emplace_back("short1_" + sample.name, Cut(sample.bytes, end - 1));
+      cases.emplace_back("short20_" + sample.name, Cut(sample.bytes, end - 20));
+    } else if (sample.name == "pal_16x12.pcx") {
+      cases.emplace_back("palette_cut_" + sample.name, Cut(sample.bytes, sample.bytes.size() - 100));
+    }
+  }
+  EXPECT_EQ(cases.size(), 24u);
+  for (const auto& [name, bytes] : cases) {
+    const TThreeWays ways = LoadThreeWays(name, bytes);
+    EXPECT_TRUE(ways.All(kLoadDamaged)) << name << ": " << Describe(ways);
+  }
+}
+
+// 16-bit bitmaps (5-5-5 and 5-6-5) load in colour every way: each channel widened to
+// 8 bits as FreeImage widens it, and the float image the 8-bit values over 255.
+TEST_F(DamagedImageFile, SixteenBitBitmapsLoadInEveryWay) {
+  for (const bool sixFiveFive : {false, true}) {
+    FIBITMAP* rgb = MakeSampleDib(FIT_BITMAP, 24, 37, 23);
+    FIBITMAP* dib = sixFiveFive ? FreeImage_ConvertTo16Bits565(rgb) : FreeImage_ConvertTo16Bits555(rgb);
+    FreeImage_Unload(rgb);
+    std::vector<std::array<int, 3>> expected;
+    for (int y = 0; y < 23; ++y)
+      for (int x = 0; x < 37; ++x) {
+        const WORD v = reinterpret_cast<const WORD*>(FreeImage_GetScanLine(dib, 22 - y))[x];
+        if (sixFiveFive)
+          expected.push_back({((v >> 11) & 31) * 255 / 31, ((v >> 5) & 63) * 255 / 63, (v & 31) * 255 / 31});
+        else
+          expected.push_back({((v >> 10) & 31) * 255 / 31, ((v >> 5) & 31) * 255 / 31, (v & 31) * 255 / 31});
       }
-    return 0;
-  });
-  EXPECT_NE(exitCode, -1) << "a cut OpenEXR file hung the loader";
-  EXPECT_EQ(exitCode, 0) << "a cut OpenEXR file loaded";
+    const TBytes bmp = EncodeDib(dib, FIF_BMP);
+    const std::string path = Write(sixFiveFive ? "rgb565.bmp" : "rgb555.bmp", bmp);
+    TBitmap3U8 u8File, u8Memory;
+    TBitmap3Float f;
+    ASSERT_EQ(u8File.LoadFile(path.c_str(), 0, nullptr), 0) << path;
+    ASSERT_EQ(u8Memory.LoadFromMemory(bmp.data(), bmp.size(), 0, nullptr), 0) << path;
+    ASSERT_EQ(f.LoadFile(path.c_str(), 0, nullptr), 0) << path;
+    for (int y = 0; y < 23; ++y)
+      for (int x = 0; x < 37; ++x)
+        for (int ch = 0; ch < 3; ++ch) {
+          const int e = expected[y * 37 + x][ch];
+          ASSERT_EQ(static_cast<const uint8_t*>(u8File.PixelPtr(x, y))[ch], e) << path << " " << x << "," << y;
+          ASSERT_EQ(static_cast<const uint8_t*>(u8Memory.PixelPtr(x, y))[ch], e) << path;
+          ASSERT_FLOAT_EQ(static_cast<const float*>(f.PixelPtr(x, y))[ch], e / 255.0f) << path;
+        }
+  }
+}
+
+// Loads from several threads take turns in the one decoder program and each gets its own
+// file.
+TEST_F(DamagedImageFile, LoadsFromSeveralThreadsEachGetTheirFile) {
+  const TBytes png = Sample("rgb.png"), gif = Sample("palette.gif");
+  const std::string pngPath = Write("rgb.png", png), gifPath = Write("palette.gif", gif);
+  TBitmap3U8 pngAlone, gifAlone;
+  ASSERT_EQ(pngAlone.LoadFile(pngPath.c_str(), 0, nullptr), 0);
+  ASSERT_EQ(gifAlone.LoadFile(gifPath.c_str(), 0, nullptr), 0);
+  std::vector<std::thread> threads;
+  std::vector<int> wrong(4, 0);
+  for (int t = 0; t < 4; ++t)
+    threads.emplace_back([&, t] {
+      for (int i = 0; i < 5; ++i) {
+        TBitmap3U8 image;
+        const bool usePng = (t + i) % 2 == 0;
+        const int result = usePng ? image.LoadFile(pngPath.c_str(), 0, nullptr)
+                                  : image.LoadFromMemory(gif.data(), gif.size(), 0, nullptr);
+        const TBitmap3U8& alone = usePng ? pngAlone : gifAlone;
+        if (result != 0 || std::memcmp(image.GetPixels(), alone.GetPixels(), alone.GetStride() * alone.GetHeight()) != 0)
+          ++wrong[t];
+      }
+    });
+  for (std::thread& thread : threads) thread.join();
+  EXPECT_EQ(wrong, std::vector<int>(4, 0));
 }
 
 }  // namespace

@@ -1,7 +1,11 @@
 // Good files of every format load into every pixel type as they always have: for each
-// sample file (test_image_files.h) and real photograph, each way in (8-bit, float and
-// signed 16-bit from a file; 8-bit and float from memory) gives the recorded result code,
-// format code, size and pixels (an FNV-1a hash of the rows).
+// sample file (test_image_files.h) and real photograph, each way in (8-bit and float from a
+// file, 8-bit from memory) gives the recorded result code,
+// format code, size and pixels (an FNV-1a hash of the rows). The table was recorded from
+// the loader that decoded in its own process; since then 16-bit BMPs load in colour in
+// every way (they were refused as 8-bit and read as grey into float), PCX files load (they
+// were refused as damaged), and the run-length BMP that FreeImage writes but its decoder
+// reports broken is damaged (it was -2).
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -28,93 +32,93 @@ struct TLoaded {
 
 struct TExpected {
   const char* name;
-  TLoaded ways[5];
+  TLoaded ways[3];
 };
 
-// The five ways in, in the table's order.
-constexpr TPixelType kWayTypes[5] = {kPixelU8, kPixelFloat, kPixelS16, kPixelU8, kPixelFloat};
-constexpr bool kWayFromMemory[5] = {false, false, false, true, true};
+// The three ways in, in the table's order.
+constexpr TPixelType kWayTypes[3] = {kPixelU8, kPixelFloat, kPixelU8};
+constexpr bool kWayFromMemory[3] = {false, false, true};
 
 const TExpected kExpected[] = {
-      {"rgb.png", {{0, 1, 37, 23, 0x2f2e49c15988127dull}, {0, 1, 37, 23, 0xfb4875a55005ef8full}, {0, 1, 37, 23, 0x706620686be6c3b2ull}, {0, 1, 37, 23, 0x2f2e49c15988127dull}, {0, 1, 37, 23, 0xfb4875a55005ef8full}}},
-      {"rgba.png", {{0, 1, 37, 23, 0x2f2e49c15988127dull}, {0, 1, 37, 23, 0xfb4875a55005ef8full}, {0, 1, 37, 23, 0x706620686be6c3b2ull}, {0, 1, 37, 23, 0x2f2e49c15988127dull}, {0, 1, 37, 23, 0xfb4875a55005ef8full}}},
-      {"palette.png", {{0, 1, 37, 23, 0xc8c2ffcb94716f47ull}, {0, 1, 37, 23, 0x5d0564b4d79e7cf8ull}, {0, 1, 37, 23, 0x4c68ce7679e050c2ull}, {0, 1, 37, 23, 0xc8c2ffcb94716f47ull}, {0, 1, 37, 23, 0x5d0564b4d79e7cf8ull}}},
-      {"mono.png", {{0, 1, 37, 23, 0xb4d3054e810c3348ull}, {0, 1, 37, 23, 0x3b5aec99eaeb303aull}, {0, 1, 37, 23, 0x16df782896e254a1ull}, {0, 1, 37, 23, 0xb4d3054e810c3348ull}, {0, 1, 37, 23, 0x3b5aec99eaeb303aull}}},
-      {"grey16.png", {{0, 1, 37, 23, 0x74bf9781abe3c43dull}, {0, 1, 37, 23, 0x51412612d4b001a0ull}, {0, 1, 37, 23, 0xe2744f0cfbb0c55aull}, {0, 1, 37, 23, 0x74bf9781abe3c43dull}, {0, 1, 37, 23, 0x51412612d4b001a0ull}}},
-      {"rgb16.png", {{0, 1, 37, 23, 0xc8537be580ee02caull}, {0, 1, 37, 23, 0xa9a7e3072ddaf3fdull}, {0, 1, 37, 23, 0xafa63d95b1f9f786ull}, {0, 1, 37, 23, 0xc8537be580ee02caull}, {0, 1, 37, 23, 0xa9a7e3072ddaf3fdull}}},
-      {"rgba16.png", {{0, 1, 37, 23, 0xc8537be580ee02caull}, {0, 1, 37, 23, 0xa9a7e3072ddaf3fdull}, {0, 1, 37, 23, 0xafa63d95b1f9f786ull}, {0, 1, 37, 23, 0xc8537be580ee02caull}, {0, 1, 37, 23, 0xa9a7e3072ddaf3fdull}}},
-      {"rgb.bmp", {{0, 2, 37, 23, 0x2f2e49c15988127dull}, {0, 2, 37, 23, 0xfb4875a55005ef8full}, {0, 2, 37, 23, 0x706620686be6c3b2ull}, {0, 2, 37, 23, 0x2f2e49c15988127dull}, {0, 2, 37, 23, 0xfb4875a55005ef8full}}},
-      {"rgba.bmp", {{0, 2, 37, 23, 0x2f2e49c15988127dull}, {0, 2, 37, 23, 0xfb4875a55005ef8full}, {0, 2, 37, 23, 0x706620686be6c3b2ull}, {0, 2, 37, 23, 0x2f2e49c15988127dull}, {0, 2, 37, 23, 0xfb4875a55005ef8full}}},
-      {"palette.bmp", {{0, 2, 37, 23, 0xc8c2ffcb94716f47ull}, {0, 2, 37, 23, 0x5d0564b4d79e7cf8ull}, {0, 2, 37, 23, 0x4c68ce7679e050c2ull}, {0, 2, 37, 23, 0xc8c2ffcb94716f47ull}, {0, 2, 37, 23, 0x5d0564b4d79e7cf8ull}}},
-      {"palette_rle.bmp", {{-2, 2, 0, 0, 0x0000000000000000ull}, {-2, 2, 0, 0, 0x0000000000000000ull}, {-2, 2, 0, 0, 0x0000000000000000ull}, {-2, 2, 0, 0, 0x0000000000000000ull}, {-2, 2, 0, 0, 0x0000000000000000ull}}},
-      {"palette4.bmp", {{0, 2, 37, 23, 0x89755c2d7a41005bull}, {0, 2, 37, 23, 0xaee15431c661b974ull}, {0, 2, 37, 23, 0xf65142ef2acf1572ull}, {0, 2, 37, 23, 0x89755c2d7a41005bull}, {0, 2, 37, 23, 0xaee15431c661b974ull}}},
-      {"mono.bmp", {{0, 2, 37, 23, 0xb4d3054e810c3348ull}, {0, 2, 37, 23, 0x3b5aec99eaeb303aull}, {0, 2, 37, 23, 0x16df782896e254a1ull}, {0, 2, 37, 23, 0xb4d3054e810c3348ull}, {0, 2, 37, 23, 0x3b5aec99eaeb303aull}}},
-      {"rgb555.bmp", {{-2, 2, 0, 0, 0x0000000000000000ull}, {0, 2, 37, 23, 0xa665f20c2660a2b3ull}, {0, 2, 37, 23, 0x2b5a319f4efe2659ull}, {-2, 2, 0, 0, 0x0000000000000000ull}, {0, 2, 37, 23, 0xa665f20c2660a2b3ull}}},
-      {"photo.jpg", {{0, 0, 37, 23, 0x6f50af0251d8ffc5ull}, {0, 0, 37, 23, 0xd94e70973ac7664aull}, {0, 0, 37, 23, 0x7d7636506f2cb882ull}, {0, 0, 37, 23, 0x6f50af0251d8ffc5ull}, {0, 0, 37, 23, 0xd94e70973ac7664aull}}},
-      {"progressive.jpg", {{0, 0, 37, 23, 0xd088cea01868065bull}, {0, 0, 37, 23, 0x6e59f5c3adca3142ull}, {0, 0, 37, 23, 0xe7a453ac0b95f0d6ull}, {0, 0, 37, 23, 0xd088cea01868065bull}, {0, 0, 37, 23, 0x6e59f5c3adca3142ull}}},
-      {"grey.jpg", {{0, 0, 37, 23, 0x8be07705c17207ffull}, {0, 0, 37, 23, 0x7495c10389a8c054ull}, {0, 0, 37, 23, 0x783a49f44a66251eull}, {0, 0, 37, 23, 0x8be07705c17207ffull}, {0, 0, 37, 23, 0x7495c10389a8c054ull}}},
-      {"photo.jng", {{0, 255, 37, 23, 0x31e5d6dfa08accaeull}, {0, 255, 37, 23, 0x7039bdcb1bf94f86ull}, {0, 255, 37, 23, 0x07e088bbad1009bdull}, {0, 255, 37, 23, 0x31e5d6dfa08accaeull}, {0, 255, 37, 23, 0x7039bdcb1bf94f86ull}}},
-      {"rgb.tif", {{0, 3, 37, 23, 0x2f2e49c15988127dull}, {0, 3, 37, 23, 0xfb4875a55005ef8full}, {0, 3, 37, 23, 0x706620686be6c3b2ull}, {0, 3, 37, 23, 0x2f2e49c15988127dull}, {0, 3, 37, 23, 0xfb4875a55005ef8full}}},
-      {"lzw.tif", {{0, 3, 37, 23, 0x2f2e49c15988127dull}, {0, 3, 37, 23, 0xfb4875a55005ef8full}, {0, 3, 37, 23, 0x706620686be6c3b2ull}, {0, 3, 37, 23, 0x2f2e49c15988127dull}, {0, 3, 37, 23, 0xfb4875a55005ef8full}}},
-      {"deflate.tif", {{0, 3, 37, 23, 0x2f2e49c15988127dull}, {0, 3, 37, 23, 0xfb4875a55005ef8full}, {0, 3, 37, 23, 0x706620686be6c3b2ull}, {0, 3, 37, 23, 0x2f2e49c15988127dull}, {0, 3, 37, 23, 0xfb4875a55005ef8full}}},
-      {"packbits.tif", {{0, 3, 37, 23, 0x2f2e49c15988127dull}, {0, 3, 37, 23, 0xfb4875a55005ef8full}, {0, 3, 37, 23, 0x706620686be6c3b2ull}, {0, 3, 37, 23, 0x2f2e49c15988127dull}, {0, 3, 37, 23, 0xfb4875a55005ef8full}}},
-      {"jpeg.tif", {{0, 3, 37, 23, 0x932ee608400d22f9ull}, {0, 3, 37, 23, 0x8bd2bf144a220836ull}, {0, 3, 37, 23, 0x8dae8a74818f0a17ull}, {0, 3, 37, 23, 0x932ee608400d22f9ull}, {0, 3, 37, 23, 0x8bd2bf144a220836ull}}},
-      {"rgba.tif", {{0, 3, 37, 23, 0x2f2e49c15988127dull}, {0, 3, 37, 23, 0xfb4875a55005ef8full}, {0, 3, 37, 23, 0x706620686be6c3b2ull}, {0, 3, 37, 23, 0x2f2e49c15988127dull}, {0, 3, 37, 23, 0xfb4875a55005ef8full}}},
-      {"cmyk.tif", {{0, 3, 37, 23, 0xd534811a4f2ae41aull}, {0, 3, 37, 23, 0xf761065ddce3841bull}, {0, 3, 37, 23, 0x00328d6a768d180eull}, {0, 3, 37, 23, 0xd534811a4f2ae41aull}, {0, 3, 37, 23, 0xf761065ddce3841bull}}},
-      {"palette.tif", {{0, 3, 37, 23, 0xc8c2ffcb94716f47ull}, {0, 3, 37, 23, 0x5d0564b4d79e7cf8ull}, {0, 3, 37, 23, 0x4c68ce7679e050c2ull}, {0, 3, 37, 23, 0xc8c2ffcb94716f47ull}, {0, 3, 37, 23, 0x5d0564b4d79e7cf8ull}}},
-      {"mono_fax.tif", {{0, 3, 37, 23, 0xb4d3054e810c3348ull}, {0, 3, 37, 23, 0x3b5aec99eaeb303aull}, {0, 3, 37, 23, 0x16df782896e254a1ull}, {0, 3, 37, 23, 0xb4d3054e810c3348ull}, {0, 3, 37, 23, 0x3b5aec99eaeb303aull}}},
-      {"grey16.tif", {{0, 3, 37, 23, 0x74bf9781abe3c43dull}, {0, 3, 37, 23, 0x51412612d4b001a0ull}, {0, 3, 37, 23, 0xe2744f0cfbb0c55aull}, {0, 3, 37, 23, 0x74bf9781abe3c43dull}, {0, 3, 37, 23, 0x51412612d4b001a0ull}}},
-      {"rgba16.tif", {{0, 3, 37, 23, 0xc8537be580ee02caull}, {0, 3, 37, 23, 0xa9a7e3072ddaf3fdull}, {0, 3, 37, 23, 0xafa63d95b1f9f786ull}, {0, 3, 37, 23, 0xc8537be580ee02caull}, {0, 3, 37, 23, 0xa9a7e3072ddaf3fdull}}},
-      {"float.tif", {{0, 3, 37, 23, 0x845822d1a82bb810ull}, {0, 3, 37, 23, 0x24e9add999bd713dull}, {0, 3, 37, 23, 0x788e628d1d92d062ull}, {0, 3, 37, 23, 0x845822d1a82bb810ull}, {0, 3, 37, 23, 0x24e9add999bd713dull}}},
-      {"rgbf.tif", {{-2, 3, 0, 0, 0x0000000000000000ull}, {0, 3, 37, 23, 0x31a840c831677443ull}, {0, 3, 37, 23, 0x930effd51b81af64ull}, {-2, 3, 0, 0, 0x0000000000000000ull}, {0, 3, 37, 23, 0x31a840c831677443ull}}},
-      {"logluv.tif", {{-2, 3, 0, 0, 0x0000000000000000ull}, {0, 3, 37, 23, 0x310c5ca303ebbe93ull}, {0, 3, 37, 23, 0x5d7e1d21ad7b2712ull}, {-2, 3, 0, 0, 0x0000000000000000ull}, {0, 3, 37, 23, 0x310c5ca303ebbe93ull}}},
-      {"rgb.tga", {{0, 4, 37, 23, 0x2f2e49c15988127dull}, {0, 4, 37, 23, 0xfb4875a55005ef8full}, {0, 4, 37, 23, 0x706620686be6c3b2ull}, {0, 4, 37, 23, 0x2f2e49c15988127dull}, {0, 4, 37, 23, 0xfb4875a55005ef8full}}},
-      {"rle.tga", {{0, 4, 37, 23, 0x2f2e49c15988127dull}, {0, 4, 37, 23, 0xfb4875a55005ef8full}, {0, 4, 37, 23, 0x706620686be6c3b2ull}, {0, 4, 37, 23, 0x2f2e49c15988127dull}, {0, 4, 37, 23, 0xfb4875a55005ef8full}}},
-      {"rgba.tga", {{0, 4, 37, 23, 0x2f2e49c15988127dull}, {0, 4, 37, 23, 0xfb4875a55005ef8full}, {0, 4, 37, 23, 0x706620686be6c3b2ull}, {0, 4, 37, 23, 0x2f2e49c15988127dull}, {0, 4, 37, 23, 0xfb4875a55005ef8full}}},
-      {"palette.tga", {{0, 4, 37, 23, 0xc8c2ffcb94716f47ull}, {0, 4, 37, 23, 0x5d0564b4d79e7cf8ull}, {0, 4, 37, 23, 0x4c68ce7679e050c2ull}, {0, 4, 37, 23, 0xc8c2ffcb94716f47ull}, {0, 4, 37, 23, 0x5d0564b4d79e7cf8ull}}},
-      {"palette.gif", {{0, 5, 37, 23, 0xc8c2ffcb94716f47ull}, {0, 5, 37, 23, 0x5d0564b4d79e7cf8ull}, {0, 5, 37, 23, 0x4c68ce7679e050c2ull}, {0, 5, 37, 23, 0xc8c2ffcb94716f47ull}, {0, 5, 37, 23, 0x5d0564b4d79e7cf8ull}}},
-      {"rgb.ppm", {{0, 255, 37, 23, 0x2f2e49c15988127dull}, {0, 255, 37, 23, 0xfb4875a55005ef8full}, {0, 255, 37, 23, 0x706620686be6c3b2ull}, {0, 255, 37, 23, 0x2f2e49c15988127dull}, {0, 255, 37, 23, 0xfb4875a55005ef8full}}},
-      {"rgb_raw.ppm", {{0, 255, 37, 23, 0x2f2e49c15988127dull}, {0, 255, 37, 23, 0xfb4875a55005ef8full}, {0, 255, 37, 23, 0x706620686be6c3b2ull}, {0, 255, 37, 23, 0x2f2e49c15988127dull}, {0, 255, 37, 23, 0xfb4875a55005ef8full}}},
-      {"grey.pgm", {{0, 255, 37, 23, 0xc8c2ffcb94716f47ull}, {0, 255, 37, 23, 0x5d0564b4d79e7cf8ull}, {0, 255, 37, 23, 0x4c68ce7679e050c2ull}, {0, 255, 37, 23, 0xc8c2ffcb94716f47ull}, {0, 255, 37, 23, 0x5d0564b4d79e7cf8ull}}},
-      {"grey_raw.pgm", {{0, 255, 37, 23, 0xc8c2ffcb94716f47ull}, {0, 255, 37, 23, 0x5d0564b4d79e7cf8ull}, {0, 255, 37, 23, 0x4c68ce7679e050c2ull}, {0, 255, 37, 23, 0xc8c2ffcb94716f47ull}, {0, 255, 37, 23, 0x5d0564b4d79e7cf8ull}}},
-      {"mono.pbm", {{0, 255, 37, 23, 0x540af242bcb471b1ull}, {0, 255, 37, 23, 0xe7122aa578c74473ull}, {0, 255, 37, 23, 0xfffefe54d647174bull}, {0, 255, 37, 23, 0x540af242bcb471b1ull}, {0, 255, 37, 23, 0xe7122aa578c74473ull}}},
-      {"mono_raw.pbm", {{0, 255, 37, 23, 0x6c517ef9b0eb3a05ull}, {0, 255, 37, 23, 0xcfa7cc16e8516e53ull}, {0, 255, 37, 23, 0xb92e83ea82671c5bull}, {0, 255, 37, 23, 0x6c517ef9b0eb3a05ull}, {0, 255, 37, 23, 0xcfa7cc16e8516e53ull}}},
-      {"palette.xpm", {{0, 255, 37, 23, 0xc8c2ffcb94716f47ull}, {0, 255, 37, 23, 0x5d0564b4d79e7cf8ull}, {0, 255, 37, 23, 0x4c68ce7679e050c2ull}, {0, 255, 37, 23, 0xc8c2ffcb94716f47ull}, {0, 255, 37, 23, 0x5d0564b4d79e7cf8ull}}},
-      {"mono.wbmp", {{0, 255, 37, 23, 0xb4d3054e810c3348ull}, {0, 255, 37, 23, 0x3b5aec99eaeb303aull}, {0, 255, 37, 23, 0x16df782896e254a1ull}, {-2, -7, 0, 0, 0x0000000000000000ull}, {-2, -7, 0, 0, 0x0000000000000000ull}}},
-      {"rgbf.hdr", {{-2, 255, 0, 0, 0x0000000000000000ull}, {0, 255, 37, 23, 0xf38da42c6b1c49aaull}, {0, 255, 37, 23, 0x5c05514b3b31a357ull}, {-2, 255, 0, 0, 0x0000000000000000ull}, {0, 255, 37, 23, 0xf38da42c6b1c49aaull}}},
-      {"rgbf.pfm", {{-2, 255, 0, 0, 0x0000000000000000ull}, {0, 255, 37, 23, 0x31a840c831677443ull}, {0, 255, 37, 23, 0x930effd51b81af64ull}, {-2, 255, 0, 0, 0x0000000000000000ull}, {0, 255, 37, 23, 0x31a840c831677443ull}}},
-      {"float.pfm", {{0, 255, 37, 23, 0x845822d1a82bb810ull}, {0, 255, 37, 23, 0x24e9add999bd713dull}, {0, 255, 37, 23, 0x788e628d1d92d062ull}, {0, 255, 37, 23, 0x845822d1a82bb810ull}, {0, 255, 37, 23, 0x24e9add999bd713dull}}},
-      {"half_zip.exr", {{-2, 255, 0, 0, 0x0000000000000000ull}, {0, 255, 37, 23, 0xb4da182337ea74b6ull}, {0, 255, 37, 23, 0xa6529add04aef1ebull}, {-2, 255, 0, 0, 0x0000000000000000ull}, {0, 255, 37, 23, 0xb4da182337ea74b6ull}}},
-      {"float_none.exr", {{-2, 255, 0, 0, 0x0000000000000000ull}, {0, 255, 37, 23, 0x31a840c831677443ull}, {0, 255, 37, 23, 0x930effd51b81af64ull}, {-2, 255, 0, 0, 0x0000000000000000ull}, {0, 255, 37, 23, 0x31a840c831677443ull}}},
-      {"half_piz.exr", {{-2, 255, 0, 0, 0x0000000000000000ull}, {0, 255, 37, 23, 0xb4da182337ea74b6ull}, {0, 255, 37, 23, 0xa6529add04aef1ebull}, {-2, 255, 0, 0, 0x0000000000000000ull}, {0, 255, 37, 23, 0xb4da182337ea74b6ull}}},
-      {"half_b44.exr", {{-2, 255, 0, 0, 0x0000000000000000ull}, {0, 255, 37, 23, 0xc8cd45fda961f6a2ull}, {0, 255, 37, 23, 0xd5bb13c41b69b006ull}, {-2, 255, 0, 0, 0x0000000000000000ull}, {0, 255, 37, 23, 0xc8cd45fda961f6a2ull}}},
-      {"float_pxr24.exr", {{-2, 255, 0, 0, 0x0000000000000000ull}, {0, 255, 37, 23, 0x1cef94ef5696044bull}, {0, 255, 37, 23, 0xa71cd93df29be3bcull}, {-2, 255, 0, 0, 0x0000000000000000ull}, {0, 255, 37, 23, 0x1cef94ef5696044bull}}},
-      {"rgbaf_zip.exr", {{-2, 255, 0, 0, 0x0000000000000000ull}, {0, 255, 37, 23, 0xaab8c7cacaa457e4ull}, {0, 255, 37, 23, 0xa6529add04aef1ebull}, {-2, 255, 0, 0, 0x0000000000000000ull}, {0, 255, 37, 23, 0xaab8c7cacaa457e4ull}}},
-      {"grey_float.exr", {{0, 255, 37, 23, 0x845822d1a82bb810ull}, {0, 255, 37, 23, 0x24e9add999bd713dull}, {0, 255, 37, 23, 0x788e628d1d92d062ull}, {0, 255, 37, 23, 0x845822d1a82bb810ull}, {0, 255, 37, 23, 0x24e9add999bd713dull}}},
-      {"lossy.webp", {{0, 255, 37, 23, 0x8e419eef4e00291bull}, {0, 255, 37, 23, 0x1a955e8ce5f3286eull}, {0, 255, 37, 23, 0xa241b827902f6b5eull}, {0, 255, 37, 23, 0x8e419eef4e00291bull}, {0, 255, 37, 23, 0x1a955e8ce5f3286eull}}},
-      {"lossless.webp", {{0, 255, 37, 23, 0x2f2e49c15988127dull}, {0, 255, 37, 23, 0xfb4875a55005ef8full}, {0, 255, 37, 23, 0x706620686be6c3b2ull}, {0, 255, 37, 23, 0x2f2e49c15988127dull}, {0, 255, 37, 23, 0xfb4875a55005ef8full}}},
-      {"rgb.ico", {{0, 255, 32, 32, 0xfb23f874ed624ebbull}, {0, 255, 32, 32, 0x2ed7903d82399b52ull}, {0, 255, 32, 32, 0xea4e6106929de7dcull}, {0, 255, 32, 32, 0xfb23f874ed624ebbull}, {0, 255, 32, 32, 0x2ed7903d82399b52ull}}},
-      {"rgba.ico", {{0, 255, 32, 32, 0xfb23f874ed624ebbull}, {0, 255, 32, 32, 0x2ed7903d82399b52ull}, {0, 255, 32, 32, 0xea4e6106929de7dcull}, {0, 255, 32, 32, 0xfb23f874ed624ebbull}, {0, 255, 32, 32, 0x2ed7903d82399b52ull}}},
-      {"rgb565.bmp", {{-2, 2, 0, 0, 0x0000000000000000ull}, {0, 2, 37, 23, 0x25440158d4661c49ull}, {0, 2, 37, 23, 0xeb58ce39dd359785ull}, {-2, 2, 0, 0, 0x0000000000000000ull}, {0, 2, 37, 23, 0x25440158d4661c49ull}}},
-      {"mono_16x12.xbm", {{0, 255, 16, 12, 0x6ea948e983f69b17ull}, {0, 255, 16, 12, 0xdbbaa19e63f84643ull}, {0, 255, 16, 12, 0x8cd45a3dcc7cc003ull}, {0, 255, 16, 12, 0x6ea948e983f69b17ull}, {0, 255, 16, 12, 0xdbbaa19e63f84643ull}}},
-      {"pal_16x12.pcx", {{-4, 255, 0, 0, 0x0000000000000000ull}, {-4, 255, 0, 0, 0x0000000000000000ull}, {-4, 255, 0, 0, 0x0000000000000000ull}, {-4, 255, 0, 0, 0x0000000000000000ull}, {-4, 255, 0, 0, 0x0000000000000000ull}}},
-      {"rgb.psd", {{0, 255, 37, 23, 0x2f2e49c15988127dull}, {0, 255, 37, 23, 0xfb4875a55005ef8full}, {0, 255, 37, 23, 0x706620686be6c3b2ull}, {0, 255, 37, 23, 0x2f2e49c15988127dull}, {0, 255, 37, 23, 0xfb4875a55005ef8full}}},
-      {"rgb16.psd", {{0, 255, 37, 23, 0xc8537be580ee02caull}, {0, 255, 37, 23, 0xa9a7e3072ddaf3fdull}, {0, 255, 37, 23, 0xafa63d95b1f9f786ull}, {0, 255, 37, 23, 0xc8537be580ee02caull}, {0, 255, 37, 23, 0xa9a7e3072ddaf3fdull}}},
-      {"rgb_16x12.dds", {{0, 255, 16, 12, 0x6c49a8de76598b73ull}, {0, 255, 16, 12, 0xf4dd0efefa19eb0aull}, {0, 255, 16, 12, 0xf2542481870dcc88ull}, {0, 255, 16, 12, 0x6c49a8de76598b73ull}, {0, 255, 16, 12, 0xf4dd0efefa19eb0aull}}},
-      {"rgb_16x12.j2k", {{0, 255, 16, 12, 0x6c49a8de76598b73ull}, {0, 255, 16, 12, 0xf4dd0efefa19eb0aull}, {0, 255, 16, 12, 0xf2542481870dcc88ull}, {0, 255, 16, 12, 0x6c49a8de76598b73ull}, {0, 255, 16, 12, 0xf4dd0efefa19eb0aull}}},
-      {"rgb_16x12.jp2", {{0, 255, 16, 12, 0x6c49a8de76598b73ull}, {0, 255, 16, 12, 0xf4dd0efefa19eb0aull}, {0, 255, 16, 12, 0xf2542481870dcc88ull}, {0, 255, 16, 12, 0x6c49a8de76598b73ull}, {0, 255, 16, 12, 0xf4dd0efefa19eb0aull}}},
-      {"rgb_16x12.pcx", {{-4, 255, 0, 0, 0x0000000000000000ull}, {-4, 255, 0, 0, 0x0000000000000000ull}, {-4, 255, 0, 0, 0x0000000000000000ull}, {-4, 255, 0, 0, 0x0000000000000000ull}, {-4, 255, 0, 0, 0x0000000000000000ull}}},
-      {"rgb_16x12.sgi", {{0, 255, 16, 12, 0x6c49a8de76598b73ull}, {0, 255, 16, 12, 0xf4dd0efefa19eb0aull}, {0, 255, 16, 12, 0xf2542481870dcc88ull}, {0, 255, 16, 12, 0x6c49a8de76598b73ull}, {0, 255, 16, 12, 0xf4dd0efefa19eb0aull}}},
-      {"rgba.psd", {{0, 255, 37, 23, 0x2f2e49c15988127dull}, {0, 255, 37, 23, 0xfb4875a55005ef8full}, {0, 255, 37, 23, 0x706620686be6c3b2ull}, {0, 255, 37, 23, 0x2f2e49c15988127dull}, {0, 255, 37, 23, 0xfb4875a55005ef8full}}},
-      {"rgbf.psd", {{-2, 255, 0, 0, 0x0000000000000000ull}, {0, 255, 37, 23, 0x31a840c831677443ull}, {0, 255, 37, 23, 0x930effd51b81af64ull}, {-2, 255, 0, 0, 0x0000000000000000ull}, {0, 255, 37, 23, 0x31a840c831677443ull}}},
-      {"gravel_512.png", {{0, 1, 512, 512, 0xe154ff25f3024b3cull}, {0, 1, 512, 512, 0x6a364b86a4e4b2a1ull}, {0, 1, 512, 512, 0xcfd52c2cb8a1914aull}, {0, 1, 512, 512, 0xe154ff25f3024b3cull}, {0, 1, 512, 512, 0x6a364b86a4e4b2a1ull}}},
-      {"brick_oblique_512.png", {{0, 1, 512, 512, 0xa12435572c618b44ull}, {0, 1, 512, 512, 0xcad4790691ceee02ull}, {0, 1, 512, 512, 0x80807ec82193cf04ull}, {0, 1, 512, 512, 0xa12435572c618b44ull}, {0, 1, 512, 512, 0xcad4790691ceee02ull}}},
-      {"ground_1024.png", {{0, 1, 1024, 1024, 0xd9d37e8bac08252dull}, {0, 1, 1024, 1024, 0xf3e745ed720b2b0bull}, {0, 1, 1024, 1024, 0xbd793e0bd391a5fdull}, {0, 1, 1024, 1024, 0xd9d37e8bac08252dull}, {0, 1, 1024, 1024, 0xf3e745ed720b2b0bull}}},
-      {"ground_normal16_1024.png", {{0, 1, 1024, 1024, 0xbd47a2937095dfa1ull}, {0, 1, 1024, 1024, 0xc4b103f49ef4e203ull}, {0, 1, 1024, 1024, 0x13d2446dedfc4a38ull}, {0, 1, 1024, 1024, 0xbd47a2937095dfa1ull}, {0, 1, 1024, 1024, 0xc4b103f49ef4e203ull}}},
-      {"forest_float32_1024x512.exr", {{-2, 255, 0, 0, 0x0000000000000000ull}, {0, 255, 1024, 512, 0x52e7e1af76362d22ull}, {0, 255, 1024, 512, 0xef6f4ae088bad8b9ull}, {-2, 255, 0, 0, 0x0000000000000000ull}, {0, 255, 1024, 512, 0x52e7e1af76362d22ull}}},
-      {"city_half_512x256.exr", {{-2, 255, 0, 0, 0x0000000000000000ull}, {0, 255, 512, 256, 0x4d347c30b6001ab5ull}, {0, 255, 512, 256, 0x7493150e1670eedaull}, {-2, 255, 0, 0, 0x0000000000000000ull}, {0, 255, 512, 256, 0x4d347c30b6001ab5ull}}},
-      {"chessboard_u16_be_200.tif", {{0, 3, 200, 200, 0xf9772b792ef622bbull}, {0, 3, 200, 200, 0xdea92001d152557full}, {0, 3, 200, 200, 0xdad98137fea525bbull}, {0, 3, 200, 200, 0xf9772b792ef622bbull}, {0, 3, 200, 200, 0xdea92001d152557full}}},
-      {"chessboard_u16_rgb_2pages_10.tif", {{-2, 3, 0, 0, 0x0000000000000000ull}, {-2, 3, 0, 0, 0x0000000000000000ull}, {-2, 3, 0, 0, 0x0000000000000000ull}, {-2, 3, 0, 0, 0x0000000000000000ull}, {-2, 3, 0, 0, 0x0000000000000000ull}}},
+      {"rgb.png", {{0, 1, 37, 23, 0x2f2e49c15988127dull}, {0, 1, 37, 23, 0xfb4875a55005ef8full}, {0, 1, 37, 23, 0x2f2e49c15988127dull}}},
+      {"rgba.png", {{0, 1, 37, 23, 0x2f2e49c15988127dull}, {0, 1, 37, 23, 0xfb4875a55005ef8full}, {0, 1, 37, 23, 0x2f2e49c15988127dull}}},
+      {"palette.png", {{0, 1, 37, 23, 0xc8c2ffcb94716f47ull}, {0, 1, 37, 23, 0x5d0564b4d79e7cf8ull}, {0, 1, 37, 23, 0xc8c2ffcb94716f47ull}}},
+      {"mono.png", {{0, 1, 37, 23, 0xb4d3054e810c3348ull}, {0, 1, 37, 23, 0x3b5aec99eaeb303aull}, {0, 1, 37, 23, 0xb4d3054e810c3348ull}}},
+      {"grey16.png", {{0, 1, 37, 23, 0x74bf9781abe3c43dull}, {0, 1, 37, 23, 0x51412612d4b001a0ull}, {0, 1, 37, 23, 0x74bf9781abe3c43dull}}},
+      {"rgb16.png", {{0, 1, 37, 23, 0xc8537be580ee02caull}, {0, 1, 37, 23, 0xa9a7e3072ddaf3fdull}, {0, 1, 37, 23, 0xc8537be580ee02caull}}},
+      {"rgba16.png", {{0, 1, 37, 23, 0xc8537be580ee02caull}, {0, 1, 37, 23, 0xa9a7e3072ddaf3fdull}, {0, 1, 37, 23, 0xc8537be580ee02caull}}},
+      {"rgb.bmp", {{0, 2, 37, 23, 0x2f2e49c15988127dull}, {0, 2, 37, 23, 0xfb4875a55005ef8full}, {0, 2, 37, 23, 0x2f2e49c15988127dull}}},
+      {"rgba.bmp", {{0, 2, 37, 23, 0x2f2e49c15988127dull}, {0, 2, 37, 23, 0xfb4875a55005ef8full}, {0, 2, 37, 23, 0x2f2e49c15988127dull}}},
+      {"palette.bmp", {{0, 2, 37, 23, 0xc8c2ffcb94716f47ull}, {0, 2, 37, 23, 0x5d0564b4d79e7cf8ull}, {0, 2, 37, 23, 0xc8c2ffcb94716f47ull}}},
+      {"palette_rle.bmp", {{-4, 2, 0, 0, 0x0000000000000000ull}, {-4, 2, 0, 0, 0x0000000000000000ull}, {-4, 2, 0, 0, 0x0000000000000000ull}}},
+      {"palette4.bmp", {{0, 2, 37, 23, 0x89755c2d7a41005bull}, {0, 2, 37, 23, 0xaee15431c661b974ull}, {0, 2, 37, 23, 0x89755c2d7a41005bull}}},
+      {"mono.bmp", {{0, 2, 37, 23, 0xb4d3054e810c3348ull}, {0, 2, 37, 23, 0x3b5aec99eaeb303aull}, {0, 2, 37, 23, 0xb4d3054e810c3348ull}}},
+      {"rgb555.bmp", {{0, 2, 37, 23, 0xf5ae30eb9d27848eull}, {0, 2, 37, 23, 0xf0fd2cedeee58013ull}, {0, 2, 37, 23, 0xf5ae30eb9d27848eull}}},
+      {"photo.jpg", {{0, 0, 37, 23, 0x6f50af0251d8ffc5ull}, {0, 0, 37, 23, 0xd94e70973ac7664aull}, {0, 0, 37, 23, 0x6f50af0251d8ffc5ull}}},
+      {"progressive.jpg", {{0, 0, 37, 23, 0xd088cea01868065bull}, {0, 0, 37, 23, 0x6e59f5c3adca3142ull}, {0, 0, 37, 23, 0xd088cea01868065bull}}},
+      {"grey.jpg", {{0, 0, 37, 23, 0x8be07705c17207ffull}, {0, 0, 37, 23, 0x7495c10389a8c054ull}, {0, 0, 37, 23, 0x8be07705c17207ffull}}},
+      {"photo.jng", {{0, 255, 37, 23, 0x31e5d6dfa08accaeull}, {0, 255, 37, 23, 0x7039bdcb1bf94f86ull}, {0, 255, 37, 23, 0x31e5d6dfa08accaeull}}},
+      {"rgb.tif", {{0, 3, 37, 23, 0x2f2e49c15988127dull}, {0, 3, 37, 23, 0xfb4875a55005ef8full}, {0, 3, 37, 23, 0x2f2e49c15988127dull}}},
+      {"lzw.tif", {{0, 3, 37, 23, 0x2f2e49c15988127dull}, {0, 3, 37, 23, 0xfb4875a55005ef8full}, {0, 3, 37, 23, 0x2f2e49c15988127dull}}},
+      {"deflate.tif", {{0, 3, 37, 23, 0x2f2e49c15988127dull}, {0, 3, 37, 23, 0xfb4875a55005ef8full}, {0, 3, 37, 23, 0x2f2e49c15988127dull}}},
+      {"packbits.tif", {{0, 3, 37, 23, 0x2f2e49c15988127dull}, {0, 3, 37, 23, 0xfb4875a55005ef8full}, {0, 3, 37, 23, 0x2f2e49c15988127dull}}},
+      {"jpeg.tif", {{0, 3, 37, 23, 0x932ee608400d22f9ull}, {0, 3, 37, 23, 0x8bd2bf144a220836ull}, {0, 3, 37, 23, 0x932ee608400d22f9ull}}},
+      {"rgba.tif", {{0, 3, 37, 23, 0x2f2e49c15988127dull}, {0, 3, 37, 23, 0xfb4875a55005ef8full}, {0, 3, 37, 23, 0x2f2e49c15988127dull}}},
+      {"cmyk.tif", {{0, 3, 37, 23, 0xd534811a4f2ae41aull}, {0, 3, 37, 23, 0xf761065ddce3841bull}, {0, 3, 37, 23, 0xd534811a4f2ae41aull}}},
+      {"palette.tif", {{0, 3, 37, 23, 0xc8c2ffcb94716f47ull}, {0, 3, 37, 23, 0x5d0564b4d79e7cf8ull}, {0, 3, 37, 23, 0xc8c2ffcb94716f47ull}}},
+      {"mono_fax.tif", {{0, 3, 37, 23, 0xb4d3054e810c3348ull}, {0, 3, 37, 23, 0x3b5aec99eaeb303aull}, {0, 3, 37, 23, 0xb4d3054e810c3348ull}}},
+      {"grey16.tif", {{0, 3, 37, 23, 0x74bf9781abe3c43dull}, {0, 3, 37, 23, 0x51412612d4b001a0ull}, {0, 3, 37, 23, 0x74bf9781abe3c43dull}}},
+      {"rgba16.tif", {{0, 3, 37, 23, 0xc8537be580ee02caull}, {0, 3, 37, 23, 0xa9a7e3072ddaf3fdull}, {0, 3, 37, 23, 0xc8537be580ee02caull}}},
+      {"float.tif", {{0, 3, 37, 23, 0x845822d1a82bb810ull}, {0, 3, 37, 23, 0x24e9add999bd713dull}, {0, 3, 37, 23, 0x845822d1a82bb810ull}}},
+      {"rgbf.tif", {{-2, 3, 0, 0, 0x0000000000000000ull}, {0, 3, 37, 23, 0x31a840c831677443ull}, {-2, 3, 0, 0, 0x0000000000000000ull}}},
+      {"logluv.tif", {{-2, 3, 0, 0, 0x0000000000000000ull}, {0, 3, 37, 23, 0x310c5ca303ebbe93ull}, {-2, 3, 0, 0, 0x0000000000000000ull}}},
+      {"rgb.tga", {{0, 4, 37, 23, 0x2f2e49c15988127dull}, {0, 4, 37, 23, 0xfb4875a55005ef8full}, {0, 4, 37, 23, 0x2f2e49c15988127dull}}},
+      {"rle.tga", {{0, 4, 37, 23, 0x2f2e49c15988127dull}, {0, 4, 37, 23, 0xfb4875a55005ef8full}, {0, 4, 37, 23, 0x2f2e49c15988127dull}}},
+      {"rgba.tga", {{0, 4, 37, 23, 0x2f2e49c15988127dull}, {0, 4, 37, 23, 0xfb4875a55005ef8full}, {0, 4, 37, 23, 0x2f2e49c15988127dull}}},
+      {"palette.tga", {{0, 4, 37, 23, 0xc8c2ffcb94716f47ull}, {0, 4, 37, 23, 0x5d0564b4d79e7cf8ull}, {0, 4, 37, 23, 0xc8c2ffcb94716f47ull}}},
+      {"palette.gif", {{0, 5, 37, 23, 0xc8c2ffcb94716f47ull}, {0, 5, 37, 23, 0x5d0564b4d79e7cf8ull}, {0, 5, 37, 23, 0xc8c2ffcb94716f47ull}}},
+      {"rgb.ppm", {{0, 255, 37, 23, 0x2f2e49c15988127dull}, {0, 255, 37, 23, 0xfb4875a55005ef8full}, {0, 255, 37, 23, 0x2f2e49c15988127dull}}},
+      {"rgb_raw.ppm", {{0, 255, 37, 23, 0x2f2e49c15988127dull}, {0, 255, 37, 23, 0xfb4875a55005ef8full}, {0, 255, 37, 23, 0x2f2e49c15988127dull}}},
+      {"grey.pgm", {{0, 255, 37, 23, 0xc8c2ffcb94716f47ull}, {0, 255, 37, 23, 0x5d0564b4d79e7cf8ull}, {0, 255, 37, 23, 0xc8c2ffcb94716f47ull}}},
+      {"grey_raw.pgm", {{0, 255, 37, 23, 0xc8c2ffcb94716f47ull}, {0, 255, 37, 23, 0x5d0564b4d79e7cf8ull}, {0, 255, 37, 23, 0xc8c2ffcb94716f47ull}}},
+      {"mono.pbm", {{0, 255, 37, 23, 0x540af242bcb471b1ull}, {0, 255, 37, 23, 0xe7122aa578c74473ull}, {0, 255, 37, 23, 0x540af242bcb471b1ull}}},
+      {"mono_raw.pbm", {{0, 255, 37, 23, 0x6c517ef9b0eb3a05ull}, {0, 255, 37, 23, 0xcfa7cc16e8516e53ull}, {0, 255, 37, 23, 0x6c517ef9b0eb3a05ull}}},
+      {"palette.xpm", {{0, 255, 37, 23, 0xc8c2ffcb94716f47ull}, {0, 255, 37, 23, 0x5d0564b4d79e7cf8ull}, {0, 255, 37, 23, 0xc8c2ffcb94716f47ull}}},
+      {"mono.wbmp", {{0, 255, 37, 23, 0xb4d3054e810c3348ull}, {0, 255, 37, 23, 0x3b5aec99eaeb303aull}, {-1, -7, 0, 0, 0x0000000000000000ull}}},
+      {"rgbf.hdr", {{-2, 255, 0, 0, 0x0000000000000000ull}, {0, 255, 37, 23, 0xf38da42c6b1c49aaull}, {-2, 255, 0, 0, 0x0000000000000000ull}}},
+      {"rgbf.pfm", {{-2, 255, 0, 0, 0x0000000000000000ull}, {0, 255, 37, 23, 0x31a840c831677443ull}, {-2, 255, 0, 0, 0x0000000000000000ull}}},
+      {"float.pfm", {{0, 255, 37, 23, 0x845822d1a82bb810ull}, {0, 255, 37, 23, 0x24e9add999bd713dull}, {0, 255, 37, 23, 0x845822d1a82bb810ull}}},
+      {"half_zip.exr", {{-2, 255, 0, 0, 0x0000000000000000ull}, {0, 255, 37, 23, 0xb4da182337ea74b6ull}, {-2, 255, 0, 0, 0x0000000000000000ull}}},
+      {"float_none.exr", {{-2, 255, 0, 0, 0x0000000000000000ull}, {0, 255, 37, 23, 0x31a840c831677443ull}, {-2, 255, 0, 0, 0x0000000000000000ull}}},
+      {"half_piz.exr", {{-2, 255, 0, 0, 0x0000000000000000ull}, {0, 255, 37, 23, 0xb4da182337ea74b6ull}, {-2, 255, 0, 0, 0x0000000000000000ull}}},
+      {"half_b44.exr", {{-2, 255, 0, 0, 0x0000000000000000ull}, {0, 255, 37, 23, 0xc8cd45fda961f6a2ull}, {-2, 255, 0, 0, 0x0000000000000000ull}}},
+      {"float_pxr24.exr", {{-2, 255, 0, 0, 0x0000000000000000ull}, {0, 255, 37, 23, 0x1cef94ef5696044bull}, {-2, 255, 0, 0, 0x0000000000000000ull}}},
+      {"rgbaf_zip.exr", {{-2, 255, 0, 0, 0x0000000000000000ull}, {0, 255, 37, 23, 0xaab8c7cacaa457e4ull}, {-2, 255, 0, 0, 0x0000000000000000ull}}},
+      {"grey_float.exr", {{0, 255, 37, 23, 0x845822d1a82bb810ull}, {0, 255, 37, 23, 0x24e9add999bd713dull}, {0, 255, 37, 23, 0x845822d1a82bb810ull}}},
+      {"lossy.webp", {{0, 255, 37, 23, 0x8e419eef4e00291bull}, {0, 255, 37, 23, 0x1a955e8ce5f3286eull}, {0, 255, 37, 23, 0x8e419eef4e00291bull}}},
+      {"lossless.webp", {{0, 255, 37, 23, 0x2f2e49c15988127dull}, {0, 255, 37, 23, 0xfb4875a55005ef8full}, {0, 255, 37, 23, 0x2f2e49c15988127dull}}},
+      {"rgb.ico", {{0, 255, 32, 32, 0xfb23f874ed624ebbull}, {0, 255, 32, 32, 0x2ed7903d82399b52ull}, {0, 255, 32, 32, 0xfb23f874ed624ebbull}}},
+      {"rgba.ico", {{0, 255, 32, 32, 0xfb23f874ed624ebbull}, {0, 255, 32, 32, 0x2ed7903d82399b52ull}, {0, 255, 32, 32, 0xfb23f874ed624ebbull}}},
+      {"rgb565.bmp", {{0, 2, 37, 23, 0xd298c097d887a3adull}, {0, 2, 37, 23, 0x4b28df5e5b40a9abull}, {0, 2, 37, 23, 0xd298c097d887a3adull}}},
+      {"mono_16x12.xbm", {{0, 255, 16, 12, 0x6ea948e983f69b17ull}, {0, 255, 16, 12, 0xdbbaa19e63f84643ull}, {0, 255, 16, 12, 0x6ea948e983f69b17ull}}},
+      {"pal_16x12.pcx", {{0, 255, 16, 12, 0xe817726a4b3e8340ull}, {0, 255, 16, 12, 0x5a8c1e3be8fb4ec3ull}, {0, 255, 16, 12, 0xe817726a4b3e8340ull}}},
+      {"rgb.psd", {{0, 255, 37, 23, 0x2f2e49c15988127dull}, {0, 255, 37, 23, 0xfb4875a55005ef8full}, {0, 255, 37, 23, 0x2f2e49c15988127dull}}},
+      {"rgb16.psd", {{0, 255, 37, 23, 0xc8537be580ee02caull}, {0, 255, 37, 23, 0xa9a7e3072ddaf3fdull}, {0, 255, 37, 23, 0xc8537be580ee02caull}}},
+      {"rgb_16x12.dds", {{0, 255, 16, 12, 0x6c49a8de76598b73ull}, {0, 255, 16, 12, 0xf4dd0efefa19eb0aull}, {0, 255, 16, 12, 0x6c49a8de76598b73ull}}},
+      {"rgb_16x12.j2k", {{0, 255, 16, 12, 0x6c49a8de76598b73ull}, {0, 255, 16, 12, 0xf4dd0efefa19eb0aull}, {0, 255, 16, 12, 0x6c49a8de76598b73ull}}},
+      {"rgb_16x12.jp2", {{0, 255, 16, 12, 0x6c49a8de76598b73ull}, {0, 255, 16, 12, 0xf4dd0efefa19eb0aull}, {0, 255, 16, 12, 0x6c49a8de76598b73ull}}},
+      {"rgb_16x12.pcx", {{0, 255, 16, 12, 0x6c49a8de76598b73ull}, {0, 255, 16, 12, 0xf4dd0efefa19eb0aull}, {0, 255, 16, 12, 0x6c49a8de76598b73ull}}},
+      {"rgb_16x12.sgi", {{0, 255, 16, 12, 0x6c49a8de76598b73ull}, {0, 255, 16, 12, 0xf4dd0efefa19eb0aull}, {0, 255, 16, 12, 0x6c49a8de76598b73ull}}},
+      {"rgba.psd", {{0, 255, 37, 23, 0x2f2e49c15988127dull}, {0, 255, 37, 23, 0xfb4875a55005ef8full}, {0, 255, 37, 23, 0x2f2e49c15988127dull}}},
+      {"rgbf.psd", {{-2, 255, 0, 0, 0x0000000000000000ull}, {0, 255, 37, 23, 0x31a840c831677443ull}, {-2, 255, 0, 0, 0x0000000000000000ull}}},
+      {"gravel_512.png", {{0, 1, 512, 512, 0xe154ff25f3024b3cull}, {0, 1, 512, 512, 0x6a364b86a4e4b2a1ull}, {0, 1, 512, 512, 0xe154ff25f3024b3cull}}},
+      {"brick_oblique_512.png", {{0, 1, 512, 512, 0xa12435572c618b44ull}, {0, 1, 512, 512, 0xcad4790691ceee02ull}, {0, 1, 512, 512, 0xa12435572c618b44ull}}},
+      {"ground_1024.png", {{0, 1, 1024, 1024, 0xd9d37e8bac08252dull}, {0, 1, 1024, 1024, 0xf3e745ed720b2b0bull}, {0, 1, 1024, 1024, 0xd9d37e8bac08252dull}}},
+      {"ground_normal16_1024.png", {{0, 1, 1024, 1024, 0xbd47a2937095dfa1ull}, {0, 1, 1024, 1024, 0xc4b103f49ef4e203ull}, {0, 1, 1024, 1024, 0xbd47a2937095dfa1ull}}},
+      {"forest_float32_1024x512.exr", {{-2, 255, 0, 0, 0x0000000000000000ull}, {0, 255, 1024, 512, 0x52e7e1af76362d22ull}, {-2, 255, 0, 0, 0x0000000000000000ull}}},
+      {"city_half_512x256.exr", {{-2, 255, 0, 0, 0x0000000000000000ull}, {0, 255, 512, 256, 0x4d347c30b6001ab5ull}, {-2, 255, 0, 0, 0x0000000000000000ull}}},
+      {"chessboard_u16_be_200.tif", {{0, 3, 200, 200, 0xf9772b792ef622bbull}, {0, 3, 200, 200, 0xdea92001d152557full}, {0, 3, 200, 200, 0xf9772b792ef622bbull}}},
+      {"chessboard_u16_rgb_2pages_10.tif", {{-2, 3, 0, 0, 0x0000000000000000ull}, {-2, 3, 0, 0, 0x0000000000000000ull}, {-2, 3, 0, 0, 0x0000000000000000ull}}},
 };
 
 uint64_t PixelHash(const TBitmap3& image) {
@@ -128,13 +132,13 @@ uint64_t PixelHash(const TBitmap3& image) {
   return hash;
 }
 
-std::string Describe(const char* name, const TLoaded (&ways)[5]) {
+std::string Describe(const char* name, const TLoaded (&ways)[3]) {
   std::string line = std::string("{\"") + name + "\", {";
-  for (int way = 0; way < 5; ++way) {
+  for (int way = 0; way < 3; ++way) {
     char text[96];
     std::snprintf(text, sizeof text, "{%d, %d, %u, %u, 0x%016llxull}%s", ways[way].result, ways[way].format,
                   ways[way].width, ways[way].height, static_cast<unsigned long long>(ways[way].hash),
-                  way < 4 ? ", " : "}},");
+                  way < 2 ? ", " : "}},");
     line += text;
   }
   return line;
@@ -156,8 +160,8 @@ TEST(ImageFileFormats, EveryFormatLoadsAsRecorded) {
     ASSERT_FALSE(sample.bytes.empty()) << sample.name;
     const std::string path = (folder / sample.name).string();
     std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(sample.bytes.data()), sample.bytes.size());
-    TLoaded loaded[5];
-    for (int way = 0; way < 5; ++way) {
+    TLoaded loaded[3];
+    for (int way = 0; way < 3; ++way) {
       const std::unique_ptr<TBitmap3> image(NewBitmap3(kWayTypes[way]));
       int format = -7;
       const int result = kWayFromMemory[way] ? image->LoadFromMemory(sample.bytes.data(), sample.bytes.size(), 0, &format)
@@ -166,7 +170,7 @@ TEST(ImageFileFormats, EveryFormatLoadsAsRecorded) {
                                 : TLoaded{result, format, 0, 0, 0};
     }
     bool same = true;
-    for (int way = 0; way < 5; ++way) same = same && loaded[way] == kExpected[i].ways[way];
+    for (int way = 0; way < 3; ++way) same = same && loaded[way] == kExpected[i].ways[way];
     EXPECT_TRUE(same) << "recorded " << Describe(kExpected[i].name, kExpected[i].ways) << "\n   loaded "
                       << Describe(sample.name.c_str(), loaded);
   }

@@ -37,6 +37,10 @@ std::string GetInstallationFolder() {
   return beside;
 }
 
+std::string GetHelperProgramFolder() {
+  return (std::filesystem::path(GetInstallationFolder()) / ".." / ".." / "libexec" / "quiltora").lexically_normal();
+}
+
 std::string GetApplicationDataFolder() {
   std::string folder = Environment("XDG_CONFIG_HOME");
   if (!folder.empty()) return folder;

@@ -10,6 +10,10 @@
 // install prefix's share/quiltora when that exists, else the one beside the file.
 std::string GetInstallationFolder();
 
+// The folder of the helper programs installed with Quiltora: libexec/quiltora beside the
+// installation folder's share/quiltora (the build folder has the same layout).
+std::string GetHelperProgramFolder();
+
 // The user's application-data folder: $XDG_CONFIG_HOME when set and not empty,
 // else $HOME/.config. Empty when neither variable is set.
 std::string GetApplicationDataFolder();

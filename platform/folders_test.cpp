@@ -51,6 +51,11 @@ TEST(Folders, FolderBesideTheProgramComesBeforeTheConfiguredPrefix) {
   EXPECT_EQ(std::filesystem::canonical(GetInstallationFolder()), std::filesystem::canonical(besideTests));
 }
 
+TEST(Folders, HelperProgramsLieBesideTheInstalledData) {
+  ScopedEnvironment base("QUILTORA_BASE_DIR", "/opt/quiltora/share/quiltora");
+  EXPECT_EQ(GetHelperProgramFolder(), "/opt/quiltora/libexec/quiltora");
+}
+
 TEST(Folders, ApplicationDataFolder) {
   {
     ScopedEnvironment config("XDG_CONFIG_HOME", "/tmp/cfg");

@@ -1,7 +1,7 @@
-// The bytes of an image file, from disk or from memory, handed to FreeImage through
-// its handle I/O. A read that runs past the end delivers what there is, fills the
-// rest of the reader's buffer with zeros and is counted: a decoder then neither
-// works on stale memory nor passes a cut file off as a whole one.
+// The bytes of an image file, from an open file or from memory, handed to FreeImage
+// through its handle I/O. A read that runs past the end delivers what there is and is
+// counted; it writes nothing beyond the bytes it delivers, since a decoder may name a
+// length larger than its buffer, unless told that the decoder's lengths are its buffers'.
 #pragma once
 
 #include <FreeImage.h>
@@ -17,17 +17,22 @@ class TImageFileSource {
   TImageFileSource(const TImageFileSource&) = delete;
   TImageFileSource& operator=(const TImageFileSource&) = delete;
 
-  // False when the file cannot be opened or its size cannot be had.
-  bool OpenFile(const char* utf8Path);
+  // Takes over fd; false when it is no regular file or its size cannot be had.
+  bool OpenDescriptor(int fd);
   // Borrows the bytes: the caller keeps them alive while this source is used.
   void OpenMemory(const void* data, size_t byteCount);
 
   // The I/O table and handle to pass to FreeImage's *FromHandle calls.
   FreeImageIO* Io() { return &io_; }
   fi_handle Handle() { return this; }
+  uint64_t Size() const { return size_; }
 
   // Back to the first byte, with the counts of reads past the end cleared.
   void Rewind();
+  // Whether a read past the end fills the rest of its buffer with zeros, so that the
+  // decoder does not go on with the buffer's old bytes: only for decoders whose every
+  // read names the length of their own buffer.
+  void PadShortReads(bool pad) { pad_ = pad; }
   // Reads since the last Rewind that asked for bytes past the end: those that got
   // some of their bytes, and those that got none (they began at or after the end).
   uint32_t PartReads() const { return partReads_; }
@@ -35,7 +40,12 @@ class TImageFileSource {
   // Reads since the last Rewind that asked for no bytes at all.
   uint32_t ZeroLengthReads() const { return zeroLengthReads_; }
 
+  // Up to count bytes from offset, for checks of the file's own: neither the position
+  // nor the counts change. Returns the bytes read.
+  size_t ReadAt(uint64_t offset, void* into, size_t count);
+
  private:
+  uint64_t Fetch(uint64_t offset, void* into, uint64_t count);
   static unsigned Read(void* buffer, unsigned size, unsigned count, fi_handle handle);
   static unsigned Write(void* buffer, unsigned size, unsigned count, fi_handle handle);
   static int Seek(fi_handle handle, long offset, int origin);
@@ -50,4 +60,5 @@ class TImageFileSource {
   uint32_t partReads_ = 0;
   uint32_t emptyReads_ = 0;
   uint32_t zeroLengthReads_ = 0;
+  bool pad_ = false;
 };

@@ -1,6 +1,7 @@
-#include "imaging/image_file_source.h"
+#include "imaging/decoder/image_file_source.h"
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstring>
 #include <limits>
@@ -9,12 +10,16 @@ TImageFileSource::~TImageFileSource() {
   if (file_ != nullptr) std::fclose(file_);
 }
 
-bool TImageFileSource::OpenFile(const char* utf8Path) {
-  file_ = std::fopen(utf8Path, "rb");
-  if (file_ == nullptr) return false;
+bool TImageFileSource::OpenDescriptor(int fd) {
+  file_ = fdopen(fd, "rb");
+  if (file_ == nullptr) {
+    close(fd);
+    return false;
+  }
   struct stat info{};
   if (fstat(fileno(file_), &info) != 0 || !S_ISREG(info.st_mode)) return false;
   size_ = static_cast<uint64_t>(info.st_size);
+  filePosition_ = std::numeric_limits<uint64_t>::max();  // wherever the descriptor stands: seek first
   return true;
 }
 
@@ -28,6 +33,28 @@ void TImageFileSource::Rewind() {
   partReads_ = emptyReads_ = zeroLengthReads_ = 0;
 }
 
+uint64_t TImageFileSource::Fetch(uint64_t offset, void* into, uint64_t count) {
+  const uint64_t available = offset < size_ ? size_ - offset : 0;
+  uint64_t got = count < available ? count : available;
+  if (got == 0) return 0;
+  if (file_ == nullptr) {
+    std::memcpy(into, memory_ + offset, got);
+    return got;
+  }
+  // The stream is moved only when a seek left it elsewhere: seeking drops its buffer.
+  if (filePosition_ != offset && fseeko(file_, static_cast<off_t>(offset), SEEK_SET) != 0) {
+    filePosition_ = std::numeric_limits<uint64_t>::max();
+    return 0;
+  }
+  got = std::fread(into, 1, got, file_);
+  filePosition_ = offset + got;
+  return got;
+}
+
+size_t TImageFileSource::ReadAt(uint64_t offset, void* into, size_t count) {
+  return static_cast<size_t>(Fetch(offset, into, count));
+}
+
 unsigned TImageFileSource::Read(void* buffer, unsigned size, unsigned count, fi_handle handle) {
   auto& self = *static_cast<TImageFileSource*>(handle);
   const uint64_t wanted = static_cast<uint64_t>(size) * count;
@@ -35,27 +62,11 @@ unsigned TImageFileSource::Read(void* buffer, unsigned size, unsigned count, fi_
     ++self.zeroLengthReads_;
     return 0;
   }
-  const uint64_t available = self.position_ < self.size_ ? self.size_ - self.position_ : 0;
-  uint64_t got = wanted < available ? wanted : available;
-  if (got > 0) {
-    if (self.file_ != nullptr) {
-      // The stream is moved only when a seek left it elsewhere: seeking drops its buffer.
-      if (self.filePosition_ != self.position_ &&
-          fseeko(self.file_, static_cast<off_t>(self.position_), SEEK_SET) != 0) {
-        got = 0;
-        self.filePosition_ = std::numeric_limits<uint64_t>::max();
-      } else {
-        got = std::fread(buffer, 1, got, self.file_);
-        self.filePosition_ = self.position_ + got;
-      }
-    } else {
-      std::memcpy(buffer, self.memory_ + self.position_, got);
-    }
-  }
+  const uint64_t got = self.Fetch(self.position_, buffer, wanted);
   self.position_ += got;
   if (got < wanted) {
-    std::memset(static_cast<uint8_t*>(buffer) + got, 0, wanted - got);
     ++(got == 0 ? self.emptyReads_ : self.partReads_);
+    if (self.pad_) std::memset(static_cast<uint8_t*>(buffer) + got, 0, wanted - got);
   }
   return static_cast<unsigned>(got / size);
 }

@@ -1,0 +1,267 @@
+#include "imaging/decoder/image_decoding.h"
+
+#include <tiffio.h>
+
+#include <cstdarg>
+#include <cstring>
+
+#include "imaging/decoder/free_image_dib.h"
+#include "imaging/decoder/pixel_data_extent.h"
+
+namespace {
+
+// Errors FreeImage's decoders have reported since the counts were last cleared, and the
+// TIFF library's reports about pixel data: its errors outside the reading of tags and
+// directories (damaged metadata is no damaged picture), and its decoders' warnings (a
+// strip that does not make its rows).
+int g_decoderMessages = 0;
+int g_tiffPixelReports = 0;
+
+void CountDecoderMessage(FREE_IMAGE_FORMAT, const char*) { ++g_decoderMessages; }
+
+void CountTiffError(const char* module, const char*, va_list) {
+  const char* name = module != nullptr ? module : "";
+  if (std::strstr(name, "Directory") == nullptr && std::strstr(name, "Tag") == nullptr &&
+      std::strstr(name, "Field") == nullptr)
+    ++g_tiffPixelReports;
+}
+
+void CountTiffWarning(const char* module, const char*, va_list) {
+  if (module != nullptr && std::strstr(module, "Decode") != nullptr) ++g_tiffPixelReports;
+}
+
+FREE_IMAGE_TYPE TypeOf(const TDib& dib) { return FreeImage_GetImageType(dib.Get()); }
+unsigned BitsOf(const TDib& dib) { return FreeImage_GetBPP(dib.Get()); }
+
+// Whether the decoder ran out of file. Most decoders ask for exactly the bytes they
+// need, so any read past the end means the file was cut. The JPEG decoder fills a
+// buffer ahead of its need: there it takes a read that gets no byte. The TGA and PCX
+// decoders fill blocks ahead of their need too, but go on with a block's old bytes when
+// the file ends: their pixel data is measured instead (pixel_data_extent.h). The JPEG 2000
+// and camera-raw decoders read on to the end of whole files: only their own checks apply.
+bool ReadPastTheEnd(FREE_IMAGE_FORMAT fif, const TImageFileSource& source) {
+  switch (fif) {
+    case FIF_J2K:
+    case FIF_JP2:
+    case FIF_RAW:
+    case FIF_TARGA:
+    case FIF_PCX:
+      return false;
+    case FIF_JPEG:
+      return source.EmptyReads() > 0;
+    default:
+      return source.EmptyReads() > 0 || source.PartReads() > 0;
+  }
+}
+
+bool TooLarge(FIBITMAP* dib) {
+  return FreeImage_GetWidth(dib) > kMaxImageSide || FreeImage_GetHeight(dib) > kMaxImageSide;
+}
+
+// Decodes the source (result 0 and the image, or a failure code and null). A decoder
+// error is damage when the file's header could be read first (else the file may simply
+// be of a kind FreeImage cannot decode) or when the decoder still returned an image.
+FIBITMAP* Decode(TImageFileSource& source, FREE_IMAGE_FORMAT fif, int flags, TDecodeOutput& output,
+                 int& result) {
+  result = 0;
+  g_decoderMessages = g_tiffPixelReports = 0;
+  uint64_t declaredPixels = uint64_t{kMaxImageSide} * kMaxImageSide;
+  bool headerRead = false;
+  if (FreeImage_FIFSupportsNoPixels(fif)) {
+    source.Rewind();
+    TDib header(FreeImage_LoadFromHandle(fif, source.Io(), source.Handle(), flags | FIF_LOAD_NOPIXELS));
+    if (ReadPastTheEnd(fif, source)) result = kLoadDamaged;
+    else if (header.Get() != nullptr && TooLarge(header.Get())) result = kLoadTooLarge;
+    if (result != 0) return nullptr;
+    headerRead = header.Get() != nullptr;
+    if (headerRead) declaredPixels = uint64_t{FreeImage_GetWidth(header.Get())} * FreeImage_GetHeight(header.Get());
+  }
+  output.ExpectPixels(declaredPixels);
+  source.Rewind();
+  TDib decoded(FreeImage_LoadFromHandle(fif, source.Io(), source.Handle(), flags));
+  const bool damaged = ReadPastTheEnd(fif, source) || g_tiffPixelReports > 0 ||
+                       (g_decoderMessages > 0 && (headerRead || decoded.Get() != nullptr)) ||
+                       (decoded.Get() != nullptr && !PixelDataFits(fif, source));
+  if (damaged) result = kLoadDamaged;
+  else if (decoded.Get() == nullptr) result = -2;
+  else if (TooLarge(decoded.Get())) result = kLoadTooLarge;
+  return result == 0 ? decoded.Release() : nullptr;
+}
+
+// A palettised bitmap becomes 32-bit when it has transparency, else 24-bit; a 16-bit
+// (5-5-5 or 5-6-5) bitmap becomes 24-bit.
+bool ExpandToRgb(TDib& dib) {
+  if (TypeOf(dib) != FIT_BITMAP || (BitsOf(dib) > 8 && BitsOf(dib) != 16)) return true;
+  return dib.Replace(FreeImage_GetTransparencyCount(dib.Get()) != 0 && BitsOf(dib) <= 8
+                         ? FreeImage_ConvertTo32Bits(dib.Get())
+                         : FreeImage_ConvertTo24Bits(dib.Get()));
+}
+
+// Bytes from one pixel to the next in a FreeImage row.
+unsigned PixelStepOf(FIBITMAP* dib) { return FreeImage_GetLine(dib) / FreeImage_GetWidth(dib); }
+
+// 24 or 32 bits per pixel, from any layout FreeImage can bring to a standard bitmap.
+int ConvertForRgb8(TDib& dib) {
+  if (!ExpandToRgb(dib)) return -3;
+  if (BitsOf(dib) == 64 && !dib.Replace(FreeImage_ConvertTo32Bits(dib.Get()))) return -3;
+  if (BitsOf(dib) == 48 && !dib.Replace(FreeImage_ConvertTo24Bits(dib.Get()))) return -3;
+  if (TypeOf(dib) != FIT_BITMAP) {
+    if (!dib.Replace(FreeImage_ConvertToType(dib.Get(), FIT_BITMAP, TRUE)) || TypeOf(dib) != FIT_BITMAP)
+      return -2;
+    if (BitsOf(dib) <= 8 && !dib.Replace(FreeImage_ConvertTo24Bits(dib.Get()))) return -3;
+  }
+  return BitsOf(dib) == 24 || BitsOf(dib) == 32 ? 0 : -2;
+}
+
+int SendRgb8(TDib& dib, TDecodeOutput& output) {
+  const int converted = ConvertForRgb8(dib);
+  if (converted != 0) return converted;
+  FIBITMAP* in = dib.Get();
+  const uint32_t width = FreeImage_GetWidth(in), height = FreeImage_GetHeight(in);
+  auto* pixels = static_cast<uint8_t*>(output.Pixels(width, height));
+  if (pixels == nullptr) return -3;
+  const unsigned step = PixelStepOf(in);
+  for (uint32_t y = 0; y < height; ++y) {
+    const BYTE* from = FreeImage_GetScanLine(in, static_cast<int>(height - 1 - y));
+    uint8_t* out = pixels + size_t{y} * width * 3;
+    for (uint32_t x = 0; x < width; ++x, from += step, out += 3) {
+      out[0] = from[FI_RGBA_RED];
+      out[1] = from[FI_RGBA_GREEN];
+      out[2] = from[FI_RGBA_BLUE];
+    }
+  }
+  return 0;
+}
+
+// 16-bit RGBA as 16-bit RGB (alpha dropped); false when the image cannot be had.
+bool DropAlpha16(TDib& dib) {
+  FIBITMAP* in = dib.Get();
+  const unsigned width = FreeImage_GetWidth(in), height = FreeImage_GetHeight(in);
+  FIBITMAP* rgb = FreeImage_AllocateT(FIT_RGB16, static_cast<int>(width), static_cast<int>(height));
+  if (rgb == nullptr) return false;
+  const BYTE* fromRow = FreeImage_GetBits(in);
+  BYTE* toRow = FreeImage_GetBits(rgb);
+  for (unsigned y = 0; y < height; ++y, fromRow += FreeImage_GetPitch(in), toRow += FreeImage_GetPitch(rgb)) {
+    const auto* from = reinterpret_cast<const FIRGBA16*>(fromRow);
+    auto* to = reinterpret_cast<FIRGB16*>(toRow);
+    for (unsigned x = 0; x < width; ++x) to[x] = FIRGB16{from[x].red, from[x].green, from[x].blue};
+  }
+  return dib.Replace(rgb);
+}
+
+// Colour as FIT_RGBF or FIT_RGBAF, grey as FIT_FLOAT or raw integer samples.
+int ConvertForRgbFloat(TDib& dib) {
+  if (!ExpandToRgb(dib)) return -3;
+  if (TypeOf(dib) == FIT_RGBA16 && !DropAlpha16(dib)) return -3;
+  const FREE_IMAGE_TYPE colourType = TypeOf(dib);
+  const bool colour = (colourType == FIT_BITMAP && (BitsOf(dib) == 24 || BitsOf(dib) == 32)) ||
+                      colourType == FIT_RGB16 || colourType == FIT_RGBF || colourType == FIT_RGBAF;
+  if (colour && !dib.Replace(FreeImage_ConvertToRGBF(dib.Get()))) return -3;
+  const FREE_IMAGE_TYPE type = TypeOf(dib);
+  // Integer grey samples are read raw: FreeImage's own float conversion of 16-bit
+  // grey divides by 65535, where (v + offset) / range is wanted.
+  const bool rawGrey = type == FIT_UINT16 || type == FIT_INT16 || type == FIT_UINT32 || type == FIT_INT32;
+  if (type != FIT_RGBF && type != FIT_RGBAF && !rawGrey) {
+    if (!dib.Replace(FreeImage_ConvertToType(dib.Get(), FIT_FLOAT, TRUE)) || TypeOf(dib) != FIT_FLOAT) return -2;
+  }
+  return 0;
+}
+
+// Grey samples of type S: (v + offset) / range limited to 0..1 (NaN gives 0), in all
+// three channels.
+template <class S>
+void GreyRowToFloat(const BYTE* samples, uint32_t width, double offset, double range, float* out) {
+  const S* from = reinterpret_cast<const S*>(samples);
+  for (uint32_t x = 0; x < width; ++x, out += 3) {
+    double v = (static_cast<double>(from[x]) + offset) / range;
+    v = v > 0.0 ? v : 0.0;  // NaN too
+    v = v < 1.0 ? v : 1.0;
+    out[0] = out[1] = out[2] = static_cast<float>(v);
+  }
+}
+
+int SendRgbFloat(TDib& dib, TDecodeOutput& output) {
+  const int converted = ConvertForRgbFloat(dib);
+  if (converted != 0) return converted;
+  FIBITMAP* in = dib.Get();
+  const FREE_IMAGE_TYPE type = TypeOf(dib);
+  const uint32_t width = FreeImage_GetWidth(in), height = FreeImage_GetHeight(in);
+  auto* pixels = static_cast<float*>(output.Pixels(width, height));
+  if (pixels == nullptr) return -3;
+  const unsigned step = PixelStepOf(in) / sizeof(float);
+  for (uint32_t y = 0; y < height; ++y) {
+    const BYTE* from = FreeImage_GetScanLine(in, static_cast<int>(height - 1 - y));
+    float* out = pixels + size_t{y} * width * 3;
+    switch (type) {
+      case FIT_UINT16:
+        GreyRowToFloat<uint16_t>(from, width, 0.0, 65536.0, out);
+        break;
+      case FIT_INT16:
+        GreyRowToFloat<int16_t>(from, width, 32768.0, 65536.0, out);
+        break;
+      case FIT_UINT32:
+        GreyRowToFloat<uint32_t>(from, width, 0.0, 4294967295.0, out);
+        break;
+      case FIT_INT32:
+        GreyRowToFloat<int32_t>(from, width, 2147483648.0, 4294967295.0, out);
+        break;
+      case FIT_RGBF:
+      case FIT_RGBAF: {
+        const float* pixel = reinterpret_cast<const float*>(from);
+        for (uint32_t x = 0; x < width; ++x, pixel += step) std::memcpy(out + 3 * size_t{x}, pixel, 3 * sizeof(float));
+        break;
+      }
+      default:
+        GreyRowToFloat<float>(from, width, 0.0, 1.0, out);
+        break;
+    }
+  }
+  return 0;
+}
+
+}  // namespace
+
+TFileFormat FileFormatOf(FREE_IMAGE_FORMAT fif) {
+  switch (fif) {
+    case FIF_JPEG:
+      return TFileFormat{kFormatJPEG, JPEG_ACCURATE};
+    case FIF_PNG:
+      return TFileFormat{kFormatPNG, PNG_IGNOREGAMMA};
+    case FIF_BMP:
+      return TFileFormat{kFormatBMP, 0};
+    case FIF_TIFF:
+      return TFileFormat{kFormatTIFF, 0};
+    case FIF_TARGA:
+      return TFileFormat{kFormatTGA, 0};
+    case FIF_GIF:
+      return TFileFormat{kFormatGIF, 0};
+    default:
+      return TFileFormat{kFormatOther, 0};
+  }
+}
+
+int DecodeImageFile(TImageFileSource& source, const TDecodeRequest& request, TDecodeOutput& output) {
+  try {
+    FreeImage_SetOutputMessage(CountDecoderMessage);
+    TIFFSetErrorHandler(CountTiffError);
+    TIFFSetWarningHandler(CountTiffWarning);
+    source.Rewind();
+    FREE_IMAGE_FORMAT fif = FreeImage_GetFileTypeFromHandle(source.Io(), source.Handle(), 0);
+    // Formats without a signature are known by their file's name alone.
+    const bool knownByName = fif == FIF_UNKNOWN && !request.fromMemory;
+    if (knownByName) fif = static_cast<FREE_IMAGE_FORMAT>(request.formatByName);
+    if (fif == FIF_UNKNOWN || !FreeImage_FIFSupportsReading(fif)) return -1;
+    const TFileFormat file = FileFormatOf(fif);
+    output.Format(file.code);
+    // OpenEXR takes a short read for a whole one and would go on with stale bytes for ever.
+    source.PadShortReads(fif == FIF_EXR);
+    int result = 0;
+    TDib decoded(Decode(source, fif, file.loadFlags, output, result));
+    // Content that nothing recognised and that its name's format cannot decode is no image.
+    if (result == -2 && knownByName) return -1;
+    if (result != 0 || request.target == kDecodeOnly) return result;
+    return request.target == kDecodeRgbFloat ? SendRgbFloat(decoded, output) : SendRgb8(decoded, output);
+  } catch (...) {
+    return kLoadDamaged;
+  }
+}

@@ -1,0 +1,43 @@
+// Decoding one image file with FreeImage into 8-bit or float RGB rows: the work of the
+// decoder program's worker (decoder_server.h), which runs it on files that may be damaged
+// or hostile. The format comes from the content, else from the file's name; each format
+// is decoded with its own flags; a size above kMaxImageSide is refused before any pixel
+// buffer is made where the format can tell its size first, else once decoded; a file
+// whose decoder runs out of bytes, or returns an image after reporting an error, is
+// damaged; any pixel layout FreeImage gives is converted to the target's.
+#pragma once
+
+#include <FreeImage.h>
+
+#include <cstddef>
+#include <cstdint>
+
+#include "imaging/decoder/decoder_protocol.h"
+#include "imaging/decoder/image_file_source.h"
+#include "imaging/image_types.h"
+
+struct TFileFormat {
+  TImageFileFormat code;
+  int loadFlags;
+};
+
+// The format code and load flags FreeImage's format stands for.
+TFileFormat FileFormatOf(FREE_IMAGE_FORMAT fif);
+
+// Where a decode's findings go.
+class TDecodeOutput {
+ public:
+  virtual ~TDecodeOutput() = default;
+  // The format is known to be readable.
+  virtual void Format(TImageFileFormat code) = 0;
+  // The decode may now need memory for this many pixels: the size the file declares, or
+  // the largest allowed where the format cannot tell its size before decoding.
+  virtual void ExpectPixels(uint64_t pixelCount) = 0;
+  // The image is decoded and converted: the buffer for its width x height pixels (rows
+  // top-down, no padding), or null (the decode then ends with -3).
+  virtual void* Pixels(uint32_t width, uint32_t height) = 0;
+};
+
+// Decodes source for request's target and returns the load result (0, -1, -2, -3,
+// kLoadDamaged, kLoadTooLarge). An exception from the library is kLoadDamaged.
+int DecodeImageFile(TImageFileSource& source, const TDecodeRequest& request, TDecodeOutput& output);
