@@ -78,7 +78,7 @@ void LimitMemory(uint64_t bytes) {
 // with the server copies it. Filling pages in one step is far cheaper, so a worker fills
 // in its mappings while it waits for its request (not the vast shadow memory of a
 // sanitizer build), takes all of its memory from one heap that it never gives back, and
-// fills in the heap a decode will need once the size is known.
+// fills in the heap a decode will need once the file has declared its size.
 void PopulateMappings() {
   FILE* maps = std::fopen("/proc/self/maps", "r");
   if (maps == nullptr) return;
@@ -142,10 +142,11 @@ class TWorkerOutput : public TDecodeOutput {
   }
 
   void Format(TImageFileFormat code) override { Send(kReportFormat, code); }
-  void ExpectPixels(uint64_t pixelCount) override {
+  void ExpectPixels(uint64_t pixelCount, bool declared) override {
     LimitMemory(baseMemory_ + kMemoryPerPixel * pixelCount);
-    // The decoded image and its conversion, about.
-    PrepareHeap((channelBytes_ == 1 ? 4 : 16) * pixelCount);
+    // The decoded image and its conversion, about; never for the largest size a file that
+    // declares none might have, which would fill gigabytes for a small file.
+    if (declared) PrepareHeap((channelBytes_ == 1 ? 4 : 16) * pixelCount);
   }
   void* Pixels(uint32_t width, uint32_t height) override {
     const size_t bytes = size_t{width} * height * 3 * channelBytes_;

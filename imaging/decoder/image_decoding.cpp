@@ -76,7 +76,7 @@ FIBITMAP* Decode(TImageFileSource& source, FREE_IMAGE_FORMAT fif, int flags, TDe
     headerRead = header.Get() != nullptr;
     if (headerRead) declaredPixels = uint64_t{FreeImage_GetWidth(header.Get())} * FreeImage_GetHeight(header.Get());
   }
-  output.ExpectPixels(declaredPixels);
+  output.ExpectPixels(declaredPixels, headerRead);
   source.Rewind();
   TDib decoded(FreeImage_LoadFromHandle(fif, source.Io(), source.Handle(), flags));
   const bool damaged = ReadPastTheEnd(fif, source) || g_tiffPixelReports > 0 ||

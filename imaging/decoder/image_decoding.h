@@ -30,9 +30,9 @@ class TDecodeOutput {
   virtual ~TDecodeOutput() = default;
   // The format is known to be readable.
   virtual void Format(TImageFileFormat code) = 0;
-  // The decode may now need memory for this many pixels: the size the file declares, or
-  // the largest allowed where the format cannot tell its size before decoding.
-  virtual void ExpectPixels(uint64_t pixelCount) = 0;
+  // The decode may now need memory for this many pixels: the size the file declares
+  // (declared), or the largest allowed where the format cannot tell its size before decoding.
+  virtual void ExpectPixels(uint64_t pixelCount, bool declared) = 0;
   // The image is decoded and converted: the buffer for its width x height pixels (rows
   // top-down, no padding), or null (the decode then ends with -3).
   virtual void* Pixels(uint32_t width, uint32_t height) = 0;

@@ -20,7 +20,10 @@ namespace {
 class TRecordedOutput : public TDecodeOutput {
  public:
   void Format(TImageFileFormat code) override { formats.push_back(code); }
-  void ExpectPixels(uint64_t pixelCount) override { expected.push_back(pixelCount); }
+  void ExpectPixels(uint64_t pixelCount, bool isDeclared) override {
+    expected.push_back(pixelCount);
+    declared.push_back(isDeclared);
+  }
   void* Pixels(uint32_t width, uint32_t height) override {
     pixels.assign(size_t{width} * height * 3, 0xAB);
     return pixels.data();
@@ -28,6 +31,7 @@ class TRecordedOutput : public TDecodeOutput {
 
   std::vector<TImageFileFormat> formats;
   std::vector<uint64_t> expected;
+  std::vector<bool> declared;
   std::vector<uint8_t> pixels;
 };
 
@@ -46,6 +50,7 @@ TEST(ImageDecoding, ReportsTheFormatTheDeclaredSizeAndThePixelsTopRowFirst) {
   ASSERT_EQ(Decode(png, kDecodeRgb8, output), 0);
   EXPECT_EQ(output.formats, std::vector<TImageFileFormat>{kFormatPNG});
   EXPECT_EQ(output.expected, std::vector<uint64_t>{15});
+  EXPECT_EQ(output.declared, std::vector<bool>{true});
   ASSERT_EQ(output.pixels.size(), 45u);
   EXPECT_EQ(output.pixels[3 * 4 + 1], static_cast<uint8_t>(SamplePicture(4, 0, 1) * 255));
   EXPECT_EQ(output.pixels[3 * (2 * 5) + 0], static_cast<uint8_t>(SamplePicture(0, 2, 0) * 255));
@@ -58,6 +63,7 @@ TEST(ImageDecoding, ReportsTheFormatTheDeclaredSizeAndThePixelsTopRowFirst) {
   TRecordedOutput gif;
   ASSERT_EQ(Decode(EncodeDib(MakeSampleDib(FIT_BITMAP, 8, 5, 3), FIF_GIF), kDecodeRgb8, gif), 0);
   EXPECT_EQ(gif.expected, std::vector<uint64_t>{uint64_t{kMaxImageSide} * kMaxImageSide});
+  EXPECT_EQ(gif.declared, std::vector<bool>{false});
 }
 
 // Runs work in a child process and returns its exit code, or -1 when it has not ended
