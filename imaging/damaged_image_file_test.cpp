@@ -55,20 +55,6 @@ TBytes Sample(const std::string& name) {
   return {};
 }
 
-void PutLittle(TBytes& bytes, size_t at, uint32_t value, int byteCount) {
-  for (int i = 0; i < byteCount; ++i) bytes.at(at + i) = static_cast<uint8_t>(value >> (8 * i));
-}
-
-void PutBig(TBytes& bytes, size_t at, uint32_t value, int byteCount) {
-  for (int i = 0; i < byteCount; ++i) bytes.at(at + i) = static_cast<uint8_t>(value >> (8 * (byteCount - 1 - i)));
-}
-
-uint32_t LittleAt(const TBytes& bytes, size_t at, int byteCount) {
-  uint32_t value = 0;
-  for (int i = byteCount - 1; i >= 0; --i) value = (value << 8) | bytes.at(at + i);
-  return value;
-}
-
 size_t Find(const TBytes& bytes, const TBytes& pattern) {
   const auto at = std::search(bytes.begin(), bytes.end(), pattern.begin(), pattern.end());
   return at == bytes.end() ? std::string::npos : static_cast<size_t>(at - bytes.begin());
@@ -218,14 +204,7 @@ std::string Describe(const TThreeWays& ways) {
 // Files that crash FreeImage's decoders (heap overflows, a wild write): the process goes
 // on, and a good file loads right after.
 TEST_F(DamagedImageFileThreeWays, FilesThatCrashTheDecoderAreDamagedAndTheProcessGoesOn) {
-  const TBytes psd = ReadFileBytes(std::string(QUILTORA_TESTDATA_DIR) + "/formats/rgb.psd");
-  TBytes wide = psd;
-  PutBig(wide, 18, 0xFFFFFFFFu, 4);  // the width
-  TBytes icon = Sample("rgb.ico");
-  PutLittle(icon, LittleAt(icon, 18, 4) + 14, 16384, 2);  // the bitmap header's bits per pixel
-  const std::pair<const char*, TBytes> cases[] = {
-      {"cut.psd", Cut(psd, 2039)}, {"wide.psd", wide}, {"deep.ico", icon}};
-  for (const auto& [name, bytes] : cases) {
+  for (const auto& [name, bytes] : FilesThatCrashTheDecoder(QUILTORA_TESTDATA_DIR)) {
     const TThreeWays ways = LoadThreeWays(name, bytes);
     EXPECT_TRUE(ways.All(kLoadDamaged)) << name << ": " << Describe(ways);
   }
@@ -241,14 +220,15 @@ TEST_F(DamagedImageFileThreeWays, FilesThatRunAwayInTheDecoderAreDamaged) {
   TBytes attribute = {0x76, 0x2F, 0x31, 0x01, 0x02, 0x00, 0x00, 0x00};
   for (const char c : std::string("note\0zzzz\0", 10)) attribute.push_back(static_cast<uint8_t>(c));
   attribute.resize(attribute.size() + 4 + 64, 0);
-  PutLittle(attribute, 18, 0x7FFFFFF0u, 4);
+  PutNumber(attribute, 18, 0x7FFFFFF0u, 4, false);
   const TThreeWays ways = LoadThreeWays("attribute.exr", attribute);
   EXPECT_TRUE(ways.All(kLoadDamaged)) << Describe(ways);
 }
 
 // Files whose pixel data ends before their declared size, which the decoders fill out and
 // pass off as whole: a width raised to 16384 in a TIFF (every compression the samples
-// have), a JPEG and a PSD; a TGA and a PCX cut inside their last row.
+// have), a JPEG, a PSD, a GIF and a JPEG 2000 codestream; a TGA and a PCX cut inside their
+// last row.
 TEST_F(DamagedImageFileThreeWays, PixelDataEndingEarlyIsDamaged) {
   std::vector<std::pair<std::string, TBytes>> cases;
   for (TSampleFile& sample : SampleFilesOfEveryFormat(QUILTORA_TESTDATA_DIR)) {
@@ -257,16 +237,26 @@ TEST_F(DamagedImageFileThreeWays, PixelDataEndingEarlyIsDamaged) {
       size_t at = Find(sample.bytes, {0x00, 0x01, 0x03, 0x00, 0x01, 0x00, 0x00, 0x00});
       if (at == std::string::npos) at = Find(sample.bytes, {0x00, 0x01, 0x04, 0x00, 0x01, 0x00, 0x00, 0x00});
       ASSERT_NE(at, std::string::npos) << sample.name;
-      PutLittle(sample.bytes, at + 8, 16384, sample.bytes[at + 2] == 3 ? 2 : 4);
+      PutNumber(sample.bytes, at + 8, 16384, sample.bytes[at + 2] == 3 ? 2 : 4, false);
       cases.emplace_back("wide_" + sample.name, sample.bytes);
     } else if (sample.name == "photo.jpg" || sample.name == "progressive.jpg") {
       size_t at = Find(sample.bytes, {0xFF, 0xC0});
       if (at == std::string::npos) at = Find(sample.bytes, {0xFF, 0xC2});
       ASSERT_NE(at, std::string::npos) << sample.name;
-      PutBig(sample.bytes, at + 7, 16384, 2);  // the frame header's width
+      PutNumber(sample.bytes, at + 7, 16384, 2, true);  // the frame header's width
       cases.emplace_back("wide_" + sample.name, sample.bytes);
     } else if (sample.name == "rgb.psd") {
-      PutBig(sample.bytes, 18, 16384, 4);
+      PutNumber(sample.bytes, 18, 16384, 4, true);
+      cases.emplace_back("wide_" + sample.name, sample.bytes);
+    } else if (sample.name == "palette.gif") {
+      // The screen's and the image descriptor's width.
+      const size_t at = Find(sample.bytes, {0x2C, 0x00, 0x00, 0x00, 0x00});
+      ASSERT_NE(at, std::string::npos);
+      PutNumber(sample.bytes, 6, 16384, 2, false);
+      PutNumber(sample.bytes, at + 5, 16384, 2, false);
+      cases.emplace_back("wide_" + sample.name, sample.bytes);
+    } else if (sample.name == "rgb_16x12.j2k") {
+      PutNumber(sample.bytes, 8, 16384, 4, true);  // the SIZ segment's width
       cases.emplace_back("wide_" + sample.name, sample.bytes);
     } else if (sample.name == "rgb.tga" || sample.name == "rle.tga" || sample.name == "rgb_16x12.pcx") {
       // The TGA samples end with the 26-byte footer; the PCX with its last row.
@@ -277,7 +267,7 @@ TEST_F(DamagedImageFileThreeWays, PixelDataEndingEarlyIsDamaged) {
       cases.emplace_back("palette_cut_" + sample.name, Cut(sample.bytes, sample.bytes.size() - 100));
     }
   }
-  EXPECT_EQ(cases.size(), 24u);
+  EXPECT_EQ(cases.size(), 26u);
   for (const auto& [name, bytes] : cases) {
     const TThreeWays ways = LoadThreeWays(name, bytes);
     EXPECT_TRUE(ways.All(kLoadDamaged)) << name << ": " << Describe(ways);

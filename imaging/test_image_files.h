@@ -40,6 +40,12 @@ inline TFileBytes EncodeDib(FIBITMAP* dib, FREE_IMAGE_FORMAT fif, int flags = 0)
   return bytes;
 }
 
+// Writes value as byteCount bytes at the offset, in either byte order.
+inline void PutNumber(TFileBytes& bytes, size_t at, uint32_t value, int byteCount, bool bigEndian) {
+  for (int i = 0; i < byteCount; ++i)
+    bytes.at(at + i) = static_cast<uint8_t>(value >> (8 * (bigEndian ? byteCount - 1 - i : i)));
+}
+
 // A picture of smooth ramps under a little fixed noise (so that no format squeezes it to
 // nothing): channel c of pixel (x, y) from the top, 0..1.
 inline double SamplePicture(int x, int y, int c) {
@@ -199,4 +205,21 @@ inline std::vector<TSampleFile> SampleFilesOfEveryFormat(const std::string& test
   std::sort(stored.begin(), stored.end());
   for (const auto& path : stored) samples.push_back({path.filename().string(), ReadFileBytes(path.string())});
   return samples;
+}
+
+// Files that crash FreeImage's own decoders (heap overflows, a wild write), made from the
+// samples: a PSD cut inside its pixel data, a PSD whose width is 0xFFFFFFFF, and an icon
+// whose bitmap header claims 16384 bits per pixel.
+inline std::vector<TSampleFile> FilesThatCrashTheDecoder(const std::string& testdataFolder) {
+  const TFileBytes psd = ReadFileBytes(testdataFolder + "/formats/rgb.psd");
+  TFileBytes wide = psd;
+  PutNumber(wide, 18, 0xFFFFFFFFu, 4, true);
+  TFileBytes icon;
+  for (TSampleFile& sample : SampleFilesOfEveryFormat(testdataFolder))
+    if (sample.name == "rgb.ico") icon = sample.bytes;
+  // The first directory entry's offset of its bitmap, then the bit count 14 bytes into that.
+  const uint32_t bitmapAt = icon.at(18) | (uint32_t{icon.at(19)} << 8) | (uint32_t{icon.at(20)} << 16) |
+                            (uint32_t{icon.at(21)} << 24);
+  PutNumber(icon, bitmapAt + 14, 16384, 2, false);
+  return {{"cut.psd", TFileBytes(psd.begin(), psd.begin() + 2039)}, {"wide.psd", wide}, {"deep.ico", icon}};
 }

@@ -1,6 +1,7 @@
 #include "imaging/decoder/pixel_data_extent.h"
 
 #include <cstring>
+#include <vector>
 
 namespace {
 
@@ -156,6 +157,119 @@ bool PhotoshopDataFits(TImageFileSource& source) {
   return true;
 }
 
+// The first image of a GIF: its descriptor's size, then its LZW codes in sub-blocks, walked
+// for the number of pixels they make (the decoder fills what they do not make with the
+// background). Only the lengths of the code table's strings are kept.
+bool GifDataFits(TImageFileSource& source) {
+  uint8_t screen[13];
+  if (source.ReadAt(0, screen, sizeof screen) != sizeof screen || std::memcmp(screen, "GIF", 3) != 0) return true;
+  TByteWalker data(source, sizeof screen);
+  if ((screen[10] & 0x80u) != 0 && !data.Skip(3u << ((screen[10] & 7u) + 1))) return false;
+  uint8_t byte = 0;
+  // Extensions (each a label and sub-blocks) up to the first image descriptor.
+  const auto skipSubBlocks = [&data] {
+    uint8_t size;
+    do {
+      if (!data.Next(size) || !data.Skip(size)) return false;
+    } while (size != 0);
+    return true;
+  };
+  for (;;) {
+    if (!data.Next(byte)) return false;
+    if (byte == 0x2C) break;
+    if (byte != 0x21) return true;  // the trailer, or what the decoder will judge
+    if (!data.Next(byte) || !skipSubBlocks()) return false;
+  }
+  uint8_t descriptor[9];
+  for (uint8_t& b : descriptor)
+    if (!data.Next(b)) return false;
+  const uint64_t needed = uint64_t{Little16(descriptor + 4)} * Little16(descriptor + 6);
+  if ((descriptor[8] & 0x80u) != 0 && !data.Skip(3u << ((descriptor[8] & 7u) + 1))) return false;
+  uint8_t minimumBits;
+  if (!data.Next(minimumBits)) return false;
+  if (minimumBits < 2 || minimumBits > 11) return true;
+  const uint32_t clear = 1u << minimumBits, end = clear + 1;
+  uint16_t lengths[4096];
+  for (uint32_t i = 0; i < clear; ++i) lengths[i] = 1;
+  uint32_t codeBits = minimumBits + 1u, next = clear + 2, previous = 4096;
+  uint32_t bits = 0, bitCount = 0, blockLeft = 0;
+  uint64_t made = 0;
+  while (made < needed) {
+    while (bitCount < codeBits) {
+      if (blockLeft == 0 && (!data.Next(byte) || (blockLeft = byte) == 0)) return false;
+      if (!data.Next(byte)) return false;
+      --blockLeft;
+      bits |= uint32_t{byte} << bitCount;
+      bitCount += 8;
+    }
+    const uint32_t code = bits & ((1u << codeBits) - 1u);
+    bits >>= codeBits;
+    bitCount -= codeBits;
+    if (code == clear) {
+      codeBits = minimumBits + 1u;
+      next = clear + 2;
+      previous = 4096;
+      continue;
+    }
+    if (code == end) return false;
+    uint32_t length;
+    if (previous == 4096) {
+      if (code >= clear) return false;
+      length = 1;
+    } else {
+      if (code > next) return false;
+      length = code == next ? lengths[previous] + 1u : lengths[code];
+      if (next < 4096) {
+        lengths[next] = static_cast<uint16_t>(lengths[previous] + 1u);
+        if (++next == (1u << codeBits) && codeBits < 12) ++codeBits;
+      }
+    }
+    made += length;
+    previous = code;
+  }
+  return true;
+}
+
+// A JPEG 2000 codestream: the image and tile grid of its SIZ segment, then tile-parts, each
+// led by a SOT segment that gives its length. Every tile of the grid must have a tile-part,
+// and no tile-part may run past the end; the decoder leaves missing tiles empty.
+bool Jpeg2000DataFits(TImageFileSource& source) {
+  uint8_t header[40];
+  if (source.ReadAt(0, header, sizeof header) != sizeof header || Big16(header) != 0xFF4F || Big16(header + 2) != 0xFF51)
+    return true;
+  const uint64_t width = Big32(header + 8), height = Big32(header + 12);
+  const uint64_t tileWidth = Big32(header + 24), tileHeight = Big32(header + 28);
+  const uint64_t tileX = Big32(header + 32), tileY = Big32(header + 36);
+  if (tileWidth == 0 || tileHeight == 0 || width <= tileX || height <= tileY) return true;
+  const uint64_t tiles = ((width - tileX + tileWidth - 1) / tileWidth) * ((height - tileY + tileHeight - 1) / tileHeight);
+  if (tiles > 65535) return false;
+  std::vector<bool> present(tiles, false);
+  uint64_t found = 0;
+  // The main header's segments from SIZ on, each a marker and a length that counts itself.
+  uint64_t at = 2;
+  uint8_t segment[12];
+  for (;;) {
+    if (source.ReadAt(at, segment, 4) != 4 || segment[0] != 0xFF) return false;
+    if (segment[1] == 0x90) break;
+    at += 2 + Big16(segment + 2);
+  }
+  // Tile-parts: SOT, its length (10), the tile's index, the tile-part's length from the SOT
+  // on (0: up to the end of the codestream).
+  for (;;) {
+    if (source.ReadAt(at, segment, 12) != 12 || Big16(segment) != 0xFF90) return false;
+    const uint64_t tile = Big16(segment + 4), length = Big32(segment + 6);
+    if (tile >= tiles) return false;
+    if (!present[tile]) ++found;
+    present[tile] = true;
+    if (length == 0) break;
+    at += length;
+    if (at > source.Size()) return false;
+    uint8_t marker[2];
+    if (source.ReadAt(at, marker, 2) != 2 || Big16(marker) != 0xFF90) break;
+  }
+  return found == tiles;
+}
+
 }  // namespace
 
 bool PixelDataFits(FREE_IMAGE_FORMAT fif, TImageFileSource& source) {
@@ -166,6 +280,10 @@ bool PixelDataFits(FREE_IMAGE_FORMAT fif, TImageFileSource& source) {
       return PcxDataFits(source);
     case FIF_PSD:
       return PhotoshopDataFits(source);
+    case FIF_GIF:
+      return GifDataFits(source);
+    case FIF_J2K:
+      return Jpeg2000DataFits(source);
     default:
       return true;
   }
