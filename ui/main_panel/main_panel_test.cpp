@@ -17,6 +17,8 @@
 #include "material/allocation_probe.h"
 #include "ui/main_panel/main_panel_test_host.h"
 #include "ui/test_support/modal_hooks.h"
+// After the toolkit's headers: FreeImage.h defines _WINDOWS_, which they take for Windows.
+#include "imaging/test_image_files.h"
 
 namespace {
 
@@ -170,6 +172,50 @@ TEST(MainPanel, ABadClipboardBitmapIsRefusedWithItsReasonAndNoToolkitMessage) {
   EXPECT_EQ(script.boxes[0].caption, "Error Loading Texture");
   EXPECT_TRUE(script.boxes[0].text.StartsWith("Could not load image from clipboard\n")) << script.boxes[0].text;
   EXPECT_EQ(host.Texture()->GetWidth(), width);
+}
+
+// Files that crash the image library are refused with the load-failure message, as a texture
+// and as seeds, and change nothing: the program goes on and loads the next file.
+TEST(MainPanel, FilesThatCrashTheImageLibraryAreRefusedAndTheNextFileLoads) {
+  const std::string folder = guitest::TemporaryFolder();
+  wxArrayString hostile;
+  for (const TSampleFile& file : FilesThatCrashTheDecoder(QUILTORA_TESTDATA_DIR)) {
+    const std::string path = folder + "/" + file.name;
+    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(file.bytes.data()), file.bytes.size());
+    hostile.Add(path);
+  }
+  PanelHost host(1);
+  const uint32_t width = host.Texture()->GetWidth();
+  ModalScript script;
+  for (const wxString& path : hostile) {
+    script.files.push_back({path, 0});
+    host.panel->LoadTexture("");
+  }
+  ASSERT_EQ(script.boxes.size(), hostile.size());
+  for (size_t i = 0; i < hostile.size(); ++i) {
+    EXPECT_EQ(script.boxes[i].caption, "Error Loading Texture");
+    EXPECT_EQ(script.boxes[i].text, "Could not load image file:\n \n" + hostile[i] + "\nDamaged or incomplete file");
+  }
+  EXPECT_EQ(host.Texture()->GetWidth(), width);
+  EXPECT_TRUE(host.panel->GetTextureFilePath().empty());
+
+  script.boxes.clear();
+  host.TextureTab()->AddSeedFiles(hostile);
+  ASSERT_EQ(script.boxes.size(), hostile.size());
+  for (size_t i = 0; i < hostile.size(); ++i) {
+    EXPECT_EQ(script.boxes[i].caption, "Error loading seed image");
+    EXPECT_EQ(script.boxes[i].text, "Could not load image file:\n" + hostile[i] + "\nDamaged or incomplete file");
+  }
+  EXPECT_EQ(host.TextureTab()->seeds.count, 0u);
+
+  host.panel->LoadTextureFile(TestPhoto("ground_1024.png"));
+  EXPECT_EQ(host.Texture()->GetWidth(), 1024u);
+  EXPECT_EQ(host.window->GetTitle(), "Quiltora (1024x1024)");
+  wxArrayString seed;
+  seed.Add(TestPhoto("gravel_512.png"));
+  host.TextureTab()->AddSeedFiles(seed);
+  EXPECT_EQ(host.TextureTab()->seeds.count, 1u);
+  guitest::SaveScreenshot(host.window, "main_panel_after_hostile_files");
 }
 
 TEST(MainPanel, TextureSavesAndLoadsBackInEveryFormat) {

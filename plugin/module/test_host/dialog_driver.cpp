@@ -169,7 +169,8 @@ class ScriptRun : public wxTimer {
 
   // Starts a step; returns what went wrong, or "".
   std::string Begin(const Step& step) {
-    if (step.verb == "seed") {
+    if (step.verb == "seed" || step.verb == "refused-seed") {
+      boxesAtBegin_ = Driver::Get().boxes.size();
       wxWindow* tab = wxWindow::FindWindowById(kTextureTabId, dialog_);
       wxWindow* target = tab ? tab->GetParent() : nullptr;
       auto* drop = target ? dynamic_cast<wxFileDropTarget*>(target->GetDropTarget()) : nullptr;
@@ -212,6 +213,7 @@ class ScriptRun : public wxTimer {
       wxWindow* del = wxWindow::FindWindowById(kDeleteSeedId, dialog_);
       return del != nullptr && del->IsEnabled();
     }
+    if (step.verb == "refused-seed") return Driver::Get().boxes.size() > boxesAtBegin_;
     if (step.verb == "generate") return LabelOf(dialog_, kGenerateId) != "Abort";
     if (step.verb == "screenshot") {
       // A few turns of the event loop first, so that changed controls are painted.
@@ -232,6 +234,7 @@ class ScriptRun : public wxTimer {
   size_t index_ = 0;
   bool begun_ = false;
   int settlePolls_ = 0;
+  size_t boxesAtBegin_ = 0;
   Clock::time_point deadline_;
 };
 

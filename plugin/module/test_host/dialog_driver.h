@@ -11,6 +11,7 @@
 //
 // Script: steps separated by ';', each a verb and maybe one argument:
 //   seed PATH          drop the file on the texture tab; wait until the seed is listed
+//   refused-seed PATH  drop the file on the texture tab; wait until a message box tells why not
 //   generate           press Generate (290); wait until the generation has ended
 //   start-generation   press Generate; go on as soon as it runs
 //   screenshot NAME    save the dialog's client area as screenshots/NAME.png

@@ -2,6 +2,7 @@
 // mode ended without Done, Done after a generation, and the dialog ended while a generation
 // runs.
 #include <dirent.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -14,9 +15,11 @@
 #include <vector>
 
 #include <cstring>
+#include <filesystem>
 
 #include <gtest/gtest.h>
 
+#include "imaging/test_image_files.h"
 #include "plugin/module/test_host/host_document.h"
 #include "plugin/module/test_host/host_test_helpers.h"
 
@@ -170,6 +173,39 @@ TEST(PluginDone, WritesANewTilingTextureStraightIntoTheHostsRows) {
   EXPECT_EQ(document.host.acquired, 0);
   EXPECT_EQ(host_test::DialogTitles(driver), std::vector<std::string>{"Quiltora (160x100)"});
   EXPECT_EQ(driver.MessageBoxCount(), 0);
+}
+
+// Seed files that crash the image library are refused with the load-failure message; the
+// filter goes on inside the host and a good seed makes the texture that Done hands back.
+TEST(PluginDone, SeedFilesThatCrashTheImageLibraryAreRefusedAndTheFilterGoesOn) {
+  const DriverLibrary& driver = FreshDriver();
+  const Photo photo = LoadTestPhoto("brick_oblique_512.png");
+  ASSERT_GT(photo.width, 0);
+  HostDocument document(photo, {host::kModeRGB, false, 160, 120, {10, 0, 110, 160}, 0, false});
+  char pattern[] = "/tmp/quiltora_host_hostile_XXXXXX";
+  ASSERT_NE(mkdtemp(pattern), nullptr);
+  std::string script;
+  std::vector<std::string> paths;
+  for (const TSampleFile& file : FilesThatCrashTheDecoder(QUILTORA_TESTDATA_DIR)) {
+    paths.push_back(std::string(pattern) + "/" + file.name);
+    std::ofstream(paths.back(), std::ios::binary)
+        .write(reinterpret_cast<const char*>(file.bytes.data()), std::streamsize(file.bytes.size()));
+    script += "refused-seed " + paths.back() + "; ";
+  }
+  driver.SetScript((script + "seed " + TestPhotoPath("gravel_512.png") +
+                    "; generate; screenshot plugin_host_after_hostile_seeds; done").c_str());
+  const host_test::HostOrderResults results = RunInHostOrder(Plugin(), document.Record());
+  std::filesystem::remove_all(pattern);
+  EXPECT_EQ(results.proceed, 0);
+  EXPECT_STREQ(driver.Failures(), "");
+  const std::vector<host_test::SeenBox> boxes = host_test::MessageBoxes(driver);
+  ASSERT_EQ(boxes.size(), paths.size());
+  for (size_t i = 0; i < boxes.size(); ++i) {
+    EXPECT_EQ(boxes[i].caption, "Error loading seed image");
+    EXPECT_EQ(boxes[i].text, "Could not load image file:\n" + paths[i] + "\nDamaged or incomplete file");
+  }
+  EXPECT_GT(ChangedShare(document.OutputArea(), document.InputArea(), 3), 0.9);
+  EXPECT_TRUE(document.OutsideAreaUntouched());
 }
 
 // Samples of 16-bit RGBA as 8-bit RGBA; false when a sample is not what the suite's 8-to-16
