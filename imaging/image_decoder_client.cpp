@@ -92,12 +92,19 @@ class TDecoderProcess {
     return true;
   }
 
+  // The program ends its workers, waits for them and ends once its socket closes, so that
+  // no process of ours outlives this one; it is killed when it has not ended within two
+  // seconds.
   void Stop() {
     if (socket_ < 0) return;
     close(socket_);
     socket_ = -1;
     if (pidfd_ >= 0) {
-      syscall(SYS_pidfd_send_signal, pidfd_, SIGKILL, nullptr, 0);
+      pollfd ended{pidfd_, POLLIN, 0};
+      int ready;
+      while ((ready = poll(&ended, 1, 2000)) < 0 && errno == EINTR) {
+      }
+      if (ready <= 0) syscall(SYS_pidfd_send_signal, pidfd_, SIGKILL, nullptr, 0);
       close(pidfd_);
       pidfd_ = -1;
     }

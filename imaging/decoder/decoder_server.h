@@ -10,5 +10,6 @@
 //   host's business) and leaves no core file.
 #pragma once
 
-// Runs until the loader closes its end of socketFd; returns the exit code.
+// Runs until the loader closes its end of socketFd, then ends every worker and waits for
+// it; returns the exit code.
 int RunDecoderServer(int socketFd);
