@@ -199,8 +199,9 @@ awk '{ exit !($7 > $5 + 60 && $7 > $6 + 60) }' <<<"$(image_facts "$work/normal.p
 cp "$work/normal.png" "$shots/smoke_normal_map.png"
 import -window root "$shots/smoke_3d_tab.png"
 
-grep -qF "$prefix/share/quiltora/assets" "$config/QuiltoraApp2/quiltora3d.log" ||
-  fail "the 3D preview did not read its assets from $prefix/share/quiltora"
+# The map can reach the clipboard before the preview has set itself up and logged its assets.
+assets_logged() { grep -qF "$prefix/share/quiltora/assets" "$config/QuiltoraApp2/quiltora3d.log"; }
+wait_until 30 "log of the 3D preview reading its assets from $prefix/share/quiltora" assets_logged
 
 xdotool mousemove --sync $((left + WIDTH / 2)) $((top + HEIGHT / 2)) key ctrl+q
 deadline=$((SECONDS + 60))
