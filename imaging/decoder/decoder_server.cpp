@@ -78,7 +78,8 @@ void LimitMemory(uint64_t bytes) {
 // with the server copies it. Filling pages in one step is far cheaper, so a worker fills
 // in its mappings while it waits for its request (not the vast shadow memory of a
 // sanitizer build), takes all of its memory from one heap that it never gives back, and
-// fills in the heap a decode will need once the file has declared its size.
+// fills in the heap a decode will need once the file has declared its size, in huge pages
+// where the system gives them (a fault per 2 MB, not per 4 KB page).
 void PopulateMappings() {
   FILE* maps = std::fopen("/proc/self/maps", "r");
   if (maps == nullptr) return;
@@ -109,7 +110,10 @@ void PrepareHeap(uint64_t bytes) {
   const uintptr_t page = static_cast<uintptr_t>(sysconf(_SC_PAGESIZE));
   const uintptr_t begin = (reinterpret_cast<uintptr_t>(block) + page - 1) & ~(page - 1);
   const uintptr_t end = (reinterpret_cast<uintptr_t>(block) + bytes) & ~(page - 1);
-  if (end > begin) madvise(reinterpret_cast<void*>(begin), end - begin, MADV_POPULATE_WRITE);
+  if (end > begin) {
+    madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE);
+    madvise(reinterpret_cast<void*>(begin), end - begin, MADV_POPULATE_WRITE);
+  }
   std::free(block);
 }
 
@@ -148,13 +152,23 @@ class TWorkerOutput : public TDecodeOutput {
     // declares none might have, which would fill gigabytes for a small file.
     if (declared) PrepareHeap((channelBytes_ == 1 ? 4 : 16) * pixelCount);
   }
-  void* Pixels(uint32_t width, uint32_t height) override {
-    const size_t bytes = size_t{width} * height * 3 * channelBytes_;
-    if (ftruncate(pixelFd_, static_cast<off_t>(bytes)) != 0) return nullptr;
-    void* pixels = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_SHARED, pixelFd_, 0);
-    if (pixels == MAP_FAILED || !Send(kReportPixels, 0, width, height)) return nullptr;
-    madvise(pixels, bytes, MADV_POPULATE_WRITE);
-    return pixels;
+  // The rows go into the memfd by write, not through a mapping: the kernel fills the
+  // pages, where a new mapping would meet each fresh page with a fault in this process.
+  bool BeginPixels(uint32_t width, uint32_t height) override {
+    const uint64_t bytes = uint64_t{width} * height * 3 * channelBytes_;
+    return ftruncate(pixelFd_, static_cast<off_t>(bytes)) == 0 && Send(kReportPixels, 0, width, height);
+  }
+  bool WriteRows(const void* rows, size_t byteCount) override {
+    const auto* bytes = static_cast<const uint8_t*>(rows);
+    while (byteCount > 0) {
+      const ssize_t written = pwrite(pixelFd_, bytes, byteCount, pixelOffset_);
+      if (written < 0 && errno == EINTR) continue;
+      if (written <= 0) return false;
+      bytes += written;
+      byteCount -= static_cast<size_t>(written);
+      pixelOffset_ += written;
+    }
+    return true;
   }
 
  private:
@@ -162,6 +176,7 @@ class TWorkerOutput : public TDecodeOutput {
   int pixelFd_;
   uint64_t baseMemory_;
   uint64_t channelBytes_;
+  off_t pixelOffset_ = 0;
 };
 
 // The standard outputs go to /dev/null.

@@ -4,6 +4,7 @@
 
 #include <cstdarg>
 #include <cstring>
+#include <vector>
 
 #include "imaging/decoder/free_image_dib.h"
 #include "imaging/decoder/pixel_data_extent.h"
@@ -113,24 +114,63 @@ int ConvertForRgb8(TDib& dib) {
   return BitsOf(dib) == 24 || BitsOf(dib) == 32 ? 0 : -2;
 }
 
+// Hands converted rows to the output in batches of about 256 KB, so that the rows are
+// written from one small buffer that stays in the cache.
+class TRowBatches {
+ public:
+  TRowBatches(TDecodeOutput& output, size_t rowBytes)
+      : output_(output), rowBytes_(rowBytes), rowsPerBatch_(rowBytes < kBatchBytes ? kBatchBytes / rowBytes : 1) {
+    batch_.resize(rowsPerBatch_ * rowBytes_);
+  }
+
+  // The next row to fill; the rows before it are handed on once the batch is full.
+  uint8_t* NextRow() {
+    if (rows_ == rowsPerBatch_ && !Flush()) return nullptr;
+    return batch_.data() + rowBytes_ * rows_++;
+  }
+
+  bool Flush() {
+    const bool written = rows_ == 0 || output_.WriteRows(batch_.data(), rowBytes_ * rows_);
+    rows_ = 0;
+    return written;
+  }
+
+ private:
+  static constexpr size_t kBatchBytes = size_t{256} << 10;
+  TDecodeOutput& output_;
+  size_t rowBytes_;
+  size_t rowsPerBatch_;
+  size_t rows_ = 0;
+  std::vector<uint8_t> batch_;
+};
+
+// One row of 24- or 32-bit BGR(A) pixels as RGB; the step is a constant so that the
+// loop compiles to straight moves.
+template <unsigned kStep>
+void BgrRowToRgb(const BYTE* from, uint32_t width, uint8_t* out) {
+  for (uint32_t x = 0; x < width; ++x, from += kStep, out += 3) {
+    out[0] = from[FI_RGBA_RED];
+    out[1] = from[FI_RGBA_GREEN];
+    out[2] = from[FI_RGBA_BLUE];
+  }
+}
+
 int SendRgb8(TDib& dib, TDecodeOutput& output) {
   const int converted = ConvertForRgb8(dib);
   if (converted != 0) return converted;
   FIBITMAP* in = dib.Get();
   const uint32_t width = FreeImage_GetWidth(in), height = FreeImage_GetHeight(in);
-  auto* pixels = static_cast<uint8_t*>(output.Pixels(width, height));
-  if (pixels == nullptr) return -3;
-  const unsigned step = PixelStepOf(in);
+  if (!output.BeginPixels(width, height)) return -3;
+  TRowBatches rows(output, size_t{width} * 3);
+  const bool fourBytes = PixelStepOf(in) == 4;
   for (uint32_t y = 0; y < height; ++y) {
     const BYTE* from = FreeImage_GetScanLine(in, static_cast<int>(height - 1 - y));
-    uint8_t* out = pixels + size_t{y} * width * 3;
-    for (uint32_t x = 0; x < width; ++x, from += step, out += 3) {
-      out[0] = from[FI_RGBA_RED];
-      out[1] = from[FI_RGBA_GREEN];
-      out[2] = from[FI_RGBA_BLUE];
-    }
+    uint8_t* out = rows.NextRow();
+    if (out == nullptr) return -3;
+    if (fourBytes) BgrRowToRgb<4>(from, width, out);
+    else BgrRowToRgb<3>(from, width, out);
   }
-  return 0;
+  return rows.Flush() ? 0 : -3;
 }
 
 // 16-bit RGBA as 16-bit RGB (alpha dropped); false when the image cannot be had.
@@ -156,12 +196,14 @@ int ConvertForRgbFloat(TDib& dib) {
   const FREE_IMAGE_TYPE colourType = TypeOf(dib);
   const bool colour = (colourType == FIT_BITMAP && (BitsOf(dib) == 24 || BitsOf(dib) == 32)) ||
                       colourType == FIT_RGB16 || colourType == FIT_RGBF || colourType == FIT_RGBAF;
-  if (colour && !dib.Replace(FreeImage_ConvertToRGBF(dib.Get()))) return -3;
+  // 8-bit colour is made float row by row as it is sent, without a whole float copy.
+  const bool colour8 = colour && colourType == FIT_BITMAP;
+  if (colour && !colour8 && !dib.Replace(FreeImage_ConvertToRGBF(dib.Get()))) return -3;
   const FREE_IMAGE_TYPE type = TypeOf(dib);
   // Integer grey samples are read raw: FreeImage's own float conversion of 16-bit
   // grey divides by 65535, where (v + offset) / range is wanted.
   const bool rawGrey = type == FIT_UINT16 || type == FIT_INT16 || type == FIT_UINT32 || type == FIT_INT32;
-  if (type != FIT_RGBF && type != FIT_RGBAF && !rawGrey) {
+  if (type != FIT_RGBF && type != FIT_RGBAF && !rawGrey && !colour8) {
     if (!dib.Replace(FreeImage_ConvertToType(dib.Get(), FIT_FLOAT, TRUE)) || TypeOf(dib) != FIT_FLOAT) return -2;
   }
   return 0;
@@ -180,19 +222,35 @@ void GreyRowToFloat(const BYTE* samples, uint32_t width, double offset, double r
   }
 }
 
+// One row of 24- or 32-bit BGR(A) pixels as float RGB, each channel's byte / 255 as the
+// library's own float conversion makes it.
+template <unsigned kStep>
+void BgrRowToFloat(const BYTE* from, uint32_t width, float* out) {
+  for (uint32_t x = 0; x < width; ++x, from += kStep, out += 3) {
+    out[0] = static_cast<float>(from[FI_RGBA_RED]) / 255.0F;
+    out[1] = static_cast<float>(from[FI_RGBA_GREEN]) / 255.0F;
+    out[2] = static_cast<float>(from[FI_RGBA_BLUE]) / 255.0F;
+  }
+}
+
 int SendRgbFloat(TDib& dib, TDecodeOutput& output) {
   const int converted = ConvertForRgbFloat(dib);
   if (converted != 0) return converted;
   FIBITMAP* in = dib.Get();
   const FREE_IMAGE_TYPE type = TypeOf(dib);
   const uint32_t width = FreeImage_GetWidth(in), height = FreeImage_GetHeight(in);
-  auto* pixels = static_cast<float*>(output.Pixels(width, height));
-  if (pixels == nullptr) return -3;
-  const unsigned step = PixelStepOf(in) / sizeof(float);
+  if (!output.BeginPixels(width, height)) return -3;
+  TRowBatches rows(output, size_t{width} * 3 * sizeof(float));
+  const unsigned step = PixelStepOf(in) / (type == FIT_BITMAP ? 1 : sizeof(float));
   for (uint32_t y = 0; y < height; ++y) {
     const BYTE* from = FreeImage_GetScanLine(in, static_cast<int>(height - 1 - y));
-    float* out = pixels + size_t{y} * width * 3;
+    auto* out = reinterpret_cast<float*>(rows.NextRow());
+    if (out == nullptr) return -3;
     switch (type) {
+      case FIT_BITMAP:
+        if (step == 4) BgrRowToFloat<4>(from, width, out);
+        else BgrRowToFloat<3>(from, width, out);
+        break;
       case FIT_UINT16:
         GreyRowToFloat<uint16_t>(from, width, 0.0, 65536.0, out);
         break;
@@ -216,7 +274,7 @@ int SendRgbFloat(TDib& dib, TDecodeOutput& output) {
         break;
     }
   }
-  return 0;
+  return rows.Flush() ? 0 : -3;
 }
 
 }  // namespace

@@ -33,9 +33,10 @@ class TDecodeOutput {
   // The decode may now need memory for this many pixels: the size the file declares
   // (declared), or the largest allowed where the format cannot tell its size before decoding.
   virtual void ExpectPixels(uint64_t pixelCount, bool declared) = 0;
-  // The image is decoded and converted: the buffer for its width x height pixels (rows
-  // top-down, no padding), or null (the decode then ends with -3).
-  virtual void* Pixels(uint32_t width, uint32_t height) = 0;
+  // The image is decoded: width x height pixels follow, rows top-down, no padding, in
+  // WriteRows calls of whole rows. False from either ends the decode with -3.
+  virtual bool BeginPixels(uint32_t width, uint32_t height) = 0;
+  virtual bool WriteRows(const void* rows, size_t byteCount) = 0;
 };
 
 // Decodes source for request's target and returns the load result (0, -1, -2, -3,

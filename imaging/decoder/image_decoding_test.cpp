@@ -24,9 +24,15 @@ class TRecordedOutput : public TDecodeOutput {
     expected.push_back(pixelCount);
     declared.push_back(isDeclared);
   }
-  void* Pixels(uint32_t width, uint32_t height) override {
-    pixels.assign(size_t{width} * height * 3, 0xAB);
-    return pixels.data();
+  bool BeginPixels(uint32_t width, uint32_t height) override {
+    pixels.clear();
+    pixels.reserve(size_t{width} * height * 3);
+    return true;
+  }
+  bool WriteRows(const void* rows, size_t byteCount) override {
+    const auto* bytes = static_cast<const uint8_t*>(rows);
+    pixels.insert(pixels.end(), bytes, bytes + byteCount);
+    return true;
   }
 
   std::vector<TImageFileFormat> formats;
