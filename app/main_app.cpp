@@ -6,12 +6,12 @@
 #include <wx/display.h>
 
 #include "app/main_frame.h"
+#include "ui/frame/host_mode.h"
 #include "ui/frame/settings_store.h"
 #include "ui/frame/window_geometry.h"
 
 namespace {
 
-constexpr int kStandaloneHostMode = 1;
 constexpr int kMinimumWidth = 819;
 constexpr int kMinimumHeight = 599;
 

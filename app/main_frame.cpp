@@ -4,6 +4,7 @@
 
 #include "app/menu_rules.h"
 #include "app/new_canvas_dialog.h"
+#include "ui/frame/host_mode.h"
 #include "ui/frame/modal_functions.h"
 #include "ui/frame/program_icon.h"
 #include "ui/frame/web_links.h"
@@ -14,7 +15,6 @@
 
 namespace {
 
-constexpr int kStandaloneHostMode = 1;
 constexpr int kTexturePage = 0;
 constexpr int kMaterialPage = 1;
 constexpr int kNoPageChange = -1;

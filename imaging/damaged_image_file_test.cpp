@@ -3,7 +3,6 @@
 // pixel data ends before their declared size. Fixtures are generated with FreeImage (or
 // taken from testdata/formats/) and edited in memory; each is loaded the three ways a
 // user's file comes in (8-bit and float from a file, 8-bit from memory).
-#include <FreeImage.h>
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -18,6 +17,7 @@
 #include <vector>
 
 #include "imaging/bitmap3.h"
+#include "imaging/free_image.h"
 #include "imaging/test_image_files.h"
 
 namespace fs = std::filesystem;

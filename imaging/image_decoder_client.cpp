@@ -1,6 +1,5 @@
 #include "imaging/image_decoder_client.h"
 
-#include <FreeImage.h>
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
@@ -20,6 +19,7 @@
 #include <string>
 
 #include "imaging/decoder/image_decoding.h"
+#include "imaging/free_image.h"
 #include "imaging/image_types.h"
 #include "platform/folders.h"
 

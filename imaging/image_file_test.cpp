@@ -1,7 +1,6 @@
 // Image files. Fixtures are written with FreeImage itself into a temporary folder.
 // This FreeImage build initialises itself when the library is loaded, so the tests
 // need no FreeImage_Initialise.
-#include <FreeImage.h>
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -15,6 +14,7 @@
 #include <vector>
 
 #include "imaging/bitmap3.h"
+#include "imaging/free_image.h"
 
 namespace fs = std::filesystem;
 

@@ -64,6 +64,8 @@ struct TIntRect {
   int32_t Width() const { return right - left; }
   int32_t Height() const { return bottom - top; }
   bool IsEmpty() const { return left == right || top == bottom; }
+  // Wider and taller than nothing (an inverted rectangle has no area).
+  bool HasArea() const { return right > left && bottom > top; }
   // Not empty and no wider or taller than a width x height image (position not tested).
   bool FitsSize(uint32_t width, uint32_t height) const {
     return !IsEmpty() && Width() <= static_cast<int32_t>(width) && Height() <= static_cast<int32_t>(height);

@@ -3,8 +3,6 @@
 // testdata/formats/ for the formats FreeImage cannot write here. The same bytes every run.
 #pragma once
 
-#include <FreeImage.h>
-
 #include <algorithm>
 #include <cstdint>
 #include <filesystem>
@@ -13,6 +11,8 @@
 #include <iterator>
 #include <string>
 #include <vector>
+
+#include "imaging/free_image.h"
 
 using TFileBytes = std::vector<uint8_t>;
 

@@ -9,6 +9,7 @@
 #include <wx/msgdlg.h>
 #include <wx/sysopt.h>
 
+#include "imaging/free_image.h"
 #include "plugin/host_image_conversion.h"
 #include "plugin/host_window_owner.h"
 #include "plugin/main_dialog.h"
@@ -17,9 +18,6 @@
 #include "ui/frame/modal_functions.h"
 #include "ui/frame/texture_limits.h"
 #include "ui/frame/window_geometry.h"
-
-// After the toolkit: FreeImage.h defines Windows-style names the toolkit checks for.
-#include <FreeImage.h>
 
 namespace {
 

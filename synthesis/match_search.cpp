@@ -25,12 +25,10 @@ TIntRect RectAtLevel(const TIntRect& rect, int level) {
                   int32_t(uint32_t(rect.right) >> level), int32_t(uint32_t(rect.bottom) >> level)};
 }
 
-bool HasArea(const TIntRect& rect) { return rect.right > rect.left && rect.bottom > rect.top; }
-
 // Whether the rectangle at (x, y) lies inside the mask and holds only 255 there.
 bool IsUsable(const TBitmap1Core<unsigned char>& mask, const TIntRect& rect, int x, int y) {
   const TIntRect placed{rect.left + x, rect.top + y, rect.right + x, rect.bottom + y};
-  if (!HasArea(rect) || placed.left < 0 || placed.top < 0 || placed.right > int32_t(mask.GetWidth()) ||
+  if (!rect.HasArea() || placed.left < 0 || placed.top < 0 || placed.right > int32_t(mask.GetWidth()) ||
       placed.bottom > int32_t(mask.GetHeight()))
     return false;
   return mask.IsRectUniform(placed, 255);
@@ -113,10 +111,10 @@ int64_t TSearchArraySet::SearchArray(TGrowArray<TMatchCandidate>& out, uint32_t 
   int level = targetLevelCount - 1;
   if (level > 0) {
     for (; level >= 0; --level) {
-      if (!HasArea(RectAtLevel(work->patchRect, level))) continue;
+      if (!RectAtLevel(work->patchRect, level).HasArea()) continue;
       bool regionLeft = false;
       for (uint64_t i = 0; i < work->matchRegions.count && !regionLeft; ++i)
-        regionLeft = HasArea(RectAtLevel(work->matchRegions[i], level));
+        regionLeft = RectAtLevel(work->matchRegions[i], level).HasArea();
       if (regionLeft) break;
     }
     if (level < 0) return int64_t(out.count);
@@ -228,7 +226,7 @@ int64_t TSearchArraySet::SearchLevel(TGrowArray<TMatchCandidate>& list, uint32_t
       float sum = 0;
       bool exceeded = false;
       for (int i = 0; i < regionCount && !exceeded; ++i) {
-        if (!HasArea(regions[i])) continue;
+        if (!regions[i].HasArea()) continue;
         sum += regionError(regions[i], x, y);
         exceeded = sum > limit;
       }

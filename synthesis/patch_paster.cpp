@@ -18,8 +18,6 @@ int32_t LevelsBelowLimit(int32_t limit, uint32_t maxLevels, int32_t& ring) {
   return n;
 }
 
-bool HasArea(const TIntRect& r) { return r.Width() > 0 && r.Height() > 0; }
-
 bool Covers(const TIntRect& outer, const TIntRect& inner) {
   return outer.left <= inner.left && outer.top <= inner.top && outer.right >= inner.right &&
          outer.bottom >= inner.bottom;
@@ -37,7 +35,7 @@ bool ClipToOutput(TIntRect& rect, TIntPoint origin, int32_t width, int32_t heigh
     rect.top = std::max(rect.top, -origin.y);
     rect.bottom = std::min(rect.bottom, height - origin.y);
   }
-  return HasArea(rect);
+  return rect.HasArea();
 }
 
 // Grid cell (column, row) of each neighbour region, in TNeighbourIndex order.
@@ -54,7 +52,7 @@ void ExtendEdges(TBitmap3& image, const TIntRect& rect, int32_t rings) {
   const int32_t width = static_cast<int32_t>(image.GetWidth());
   const int32_t height = static_cast<int32_t>(image.GetHeight());
   TIntRect r = rect;
-  if (!HasArea(r)) return;
+  if (!r.HasArea()) return;
   for (int32_t ring = 0; ring < rings; ++ring) {
     const bool left = r.left > 0, top = r.top > 0, right = r.right < width, bottom = r.bottom < height;
     if (!left && !top && !right && !bottom) break;
@@ -199,7 +197,7 @@ bool TPatchPaster::PasteMultiLevel() {
         {c.left, std::max(c.top, inner.top), std::min(c.right, inner.left), std::min(c.bottom, inner.bottom)},
         {std::max(c.left, inner.right), std::max(c.top, inner.top), c.right, std::min(c.bottom, inner.bottom)}};
     for (const TIntRect& part : parts)
-      if (HasArea(part)) ReadRingFromOutput(part, ringLeft, ringTop);
+      if (part.HasArea()) ReadRingFromOutput(part, ringLeft, ringTop);
   }
 
   // The seed's pixels over the same area, edges replicated where the seed ends.
@@ -209,7 +207,7 @@ bool TPatchPaster::PasteMultiLevel() {
   const TIntRect inSeed{std::max(seedLeft, 0), std::max(seedTop, 0),
                         std::min(seedLeft + width, static_cast<int32_t>(seed->GetWidth())),
                         std::min(seedTop + height, static_cast<int32_t>(seed->GetHeight()))};
-  if (!HasArea(inSeed)) return false;
+  if (!inSeed.HasArea()) return false;
   work->CopyRect(TIntPoint{inSeed.left - seedLeft, inSeed.top - seedTop}, *seed, inSeed);
   ExtendEdges(*work,
               TIntRect{inSeed.left - seedLeft, inSeed.top - seedTop, inSeed.right - seedLeft, inSeed.bottom - seedTop},
@@ -332,7 +330,7 @@ void TPatchPaster::CompleteCutMask() {
 void TPatchPaster::FillRectFromOutside(TIntRect rect, int32_t rings) {
   const int32_t width = static_cast<int32_t>(cutMask.GetWidth());
   const int32_t height = static_cast<int32_t>(cutMask.GetHeight());
-  for (int32_t ring = 0; ring < rings && HasArea(rect); ++ring) {
+  for (int32_t ring = 0; ring < rings && rect.HasArea(); ++ring) {
     const bool left = rect.left > 0, top = rect.top > 0, right = rect.right < width, bottom = rect.bottom < height;
     if (!left && !top && !right && !bottom) break;
     if (left)

@@ -1,7 +1,7 @@
 // One FreeImage image, released when replaced or when the holder goes.
 #pragma once
 
-#include <FreeImage.h>
+#include "imaging/free_image.h"
 
 class TDib {
  public:

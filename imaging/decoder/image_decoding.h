@@ -7,13 +7,12 @@
 // damaged; any pixel layout FreeImage gives is converted to the target's.
 #pragma once
 
-#include <FreeImage.h>
-
 #include <cstddef>
 #include <cstdint>
 
 #include "imaging/decoder/decoder_protocol.h"
 #include "imaging/decoder/image_file_source.h"
+#include "imaging/free_image.h"
 #include "imaging/image_types.h"
 
 struct TFileFormat {

@@ -4,11 +4,11 @@
 // length larger than its buffer, unless told that the decoder's lengths are its buffers'.
 #pragma once
 
-#include <FreeImage.h>
-
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+
+#include "imaging/free_image.h"
 
 class TImageFileSource {
  public:

@@ -7,9 +7,8 @@
 // cannot make sense of, are left to the decoder.
 #pragma once
 
-#include <FreeImage.h>
-
 #include "imaging/decoder/image_file_source.h"
+#include "imaging/free_image.h"
 
 // False when the pixel data of the file runs past its end (or, for PSD, when a row's
 // run-length data does not make a whole row; for GIF, when the codes end before the

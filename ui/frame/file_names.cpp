@@ -5,8 +5,7 @@
 #include <wx/filename.h>
 #include <wx/tokenzr.h>
 
-// After the toolkit's headers: FreeImage.h defines _WINDOWS_, which they take for Windows.
-#include <FreeImage.h>
+#include "imaging/free_image.h"
 
 namespace {
 

@@ -6,8 +6,7 @@
 #include <wx/bitmap.h>
 #include <wx/image.h>
 
-// After the toolkit's headers: FreeImage.h defines _WINDOWS_, which they take for Windows.
-#include <FreeImage.h>
+#include "imaging/free_image.h"
 
 namespace {
 

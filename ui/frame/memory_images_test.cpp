@@ -8,7 +8,7 @@
 #include <wx/bitmap.h>
 #include <wx/image.h>
 
-#include <FreeImage.h>  // after the toolkit's headers
+#include "imaging/free_image.h"
 
 namespace {
 

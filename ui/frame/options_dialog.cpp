@@ -14,6 +14,7 @@
 
 #include "synthesis/processing_context.h"
 #include "ui/frame/dialog_close.h"
+#include "ui/frame/host_mode.h"
 #include "ui/frame/launch_help.h"
 #include "ui/frame/modal_functions.h"
 #include "ui/frame/program_icon.h"
@@ -35,7 +36,6 @@ enum {
   kHelpButtonId = 303,
 };
 
-constexpr int kStandaloneHostMode = 1;
 const char* const kPositionName = "Options";
 
 // Preview limit in megapixels <-> its choice index; unknown values mean 4 megapixels.

@@ -1,13 +1,12 @@
 #include "ui/frame/web_links.h"
 
+#include "ui/frame/host_mode.h"
 #include "ui/frame/program_version.h"
 
 const wxString kWebSiteAddress = "https://www.quiltora.com";
 const wxString kWebSiteLabel = "www.quiltora.com";
 
 namespace {
-
-constexpr int kStandaloneHostMode = 1;
 
 // The standalone program's query: its own version and the platform.
 wxString StandaloneQuery() {

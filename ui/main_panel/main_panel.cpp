@@ -9,6 +9,7 @@
 #include <wx/notebook.h>
 #include <wx/sizer.h>
 
+#include "imaging/free_image.h"
 #include "imaging/utilities.h"
 #include "ui/frame/about_dialog.h"
 #include "ui/frame/memory_images.h"
@@ -19,8 +20,6 @@
 #include "ui/main_panel/tab_pictures.h"
 #include "ui/material3d/three_d_panel.h"
 #include "ui/texture/plug_panel.h"
-// FreeImage's header must follow every toolkit header.
-#include <FreeImage.h>
 
 namespace {
 

@@ -14,11 +14,10 @@
 #include <wx/choice.h>
 #include <wx/clipbrd.h>
 
+#include "imaging/test_image_files.h"
 #include "material/allocation_probe.h"
 #include "ui/main_panel/main_panel_test_host.h"
 #include "ui/test_support/modal_hooks.h"
-// After the toolkit's headers: FreeImage.h defines _WINDOWS_, which they take for Windows.
-#include "imaging/test_image_files.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 
 namespace {
 
-constexpr uint64_t kFourMegapixels = uint64_t{4} << 20;
+constexpr uint64_t kPluginPreviewLimit = uint64_t{4} << 20;
 
 TEST(PreviewSize, FourMegapixelLimit) {
   const struct {
@@ -20,7 +20,7 @@ TEST(PreviewSize, FourMegapixelLimit) {
       {248, 86, 248, 86, false},
   };
   for (const auto& c : cases) {
-    const TPreviewSize size = CalcPreviewSize(c.width, c.height, kFourMegapixels);
+    const TPreviewSize size = CalcPreviewSize(c.width, c.height, kPluginPreviewLimit);
     EXPECT_EQ(size.width, c.previewWidth) << c.width << "x" << c.height;
     EXPECT_EQ(size.height, c.previewHeight) << c.width << "x" << c.height;
     EXPECT_EQ(size.resampled, c.resampled) << c.width << "x" << c.height;

@@ -17,9 +17,6 @@
 
 namespace {
 
-const char* const kMainMaterial = "Quiltora/OffsetMapping/Specular";
-const char* const kTextureNames[4] = {"DiffuseTexture", "NormalTexture", "HeightTexture", "SpecularTexture"};
-
 // A folder and a file or folder name below it, with one separator between them.
 std::string JoinPath(const std::string& folder, const std::string& name) {
   if (folder.empty() || folder.back() == '/') return folder + name;

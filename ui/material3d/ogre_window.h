@@ -81,6 +81,10 @@ class TOgreWindow : public wxPanel, public THelpPhotograph {
 
  private:
   static constexpr int kNoPosition = -65537;
+  // The material the maps are drawn with, and the names of its textures in map order.
+  static constexpr const char* kMainMaterial = "Quiltora/OffsetMapping/Specular";
+  static constexpr const char* kTextureNames[4] = {"DiffuseTexture", "NormalTexture", "HeightTexture",
+                                                   "SpecularTexture"};
 
   // Milliseconds of a steady clock.
   static int64_t Now();

@@ -15,9 +15,7 @@
 
 namespace {
 
-const char* const kMainMaterial = "Quiltora/OffsetMapping/Specular";
 const char* const kPlaceholderMaterial = "Quiltora/CurtainFill";
-const char* const kTextureNames[4] = {"DiffuseTexture", "NormalTexture", "HeightTexture", "SpecularTexture"};
 
 }  // namespace
 

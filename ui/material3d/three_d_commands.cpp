@@ -8,6 +8,7 @@
 #include <wx/notebook.h>
 
 #include "synthesis/processing_context.h"
+#include "ui/frame/host_mode.h"
 #include "ui/frame/launch_help.h"
 #include "ui/frame/main_menu.h"
 #include "ui/frame/press_button.h"
@@ -19,7 +20,6 @@
 
 namespace {
 
-constexpr int kStandaloneMode = 1;
 constexpr int kQuickHelpOverlayId = 400;
 const wxString kTopLevelWindowName = "Quiltora Top Level Window";
 
@@ -50,7 +50,7 @@ void TThreeDPanel::Notify(intptr_t senderId, intptr_t, intptr_t) {
   } else if (senderId == kCommandMaterialSaveMenu) {
     ShowSaveMenu();
   } else if (senderId == kCommandMainMenu) {
-    if (hostMode == kStandaloneMode) ShowQuickHelp();
+    if (hostMode == kStandaloneHostMode) ShowQuickHelp();
     else ShowMainMenu(menuButton, kNotifyPreferences, kCommandQuickHelp, kCommandTabHelp, kNotifyAbout);
   }
 }
@@ -115,7 +115,7 @@ void TThreeDPanel::ShowQuickHelp() {
   const THelpRegion region = ThreeDTabExtraRegion(TextureTabLabelRect(this));
   extra.Append(region);
   ShowHelpOverlay(kQuickHelpOverlayId, kThreeDHelpTitle, kThreeDHelpRegions, GetCurrentMapFlag(), this,
-                  kTopLevelWindowName, hostMode == kStandaloneMode, &extra);
+                  kTopLevelWindowName, hostMode == kStandaloneHostMode, &extra);
   ResumePreview();
 }
 
@@ -129,14 +129,14 @@ TThreeDDropTarget::TThreeDDropTarget(TThreeDPanel* owner, int hostMode) : owner(
 
 wxDragResult TThreeDDropTarget::OnDragOver(wxCoord, wxCoord, wxDragResult suggested) {
   if (!enabled) return wxDragNone;
-  if (hostMode == kStandaloneMode) return wxDragCopy;
+  if (hostMode == kStandaloneHostMode) return wxDragCopy;
   wxCommandEvent goToTextureTab(wxEVT_MENU, kNotifyGoToTextureTab);
   owner->OnMenuCommand(goToTextureTab);
   return suggested;
 }
 
 bool TThreeDDropTarget::OnDropFiles(wxCoord, wxCoord, const wxArrayString& fileNames) {
-  if (hostMode != kStandaloneMode) return true;
+  if (hostMode != kStandaloneHostMode) return true;
   if (enabled) owner->OnFilesDropped(fileNames);
   return enabled;
 }

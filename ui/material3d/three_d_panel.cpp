@@ -21,6 +21,7 @@
 
 #include "synthesis/processing_context.h"
 #include "ui/frame/clickable_static_text.h"
+#include "ui/frame/host_mode.h"
 #include "ui/frame/modal_functions.h"
 #include "ui/frame/press_button.h"
 #include "ui/frame/settings_store.h"
@@ -33,7 +34,6 @@
 
 namespace {
 
-constexpr int kStandaloneMode = 1;
 constexpr unsigned kGreyWithoutDiffuse = 192;
 
 // The nine slider scroll events, each bound on its own.
@@ -99,7 +99,7 @@ TThreeDPanel::TThreeDPanel(TProcessingContext* context, TGenericObserver* listen
     : wxSplitterWindow(parent, id, wxPoint(0, 0), size, wxSP_3D | wxSP_LIVE_UPDATE, "splitter"),
       context(context),
       hostMode(hostMode),
-      engine(context, hostMode == kStandaloneMode ? TMaterialEngineVariant::kStandalone
+      engine(context, hostMode == kStandaloneHostMode ? TMaterialEngineVariant::kStandalone
                                                   : TMaterialEngineVariant::kPlugin),
       engineInUse(&engine),
       listener(listener),
@@ -144,7 +144,7 @@ void TThreeDPanel::BuildLeftPane(bool antiAlias) {
   previewLabel = new wxStaticText(leftPane, 5105, "3D Preview:");
   top->Add(previewLabel, 0, wxALIGN_CENTRE_VERTICAL);
   top->Add(12, 23);
-  if (hostMode != kStandaloneMode) {
+  if (hostMode != kStandaloneHostMode) {
     lightLabel = new wxStaticText(leftPane, 651, "Light:");
     // GTK draws no slider 23 pixels high: the height is the toolkit's own.
     lightSlider = new wxSlider(leftPane, 650, 100, 5, 100, wxDefaultPosition, wxSize(90, -1),
@@ -239,7 +239,7 @@ void TThreeDPanel::BuildMapPage(int page, int panelId, const wxString& title, in
   static constexpr int kFirstRow[kMapPageCount + 1] = {0, 1, 2, 6, 7};
   wxPanel* panel = new wxPanel(mapNotebook, panelId, wxDefaultPosition, wxDefaultSize, wxTAB_TRAVERSAL, "panel");
   auto* viewer = new TImagePanZoomWindow(viewerId, panel);
-  if (hostMode == kStandaloneMode) SwallowViewerMouse(viewer);
+  if (hostMode == kStandaloneHostMode) SwallowViewerMouse(viewer);
   mapPages[page] = {panel, viewer};
 
   auto* grid = new wxFlexGridSizer(4, 6, 0);
@@ -302,7 +302,7 @@ wxSizer* TThreeDPanel::BuildSurfaceBox() {
   checks->Add(invertCheck, 0, wxALIGN_CENTRE_VERTICAL | wxRIGHT, 9);
   checks->Add(equalizeCheck, 0, wxALIGN_CENTRE_VERTICAL | wxRIGHT, 12);
   checks->AddStretchSpacer();
-  if (hostMode != kStandaloneMode) {
+  if (hostMode != kStandaloneHostMode) {
     resetLink = new wxGenericHyperlinkCtrl(box, 721, "Reset Settings", "reset://settings", wxDefaultPosition,
                                            wxDefaultSize, wxHL_ALIGN_CENTRE | wxBORDER_NONE);
     resetLink->SetBackgroundColour(*wxWHITE);
@@ -325,7 +325,7 @@ wxSizer* TThreeDPanel::BuildSurfaceBox() {
 
 wxSizer* TThreeDPanel::BuildButtonRow() {
   auto* row = new wxBoxSizer(wxHORIZONTAL);
-  if (hostMode == kStandaloneMode) {
+  if (hostMode == kStandaloneHostMode) {
     menuButton = new TPressButton(this, rightPane, 2250, "?", wxDefaultPosition, wxSize(28, -1), wxBU_EXACTFIT);
     row->Add(menuButton, 0, wxRIGHT, 6);
     row->Add(24, 0, 1);
@@ -335,9 +335,9 @@ wxSizer* TThreeDPanel::BuildButtonRow() {
   }
   saveButton = new TPressButton(this, rightPane, 2100, "Save");
   // The narrow "?" button keeps the row's button height.
-  if (hostMode == kStandaloneMode) menuButton->SetMinSize(wxSize(28, saveButton->GetBestSize().y));
+  if (hostMode == kStandaloneHostMode) menuButton->SetMinSize(wxSize(28, saveButton->GetBestSize().y));
   row->Add(saveButton, 0);
-  if (hostMode != kStandaloneMode) {
+  if (hostMode != kStandaloneHostMode) {
     row->Add(24, 0, 10);
     row->Add(new wxButton(rightPane, 5100, "Done"), 0, wxRIGHT, 6);
     row->Add(new wxButton(rightPane, 5101, "Cancel"), 0);
@@ -527,7 +527,7 @@ void TThreeDPanel::OnMapPageChanging(wxBookCtrlEvent&) {}
 void TThreeDPanel::OnMapPageChanged(wxBookCtrlEvent& event) {
   const int from = event.GetOldSelection();
   const int to = event.GetSelection();
-  if (hostMode == kStandaloneMode || from == to || from < 0 || to < 0 || from >= kMapPageCount ||
+  if (hostMode == kStandaloneHostMode || from == to || from < 0 || to < 0 || from >= kMapPageCount ||
       to >= kMapPageCount)
     return;
   int zoom = 0, scrollX = 0, scrollY = 0;

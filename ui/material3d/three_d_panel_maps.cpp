@@ -10,6 +10,7 @@
 
 #include "imaging/utilities.h"
 #include "ui/frame/clickable_static_text.h"
+#include "ui/frame/host_mode.h"
 #include "ui/frame/slider_float.h"
 #include "ui/material3d/image_pan_zoom_window.h"
 #include "ui/material3d/ogre_window.h"
@@ -17,7 +18,6 @@
 
 namespace {
 
-constexpr int kStandaloneMode = 1;
 constexpr int kSliderDelayMs = 500;
 constexpr int kCheckDelayMs = 50;
 constexpr uint32_t kDiffuseBit = 1;
@@ -199,7 +199,7 @@ bool TThreeDPanel::PrepareFullResolutionEngine(uint32_t maps) {
   wxBusyCursor busy;
   ReleaseFullResolutionEngine();
   auto* fullSize = new (std::nothrow) TMaterialEngine(
-      context, hostMode == kStandaloneMode ? TMaterialEngineVariant::kStandalone : TMaterialEngineVariant::kPlugin);
+      context, hostMode == kStandaloneHostMode ? TMaterialEngineVariant::kStandalone : TMaterialEngineVariant::kPlugin);
   if (fullSize == nullptr) return false;
   fullSize->SetMapsToCome(maps);
   engine.CopySettingsTo(*fullSize);

@@ -15,7 +15,7 @@
 
 namespace {
 
-const wxString kHint = wxT("If this image has a pattern, click here to select its grid...");
+const wxString kGridHint = wxT("If this image has a pattern, click here to select its grid...");
 
 // Extent of a drag on one axis: one pixel less than the distance inside the view.
 int DragExtent(int distance, int viewSize) { return distance > 0 && distance < viewSize ? distance - 1 : distance; }
@@ -195,5 +195,5 @@ void TGridSelectWindow::OnPaint(wxPaintEvent&) {
     const int bottom = static_cast<int>(std::floor(y0 + ch));
     DrawRectangleTwice(dc, wxRect(offsetX + left, offsetY + top, right - left + 1, bottom - top + 1));
   }
-  if (showHint) DrawHintBox(dc, client, kHint);
+  if (showHint) DrawHintBox(dc, client, kGridHint);
 }

@@ -17,7 +17,7 @@ namespace {
 
 constexpr float kPreviewMaxRatio = 5.0f;
 constexpr int kHandleSide = 10;
-const wxString kHint = wxT("If the image elements are not aligned with the sides, move the 4 corner points to "
+const wxString kCornerHint = wxT("If the image elements are not aligned with the sides, move the 4 corner points to "
                            "straighten...");
 
 }  // namespace
@@ -287,5 +287,5 @@ void TQuadWindow::OnPaint(wxPaintEvent&) {
     dc.DrawRectangle(corner.x - kHandleSide / 2, corner.y - kHandleSide / 2, kHandleSide, kHandleSide);
   const wxPoint outline[5] = {corners[0], corners[1], corners[3], corners[2], corners[0]};
   DrawLinesTwice(dc, 5, outline);
-  if (untouched) DrawHintBox(dc, client, kHint);
+  if (untouched) DrawHintBox(dc, client, kCornerHint);
 }

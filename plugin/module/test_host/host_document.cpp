@@ -1,8 +1,8 @@
 #include "plugin/module/test_host/host_document.h"
 
-#include <FreeImage.h>
-
 #include <cstring>
+
+#include "imaging/free_image.h"
 
 namespace {
 
