@@ -158,25 +158,14 @@ class TWorkerOutput : public TDecodeOutput {
     const uint64_t bytes = uint64_t{width} * height * 3 * channelBytes_;
     return ftruncate(pixelFd_, static_cast<off_t>(bytes)) == 0 && Send(kReportPixels, 0, width, height);
   }
-  bool WriteRows(const void* rows, size_t byteCount) override {
-    const auto* bytes = static_cast<const uint8_t*>(rows);
-    while (byteCount > 0) {
-      const ssize_t written = pwrite(pixelFd_, bytes, byteCount, pixelOffset_);
-      if (written < 0 && errno == EINTR) continue;
-      if (written <= 0) return false;
-      bytes += written;
-      byteCount -= static_cast<size_t>(written);
-      pixelOffset_ += written;
-    }
-    return true;
-  }
+  // In order from the memfd's start: the loader reads it only with pread, so its offset is ours.
+  bool WriteRows(const void* rows, size_t byteCount) override { return WriteAll(pixelFd_, rows, byteCount); }
 
  private:
   int pipeFd_;
   int pixelFd_;
   uint64_t baseMemory_;
   uint64_t channelBytes_;
-  off_t pixelOffset_ = 0;
 };
 
 // The standard outputs go to /dev/null.
