@@ -4,6 +4,7 @@
 
 #include <cstdarg>
 #include <cstring>
+#include <type_traits>
 #include <vector>
 
 #include "imaging/decoder/free_image_dib.h"
@@ -144,14 +145,19 @@ class TRowBatches {
   std::vector<uint8_t> batch_;
 };
 
-// One row of 24- or 32-bit BGR(A) pixels as RGB; the step is a constant so that the
-// loop compiles to straight moves.
-template <unsigned kStep>
-void BgrRowToRgb(const BYTE* from, uint32_t width, uint8_t* out) {
+// One row of 24- or 32-bit BGR(A) pixels as RGB bytes, or as floats made as the library's
+// own float conversion makes them (byte / 255). The step is a constant so that the loop
+// compiles to straight moves.
+template <unsigned kStep, class TSample>
+void BgrRowToRgb(const BYTE* from, uint32_t width, TSample* out) {
+  const auto sample = [](BYTE value) {
+    if constexpr (std::is_same_v<TSample, float>) return static_cast<float>(value) / 255.0F;
+    else return value;
+  };
   for (uint32_t x = 0; x < width; ++x, from += kStep, out += 3) {
-    out[0] = from[FI_RGBA_RED];
-    out[1] = from[FI_RGBA_GREEN];
-    out[2] = from[FI_RGBA_BLUE];
+    out[0] = sample(from[FI_RGBA_RED]);
+    out[1] = sample(from[FI_RGBA_GREEN]);
+    out[2] = sample(from[FI_RGBA_BLUE]);
   }
 }
 
@@ -222,17 +228,6 @@ void GreyRowToFloat(const BYTE* samples, uint32_t width, double offset, double r
   }
 }
 
-// One row of 24- or 32-bit BGR(A) pixels as float RGB, each channel's byte / 255 as the
-// library's own float conversion makes it.
-template <unsigned kStep>
-void BgrRowToFloat(const BYTE* from, uint32_t width, float* out) {
-  for (uint32_t x = 0; x < width; ++x, from += kStep, out += 3) {
-    out[0] = static_cast<float>(from[FI_RGBA_RED]) / 255.0F;
-    out[1] = static_cast<float>(from[FI_RGBA_GREEN]) / 255.0F;
-    out[2] = static_cast<float>(from[FI_RGBA_BLUE]) / 255.0F;
-  }
-}
-
 int SendRgbFloat(TDib& dib, TDecodeOutput& output) {
   const int converted = ConvertForRgbFloat(dib);
   if (converted != 0) return converted;
@@ -248,8 +243,8 @@ int SendRgbFloat(TDib& dib, TDecodeOutput& output) {
     if (out == nullptr) return -3;
     switch (type) {
       case FIT_BITMAP:
-        if (step == 4) BgrRowToFloat<4>(from, width, out);
-        else BgrRowToFloat<3>(from, width, out);
+        if (step == 4) BgrRowToRgb<4>(from, width, out);
+        else BgrRowToRgb<3>(from, width, out);
         break;
       case FIT_UINT16:
         GreyRowToFloat<uint16_t>(from, width, 0.0, 65536.0, out);
