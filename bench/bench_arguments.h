@@ -4,6 +4,7 @@
 
 #include <cerrno>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <functional>
 #include <string>
@@ -58,6 +59,13 @@ inline bool ParseOptionPairs(int argc, char** argv, const TOptionHandler& handle
     return false;
   }
   return true;
+}
+
+// Reports a refused command line on standard error: the program's name with the reason,
+// then its usage; returns the exit code of a refusal (2).
+inline int RefuseCommandLine(const char* program, const std::string& error, const char* usage) {
+  std::fprintf(stderr, "%s: %s\nusage: %s\n", program, error.c_str(), usage);
+  return 2;
 }
 
 // A number in min..max from an option's value, or kBadValue.

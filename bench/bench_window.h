@@ -9,6 +9,7 @@
 
 #include <wx/app.h>
 #include <wx/init.h>
+#include <wx/window.h>
 
 #include "platform/folders.h"
 #include "synthesis/processing_context.h"
@@ -39,6 +40,12 @@ inline int RunInToolkit(char** argv, const std::function<int()>& run) {
   wxTheApp->OnExit();
   wxEntryCleanup();
   return result;
+}
+
+// Destroys a benchmark's frame and lets the toolkit finish with it.
+inline void CloseFrame(wxWindow* frame) {
+  frame->Destroy();
+  PumpUntil([] { return false; }, 50);
 }
 
 // The installation and user data folders into the context, as the main panel sets them.

@@ -61,10 +61,10 @@ bool ParseOptions(int argc, char** argv, TBenchOptions& options, std::string& er
 int main(int argc, char** argv) {
   TBenchOptions options;
   std::string error;
-  if (!ParseOptions(argc, argv, options, error)) {
-    std::fprintf(stderr, "%s\n", error.c_str());
-    return 2;
-  }
+  if (!ParseOptions(argc, argv, options, error))
+    return RefuseCommandLine("quiltora-image_file-bench", error,
+                             "quiltora-image_file-bench --file FILE [--type u8|float] [--from file|memory] "
+                             "[--repeat N] [--pause MS]");
   std::vector<char> bytes;
   if (options.fromMemory) {
     std::ifstream in(options.file, std::ios::binary);

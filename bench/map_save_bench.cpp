@@ -110,8 +110,7 @@ int Run(const TBenchOptions& options) {
       }
     }
   }
-  frame->Destroy();
-  PumpUntil([] { return false; }, 50);
+  CloseFrame(frame);
   return result;
 }
 
@@ -120,11 +119,9 @@ int Run(const TBenchOptions& options) {
 int main(int argc, char** argv) {
   TBenchOptions options;
   std::string error;
-  if (!ParseOptions(argc, argv, options, error)) {
-    std::fprintf(stderr, "quiltora-map_save-bench: %s\n", error.c_str());
-    std::fprintf(stderr, "usage: quiltora-map_save-bench --texture FILE --out PATH.png [--tiling 0-3]\n");
-    return 2;
-  }
+  if (!ParseOptions(argc, argv, options, error))
+    return RefuseCommandLine("quiltora-map_save-bench", error,
+                             "quiltora-map_save-bench --texture FILE --out PATH.png [--tiling 0-3]");
   if (!UseOwnSettingsFolder()) {
     std::fprintf(stderr, "cannot make a settings folder\n");
     return 1;

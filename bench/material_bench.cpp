@@ -157,15 +157,12 @@ int SaveFullSize(const TBenchOptions& options, const TBitmap3U8& texture, double
 int main(int argc, char** argv) {
   TBenchOptions options;
   std::string error;
-  if (!ParseOptions(argc, argv, options, error)) {
-    std::fprintf(stderr, "quiltora-material-bench: %s\n", error.c_str());
-    std::fprintf(stderr,
-                 "usage: quiltora-material-bench --texture FILE [--tiling 0-3] [--variant plugin|standalone] "
-                 "[--normal-preview float|8bit] [--work WxH] [--repeat N] [--out-prefix PATH]\n"
-                 "       quiltora-material-bench --texture FILE [--tiling 0-3] [--variant plugin|standalone] "
-                 "--save PATH\n");
-    return 2;
-  }
+  if (!ParseOptions(argc, argv, options, error))
+    return RefuseCommandLine("quiltora-material-bench", error,
+                             "quiltora-material-bench --texture FILE [--tiling 0-3] [--variant plugin|standalone] "
+                             "[--normal-preview float|8bit] [--work WxH] [--repeat N] [--out-prefix PATH]\n"
+                             "       quiltora-material-bench --texture FILE [--tiling 0-3] "
+                             "[--variant plugin|standalone] --save PATH");
   TBitmap3U8 texture;
   const int loaded = texture.LoadFile(options.texture.c_str(), 255, nullptr);
   if (loaded != 0) {

@@ -158,8 +158,7 @@ int Run(const TBenchOptions& options, TBitmap3U8& texture) {
     std::printf("%s], \"normal_map_viewer_ms\": %.1f, \"normal_map_upload_ms\": %.1f}\n", json.c_str(),
                 Median(shows), Median(uploads));
   }
-  frame->Destroy();
-  PumpUntil([] { return false; }, 50);
+  CloseFrame(frame);
   return result;
 }
 
@@ -168,11 +167,9 @@ int Run(const TBenchOptions& options, TBitmap3U8& texture) {
 int main(int argc, char** argv) {
   TBenchOptions options;
   std::string error;
-  if (!ParseOptions(argc, argv, options, error)) {
-    std::fprintf(stderr, "quiltora-material_tab-bench: %s\n", error.c_str());
-    std::fprintf(stderr, "usage: quiltora-material_tab-bench --texture FILE [--size WxH] [--repeat N]\n");
-    return 2;
-  }
+  if (!ParseOptions(argc, argv, options, error))
+    return RefuseCommandLine("quiltora-material_tab-bench", error,
+                             "quiltora-material_tab-bench --texture FILE [--size WxH] [--repeat N]");
   TBitmap3U8 photo;
   int format = 0;
   const int loaded = photo.LoadFileW(wxString::FromUTF8(options.texture).wc_str(), 255, &format);

@@ -119,8 +119,7 @@ int Run(const TBenchOptions& options, const TBitmap3U8& texture) {
           total / options.frames);
     }
   }
-  frame->Destroy();
-  PumpUntil([] { return false; }, 50);
+  CloseFrame(frame);
   return result;
 }
 
@@ -129,12 +128,9 @@ int Run(const TBenchOptions& options, const TBitmap3U8& texture) {
 int main(int argc, char** argv) {
   TBenchOptions options;
   std::string error;
-  if (!ParseOptions(argc, argv, options, error)) {
-    std::fprintf(stderr, "quiltora-preview-bench: %s\n", error.c_str());
-    std::fprintf(stderr,
-                 "usage: quiltora-preview-bench --texture FILE [--size WxH] [--frames N] [--repeat N]\n");
-    return 2;
-  }
+  if (!ParseOptions(argc, argv, options, error))
+    return RefuseCommandLine("quiltora-preview-bench", error,
+                             "quiltora-preview-bench --texture FILE [--size WxH] [--frames N] [--repeat N]");
   TBitmap3U8 texture;
   if (texture.LoadFile(options.texture.c_str(), 255, nullptr) != 0) {
     std::fprintf(stderr, "cannot load %s\n", options.texture.c_str());

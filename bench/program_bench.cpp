@@ -251,14 +251,11 @@ int main(int argc, char** argv) {
     else return TOptionResult::kUnknown;
     return TOptionResult::kTaken;
   };
-  if (!ParseOptionPairs(argc, argv, handle, error)) {
-    std::fprintf(stderr, "quiltora-program-bench: %s\n", error.c_str());
-    return 2;
-  }
-  if (program.empty() || seed.empty()) {
-    std::fprintf(stderr, "usage: quiltora-program-bench --program PATH --seed FILE [--repeat N] [--shot FILE]\n");
-    return 2;
-  }
+  if (ParseOptionPairs(argc, argv, handle, error) && (program.empty() || seed.empty()))
+    error = "--program and --seed are needed";
+  if (!error.empty())
+    return RefuseCommandLine("quiltora-program-bench", error,
+                             "quiltora-program-bench --program PATH --seed FILE [--repeat N] [--shot FILE]");
   Display* display = XOpenDisplay(nullptr);
   if (display == nullptr) {
     std::fprintf(stderr, "quiltora-program-bench: no display\n");
