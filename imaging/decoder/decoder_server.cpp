@@ -78,8 +78,10 @@ void LimitMemory(uint64_t bytes) {
 // with the server copies it. Filling pages in one step is far cheaper, so a worker fills
 // in its mappings while it waits for its request (not the vast shadow memory of a
 // sanitizer build), takes all of its memory from one heap that it never gives back, and
-// fills in the heap a decode will need once the file has declared its size, in huge pages
-// where the system gives them (a fault per 2 MB, not per 4 KB page).
+// has the heap a decode will need once the file has declared its size taken in huge pages
+// where the system gives them (a fault per 2 MB, not per 4 KB page). That heap is filled
+// in only as the decode touches it: a damaged file that declares a large size and holds
+// little data costs no time for the memory it never uses.
 void PopulateMappings() {
   FILE* maps = std::fopen("/proc/self/maps", "r");
   if (maps == nullptr) return;
@@ -110,10 +112,7 @@ void PrepareHeap(uint64_t bytes) {
   const uintptr_t page = static_cast<uintptr_t>(sysconf(_SC_PAGESIZE));
   const uintptr_t begin = (reinterpret_cast<uintptr_t>(block) + page - 1) & ~(page - 1);
   const uintptr_t end = (reinterpret_cast<uintptr_t>(block) + bytes) & ~(page - 1);
-  if (end > begin) {
-    madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE);
-    madvise(reinterpret_cast<void*>(begin), end - begin, MADV_POPULATE_WRITE);
-  }
+  if (end > begin) madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE);
   std::free(block);
 }
 
