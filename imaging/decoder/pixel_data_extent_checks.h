@@ -1,0 +1,12 @@
+// The checks PixelDataFits (pixel_data_extent.h) chooses from, one a format, in files by
+// family: run_length_extent.cpp (TGA, PCX, PSD), gif_extent.cpp, jpeg2000_extent.cpp. Each
+// answers as PixelDataFits does.
+#pragma once
+
+#include "imaging/decoder/image_file_source.h"
+
+bool TargaDataFits(TImageFileSource& source);
+bool PcxDataFits(TImageFileSource& source);
+bool PhotoshopDataFits(TImageFileSource& source);
+bool GifDataFits(TImageFileSource& source);
+bool Jpeg2000DataFits(TImageFileSource& source);
