@@ -4,6 +4,8 @@
 
 bool PixelDataFits(FREE_IMAGE_FORMAT fif, TImageFileSource& source) {
   switch (fif) {
+    case FIF_BMP:
+      return BitmapDataFits(source);
     case FIF_TARGA:
       return TargaDataFits(source);
     case FIF_PCX:

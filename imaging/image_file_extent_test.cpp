@@ -1,0 +1,173 @@
+// Files whose header declares more pixel data than the file holds for it, which FreeImage's
+// decoders fill out of other bytes or leave empty: they are damaged, every way in. Whole
+// files of the same kinds, also followed by other bytes, load as before. The fixtures are
+// built here byte by byte or encoded with FreeImage, then edited as a damaged file would be.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "imaging/bitmap3.h"
+#include "imaging/test_image_files.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+using TNamedFiles = std::vector<std::pair<std::string, TFileBytes>>;
+
+TFileBytes Joined(std::initializer_list<TFileBytes> parts) {
+  TFileBytes joined;
+  for (const TFileBytes& part : parts) joined.insert(joined.end(), part.begin(), part.end());
+  return joined;
+}
+
+// Bytes that follow a whole file: no pixels of it.
+TFileBytes OtherBytes(size_t count) {
+  TFileBytes bytes(count);
+  for (size_t i = 0; i < count; ++i) bytes[i] = static_cast<uint8_t>(i * 37 + 11);
+  return bytes;
+}
+
+class ImageFileExtent : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char pattern[] = "/tmp/quiltora_extent_XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    folder_ = pattern;
+  }
+  void TearDown() override { fs::remove_all(folder_); }
+
+  // Every way in (8-bit and float from a file, 8-bit from memory) refuses each file as damaged.
+  void ExpectDamaged(const TNamedFiles& files) const {
+    for (const auto& [name, bytes] : files) {
+      const std::string path = Write(name, bytes);
+      TBitmap3U8 u8;
+      TBitmap3Float f;
+      EXPECT_EQ(u8.LoadFile(path.c_str(), 0, nullptr), kLoadDamaged) << name;
+      EXPECT_EQ(f.LoadFile(path.c_str(), 0, nullptr), kLoadDamaged) << name;
+      EXPECT_EQ(u8.LoadFromMemory(bytes.data(), bytes.size(), 0, nullptr), kLoadDamaged) << name;
+    }
+  }
+
+  // Every file loads every way, as width x height pixels that are the same for all files.
+  void ExpectSameImage(const TNamedFiles& files, uint32_t width, uint32_t height) const {
+    TBitmap3U8 first;
+    const TFileBytes& firstBytes = files.front().second;
+    ASSERT_EQ(first.LoadFromMemory(firstBytes.data(), firstBytes.size(), 0, nullptr), 0) << files.front().first;
+    for (const auto& [name, bytes] : files) {
+      const std::string path = Write(name, bytes);
+      TBitmap3U8 fromFile, fromMemory;
+      TBitmap3Float f;
+      ASSERT_EQ(fromFile.LoadFile(path.c_str(), 0, nullptr), 0) << name;
+      ASSERT_EQ(f.LoadFile(path.c_str(), 0, nullptr), 0) << name;
+      ASSERT_EQ(fromMemory.LoadFromMemory(bytes.data(), bytes.size(), 0, nullptr), 0) << name;
+      ASSERT_EQ(fromFile.GetWidth(), width) << name;
+      ASSERT_EQ(fromFile.GetHeight(), height) << name;
+      EXPECT_TRUE(SamePixels(fromFile, fromMemory)) << name;
+      EXPECT_TRUE(SamePixels(fromFile, first)) << name << " differs from " << files.front().first;
+    }
+  }
+
+ private:
+  static bool SamePixels(const TBitmap3U8& a, const TBitmap3U8& b) {
+    return a.GetWidth() == b.GetWidth() && a.GetHeight() == b.GetHeight() &&
+           std::memcmp(a.GetPixels(), b.GetPixels(), size_t{a.GetStride()} * a.GetHeight()) == 0;
+  }
+
+  std::string Write(const std::string& name, const TFileBytes& bytes) const {
+    const std::string path = (folder_ / name).string();
+    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+    return path;
+  }
+
+  fs::path folder_;
+};
+
+// A BMP of a grey palette (8 or 4 bits a pixel) and the given pixel data, with the sizes in
+// its headers right: 40 x height pixels.
+TFileBytes PaletteBitmap(int bits, int32_t height, uint32_t compression, const TFileBytes& pixels) {
+  const uint32_t colours = 1u << bits, start = 14 + 40 + 4 * colours;
+  TFileBytes bmp(start, 0);
+  bmp[0] = 'B';
+  bmp[1] = 'M';
+  PutNumber(bmp, 2, static_cast<uint32_t>(start + pixels.size()), 4, false);
+  PutNumber(bmp, 10, start, 4, false);
+  PutNumber(bmp, 14, 40, 4, false);
+  PutNumber(bmp, 18, 40, 4, false);
+  PutNumber(bmp, 22, static_cast<uint32_t>(height), 4, false);
+  PutNumber(bmp, 26, 1, 2, false);
+  PutNumber(bmp, 28, static_cast<uint32_t>(bits), 2, false);
+  PutNumber(bmp, 30, compression, 4, false);
+  PutNumber(bmp, 34, static_cast<uint32_t>(pixels.size()), 4, false);
+  PutNumber(bmp, 46, colours, 4, false);
+  for (uint32_t i = 0; i < colours; ++i) bmp[54 + 4 * i] = bmp[55 + 4 * i] = bmp[56 + 4 * i] = static_cast<uint8_t>(i * 255 / (colours - 1));
+  return Joined({bmp, pixels});
+}
+
+constexpr uint32_t kRle8 = 1, kRle4 = 2;
+const TFileBytes kEndOfRow = {0, 0}, kEndOfBitmap = {0, 1};
+
+// Run-length codes of row y of a 40-pixel-wide picture: five runs of 8 pixels.
+TFileBytes RowRuns(int bits, int y) {
+  TFileBytes runs;
+  for (int x = 0; x < 40; x += 8) {
+    const int value = bits == 8 ? (x * 7 + y * 3) % 256 : (((x / 8 + y) % 16) << 4) | ((x / 8 + y + 5) % 16);
+    runs.insert(runs.end(), {8, static_cast<uint8_t>(value)});
+  }
+  return runs;
+}
+
+// Rows first to last - 1, each closed by an end of row.
+TFileBytes CodedRows(int bits, int first, int last) {
+  TFileBytes codes;
+  for (int y = first; y < last; ++y) codes = Joined({codes, RowRuns(bits, y), kEndOfRow});
+  return codes;
+}
+
+// Run-length coded bitmaps must make every row in full: an end of the bitmap before the last
+// row, a move beyond the image, rows that end early (the width raised) and a height raised
+// past the codes leave the rest of the image empty. A move within the image is the format's
+// own way to leave pixels out, and bytes after the end of the bitmap are no pixels of it.
+TEST_F(ImageFileExtent, RunLengthBitmapsMustMakeEveryRow) {
+  // The last row ends with the end of the bitmap, or with an end of row and then it.
+  const TFileBytes rle8 = PaletteBitmap(8, 30, kRle8, Joined({CodedRows(8, 0, 29), RowRuns(8, 29), kEndOfBitmap}));
+  const TFileBytes rle4 = PaletteBitmap(4, 120, kRle4, Joined({CodedRows(4, 0, 120), kEndOfBitmap}));
+  TFileBytes wide8 = rle8, tall4 = rle4;
+  PutNumber(wide8, 18, 48, 4, false);
+  PutNumber(tall4, 22, 1920, 4, false);
+  ExpectDamaged({
+      {"early_end.bmp", PaletteBitmap(8, 30, kRle8, Joined({CodedRows(8, 0, 8), kEndOfBitmap}))},
+      {"move_past_the_image.bmp", PaletteBitmap(4, 30, kRle4, Joined({CodedRows(4, 0, 8), {0, 2, 0, 200}, kEndOfBitmap}))},
+      {"wide.bmp", wide8},
+      {"tall.bmp", tall4},
+  });
+  ExpectSameImage({{"rle8.bmp", rle8}, {"rle8_and_more.bmp", Joined({rle8, OtherBytes(300)})}}, 40, 30);
+  ExpectSameImage({{"rle4.bmp", rle4}, {"rle4_and_more.bmp", Joined({rle4, OtherBytes(300)})}}, 40, 120);
+  // Row 8 left out by a move up one row.
+  const TFileBytes moved = PaletteBitmap(8, 30, kRle8, Joined({CodedRows(8, 0, 8), {0, 2, 0, 1}, CodedRows(8, 9, 29), RowRuns(8, 29), kEndOfBitmap}));
+  ExpectSameImage({{"move_within.bmp", moved}}, 40, 30);
+}
+
+// Raw rows must lie within the file size the header declares: a bitmap followed by other
+// bytes, its height or its pixel data's offset raised, would read those bytes as pixels.
+// A whole bitmap followed by other bytes loads as it does alone, also where the header
+// declares no file size.
+TEST_F(ImageFileExtent, RawBitmapRowsMustLieWithinTheDeclaredFileSize) {
+  const TFileBytes whole = EncodeDib(MakeSampleDib(FIT_BITMAP, 24, 37, 23), FIF_BMP);
+  ASSERT_EQ(whole.size(), 54u + 23 * 112);
+  const TFileBytes followed = Joined({whole, OtherBytes(4096)});
+  TFileBytes tall = followed, later = followed, unsized = followed;
+  PutNumber(tall, 22, 40, 4, false);
+  PutNumber(later, 10, 54 + 1000, 4, false);
+  PutNumber(unsized, 2, 0, 4, false);
+  ExpectDamaged({{"tall.bmp", tall}, {"later.bmp", later}});
+  ExpectSameImage({{"whole.bmp", whole}, {"followed.bmp", followed}, {"unsized.bmp", unsized}}, 37, 23);
+}
+
+}  // namespace
