@@ -170,4 +170,71 @@ TEST_F(ImageFileExtent, RawBitmapRowsMustLieWithinTheDeclaredFileSize) {
   ExpectSameImage({{"whole.bmp", whole}, {"followed.bmp", followed}, {"unsized.bmp", unsized}}, 37, 23);
 }
 
+// An icon's image as a bitmap without file header, side x side pixels of the sample picture
+// at 32 bits, or at 8 bits with a grey palette: the header, whose height counts the colour
+// and the mask rows, the palette, the colour rows and the 1-bit mask rows (nothing clear).
+TFileBytes IconBitmap(int side, int bits) {
+  const size_t colours = bits == 8 ? 256 : 0, rowBytes = static_cast<size_t>(side * bits / 8 + 3) / 4 * 4;
+  const size_t maskRowBytes = static_cast<size_t>(side + 31) / 32 * 4;
+  TFileBytes image(40 + 4 * colours + side * (rowBytes + maskRowBytes), 0);
+  PutNumber(image, 0, 40, 4, false);
+  PutNumber(image, 4, static_cast<uint32_t>(side), 4, false);
+  PutNumber(image, 8, static_cast<uint32_t>(2 * side), 4, false);
+  PutNumber(image, 12, 1, 2, false);
+  PutNumber(image, 14, static_cast<uint32_t>(bits), 2, false);
+  for (size_t i = 0; i < colours; ++i) image[40 + 4 * i] = image[41 + 4 * i] = image[42 + 4 * i] = static_cast<uint8_t>(i);
+  for (int y = 0; y < side; ++y) {
+    uint8_t* row = image.data() + 40 + 4 * colours + rowBytes * static_cast<size_t>(side - 1 - y);
+    for (int x = 0; x < side; ++x) {
+      const auto sample = [x, y](int c) { return static_cast<uint8_t>(SamplePicture(x, y, c) * 255); };
+      if (bits == 8) {
+        row[x] = sample(1);
+      } else {
+        const uint8_t bgra[4] = {sample(2), sample(1), sample(0), 255};
+        std::memcpy(row + 4 * x, bgra, 4);
+      }
+    }
+  }
+  return image;
+}
+
+// An icon file of the given images, each of side x side pixels, in that order.
+TFileBytes IconFile(const std::vector<std::pair<int, TFileBytes>>& images) {
+  TFileBytes icon(6 + 16 * images.size(), 0);
+  PutNumber(icon, 2, 1, 2, false);
+  PutNumber(icon, 4, static_cast<uint32_t>(images.size()), 2, false);
+  for (size_t i = 0; i < images.size(); ++i) {
+    const auto& [side, image] = images[i];
+    const size_t entry = 6 + 16 * i;
+    icon[entry] = icon[entry + 1] = static_cast<uint8_t>(side);
+    PutNumber(icon, entry + 4, 1, 2, false);
+    PutNumber(icon, entry + 6, 32, 2, false);
+    PutNumber(icon, entry + 8, static_cast<uint32_t>(image.size()), 4, false);
+    PutNumber(icon, entry + 12, static_cast<uint32_t>(icon.size()), 4, false);
+    icon.insert(icon.end(), image.begin(), image.end());
+  }
+  return icon;
+}
+
+// Each image of an icon must hold what it declares within its own bytes, and those must lie
+// within the file: a first image whose height was raised reads the next image's bytes as
+// pixels, and one cut inside its mask, which the decoder does not read, loads. Icons of
+// bitmap and PNG images in either order load their first image, followed by other bytes too.
+TEST_F(ImageFileExtent, EveryIconImageMustLieWithinItsOwnBytes) {
+  const TFileBytes bitmap32 = IconBitmap(16, 32), bitmap8 = IconBitmap(20, 8);
+  const TFileBytes png = EncodeDib(MakeSampleDib(FIT_BITMAP, 32, 24, 24), FIF_PNG);
+  const TFileBytes bitmapFirst = IconFile({{16, bitmap32}, {24, png}, {20, bitmap8}});
+  const TFileBytes pngFirst = IconFile({{24, png}, {16, bitmap32}});
+  const size_t firstImage = 6 + 3 * 16;
+  TFileBytes tall = bitmapFirst;
+  PutNumber(tall, firstImage + 8, 2 * 24, 4, false);
+  ExpectDamaged({
+      {"tall.ico", tall},
+      {"cut_in_mask.ico", TFileBytes(bitmapFirst.begin(), bitmapFirst.begin() + firstImage + bitmap32.size() - 8)},
+      {"cut_in_last.ico", TFileBytes(pngFirst.begin(), pngFirst.end() - 100)},
+  });
+  ExpectSameImage({{"bitmap_first.ico", bitmapFirst}, {"bitmap_first_and_more.ico", Joined({bitmapFirst, OtherBytes(500)})}}, 16, 16);
+  ExpectSameImage({{"png_first.ico", pngFirst}, {"png_first_and_more.ico", Joined({pngFirst, OtherBytes(500)})}}, 24, 24);
+}
+
 }  // namespace

@@ -1,5 +1,7 @@
 #include "imaging/decoder/pixel_data_extent_checks.h"
 
+#include <cstring>
+
 #include "imaging/decoder/byte_walker.h"
 
 namespace {
@@ -13,6 +15,7 @@ struct TDibHeader {
   uint64_t height = 0;
   unsigned bits = 0;
   uint32_t compression = 0;
+  uint32_t colours = 0;  // in the palette, 0 for all the bits allow
 };
 
 // The 12-byte OS/2 1.x form has 16-bit sizes and no compression; the others, 40 bytes or
@@ -32,6 +35,7 @@ bool ReadDibHeader(const uint8_t* p, size_t available, TDibHeader& dib) {
     dib.height = height > 0 ? static_cast<uint64_t>(height) : 0 - static_cast<uint64_t>(int64_t{height});
     dib.bits = Little16(p + 14);
     dib.compression = Little32(p + 16);
+    dib.colours = Little32(p + 32);
   }
   return dib.width > 0 && dib.height > 0 && dib.bits > 0 && dib.bits <= 32;
 }
@@ -74,6 +78,34 @@ bool RunLengthRowsComplete(TImageFileSource& source, uint64_t start, const TDibH
   return true;
 }
 
+// PNG chunks after the signature, each a length, a type, the data and a check sum, up to
+// the end chunk: all within [at, end).
+bool PngChunksWithin(TImageFileSource& source, uint64_t at, uint64_t end) {
+  for (;;) {
+    uint8_t chunk[8];
+    if (at + 12 > end || source.ReadAt(at, chunk, sizeof chunk) != sizeof chunk) return false;
+    at += 12 + Big32(chunk);
+    if (at > end) return false;
+    if (std::memcmp(chunk + 4, "IEND", 4) == 0) return true;
+  }
+}
+
+// An icon's image of bytes bytes at at: a PNG, or a bitmap without file header whose
+// height counts its colour rows and its 1-bit mask rows, the palette between the header and
+// the colour rows.
+bool IconImageWithin(TImageFileSource& source, uint64_t at, uint64_t bytes) {
+  static constexpr uint8_t kPngSignature[8] = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A};
+  uint8_t header[40];
+  const size_t got = source.ReadAt(at, header, bytes < sizeof header ? bytes : sizeof header);
+  if (got >= 8 && std::memcmp(header, kPngSignature, 8) == 0) return PngChunksWithin(source, at + 8, at + bytes);
+  TDibHeader dib;
+  if (!ReadDibHeader(header, got, dib)) return got == sizeof header;
+  const uint64_t allColours = dib.bits <= 8 ? uint64_t{1} << dib.bits : 0;
+  const uint64_t colours = dib.colours != 0 && dib.colours < allColours ? dib.colours : allColours;
+  const uint64_t rows = dib.height / 2;
+  return dib.bytes + 4 * colours + rows * (DibRowBytes(dib.width, dib.bits) + DibRowBytes(dib.width, 1)) <= bytes;
+}
+
 }  // namespace
 
 // A 14-byte file header ("BM", the file's size at 2, the pixel data's offset at 10), the info
@@ -89,4 +121,21 @@ bool BitmapDataFits(TImageFileSource& source) {
     return RunLengthRowsComplete(source, start, dib);
   if (!RawRows(dib) || declaredSize == 0) return true;
   return start + dib.height * DibRowBytes(dib.width, dib.bits) <= declaredSize;
+}
+
+// A 6-byte header (0, 1, the number of images), a 16-byte entry an image (its byte count at
+// 8, its offset at 12), then the images. Each image must lie within the file and hold what
+// it declares within its own bytes: the decoder would read the next image's bytes as pixels,
+// and reads no mask, so that an image cut inside its mask loads.
+bool IconDataFits(TImageFileSource& source) {
+  uint8_t header[6];
+  if (source.ReadAt(0, header, sizeof header) != sizeof header || Little16(header) != 0 || Little16(header + 2) != 1)
+    return true;
+  for (uint64_t image = 0, count = Little16(header + 4); image < count; ++image) {
+    uint8_t entry[16];
+    if (source.ReadAt(6 + 16 * image, entry, sizeof entry) != sizeof entry) return false;
+    const uint64_t bytes = Little32(entry + 8), at = Little32(entry + 12);
+    if (at + bytes > source.Size() || !IconImageWithin(source, at, bytes)) return false;
+  }
+  return true;
 }

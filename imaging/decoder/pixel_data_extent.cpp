@@ -6,6 +6,8 @@ bool PixelDataFits(FREE_IMAGE_FORMAT fif, TImageFileSource& source) {
   switch (fif) {
     case FIF_BMP:
       return BitmapDataFits(source);
+    case FIF_ICO:
+      return IconDataFits(source);
     case FIF_TARGA:
       return TargaDataFits(source);
     case FIF_PCX:

@@ -1,11 +1,12 @@
 // The checks PixelDataFits (pixel_data_extent.h) chooses from, one a format, in files by
-// family: bitmap_extent.cpp (BMP), run_length_extent.cpp (TGA, PCX, PSD), gif_extent.cpp,
+// family: bitmap_extent.cpp (BMP, ICO), run_length_extent.cpp (TGA, PCX, PSD), gif_extent.cpp,
 // jpeg2000_extent.cpp. Each answers as PixelDataFits does.
 #pragma once
 
 #include "imaging/decoder/image_file_source.h"
 
 bool BitmapDataFits(TImageFileSource& source);
+bool IconDataFits(TImageFileSource& source);
 bool TargaDataFits(TImageFileSource& source);
 bool PcxDataFits(TImageFileSource& source);
 bool PhotoshopDataFits(TImageFileSource& source);
