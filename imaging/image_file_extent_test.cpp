@@ -4,6 +4,7 @@
 // built here byte by byte or encoded with FreeImage, then edited as a damaged file would be.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 #include <filesystem>
@@ -235,6 +236,37 @@ TEST_F(ImageFileExtent, EveryIconImageMustLieWithinItsOwnBytes) {
   });
   ExpectSameImage({{"bitmap_first.ico", bitmapFirst}, {"bitmap_first_and_more.ico", Joined({bitmapFirst, OtherBytes(500)})}}, 16, 16);
   ExpectSameImage({{"png_first.ico", pngFirst}, {"png_first_and_more.ico", Joined({pngFirst, OtherBytes(500)})}}, 24, 24);
+}
+
+// A JP2 file's codestream must have data for every tile of its grid, as a bare codestream
+// must: a tile-part removed (the codestream box's length made to fit, or running to the end
+// of the file), or the image widened in both the file's and the codestream's header, leave
+// tiles empty. The whole file loads with a long-form box length too.
+TEST_F(ImageFileExtent, BoxedJpeg2000MustHaveDataForEveryTile) {
+  const TFileBytes tiled = ReadFileBytes(std::string(QUILTORA_TESTDATA_DIR) + "/tiled_32x24.jp2");
+  const size_t box = FindBytes(tiled, {'j', 'p', '2', 'c'}) - 4;
+  ASSERT_EQ(FindBytes(tiled, {0xFF, 0x4F, 0xFF, 0x51}), box + 8);
+  // The second tile-part: SOT, its length (10), the tile's index, the tile-part's length.
+  const TFileBytes sot = {0xFF, 0x90, 0x00, 0x0A};
+  const size_t second = FindBytes(tiled, sot, FindBytes(tiled, sot) + 4);
+  const size_t secondBytes = (size_t{tiled[second + 6]} << 24) | (tiled[second + 7] << 16) | (tiled[second + 8] << 8) | tiled[second + 9];
+  TFileBytes removed = tiled;
+  removed.erase(removed.begin() + static_cast<ptrdiff_t>(second), removed.begin() + static_cast<ptrdiff_t>(second + secondBytes));
+  PutNumber(removed, box, static_cast<uint32_t>(tiled.size() - box - secondBytes), 4, true);
+  ASSERT_EQ(removed.size(), tiled.size() - secondBytes);
+  TFileBytes removedToTheEnd = removed;
+  PutNumber(removedToTheEnd, box, 0, 4, true);
+  TFileBytes wide = ReadFileBytes(std::string(QUILTORA_TESTDATA_DIR) + "/formats/rgb_16x12.jp2");
+  PutNumber(wide, FindBytes(wide, {'i', 'h', 'd', 'r'}) + 8, 16384, 4, true);
+  PutNumber(wide, FindBytes(wide, {0xFF, 0x4F, 0xFF, 0x51}) + 8, 16384, 4, true);
+  ExpectDamaged({{"tile_removed.jp2", removed}, {"tile_removed_to_the_end.jp2", removedToTheEnd}, {"wide.jp2", wide}});
+  // The codestream box with its length after its type.
+  TFileBytes longForm(tiled.begin(), tiled.begin() + static_cast<ptrdiff_t>(box));
+  const TFileBytes longHeader = {0, 0, 0, 1, 'j', 'p', '2', 'c', 0, 0, 0, 0, 0, 0, 0, 0};
+  longForm.insert(longForm.end(), longHeader.begin(), longHeader.end());
+  PutNumber(longForm, box + 12, static_cast<uint32_t>(tiled.size() - box + 8), 4, true);
+  longForm.insert(longForm.end(), tiled.begin() + static_cast<ptrdiff_t>(box) + 8, tiled.end());
+  ExpectSameImage({{"tiled.jp2", tiled}, {"long_form.jp2", longForm}}, 32, 24);
 }
 
 }  // namespace

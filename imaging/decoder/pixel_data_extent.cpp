@@ -18,6 +18,8 @@ bool PixelDataFits(FREE_IMAGE_FORMAT fif, TImageFileSource& source) {
       return GifDataFits(source);
     case FIF_J2K:
       return Jpeg2000DataFits(source);
+    case FIF_JP2:
+      return Jp2DataFits(source);
     default:
       return true;
   }

@@ -4,8 +4,8 @@
 // decoder leaves what its codes do not make empty and whose raw rows run on into whatever
 // follows the bitmap; ICO, which reads each image's rows on into the next image and reads
 // no mask; TGA, PCX and PSD, which read in blocks and keep what a block held before; GIF,
-// which fills the rest with the background; a JPEG 2000 codestream, which leaves missing
-// tiles empty. The data's extent is found from the header and, for coded data, by walking
+// which fills the rest with the background; a JPEG 2000 codestream, bare or in a JP2
+// file's codestream box, which leaves missing tiles empty. The data's extent is found from the header and, for coded data, by walking
 // the runs, the LZW codes or the tile-parts; it must lie within the file and within the
 // sizes the header gives for it. Other formats, and headers these checks cannot make sense
 // of, are left to the decoder.
