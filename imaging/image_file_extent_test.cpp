@@ -269,4 +269,74 @@ TEST_F(ImageFileExtent, BoxedJpeg2000MustHaveDataForEveryTile) {
   ExpectSameImage({{"tiled.jp2", tiled}, {"long_form.jp2", longForm}}, 32, 24);
 }
 
+// A run-length SGI file of 16 x 12 pixels in 3 channels: the header, the tables of every
+// row's offset and length, then the rows of each channel in turn, runs of 4 repeated and of
+// 4 raw values by turns, each row closed by a count of 0.
+TFileBytes RunLengthSgi() {
+  constexpr int kWidth = 16, kHeight = 12, kChannels = 3, kRows = kHeight * kChannels;
+  TFileBytes header(512, 0);
+  const uint32_t fields[] = {474, 0x0101, 3, kWidth, kHeight, kChannels};
+  for (int i = 0; i < 6; ++i) PutNumber(header, 2 * i, fields[i], 2, true);
+  PutNumber(header, 16, 255, 4, true);
+  TFileBytes offsets(4 * kRows), lengths(4 * kRows), rows;
+  for (int r = 0; r < kRows; ++r) {
+    const size_t start = rows.size();
+    for (int x = 0; x < kWidth; x += 4) {
+      const auto value = [r](int at) { return static_cast<uint8_t>(at * 9 + r * 7); };
+      if (x % 8 == 0) rows.insert(rows.end(), {4, value(x)});
+      else rows.insert(rows.end(), {0x84, value(x), value(x + 1), value(x + 2), value(x + 3)});
+    }
+    rows.push_back(0);
+    PutNumber(offsets, 4 * r, static_cast<uint32_t>(512 + 8 * kRows + start), 4, true);
+    PutNumber(lengths, 4 * r, static_cast<uint32_t>(rows.size() - start), 4, true);
+  }
+  return Joined({header, offsets, lengths, rows});
+}
+
+// A grey 37 x 23 OpenEXR image of half samples in the given compression, and where its data
+// window's maximum x and y lie.
+TFileBytes GreyOpenExr(int compression, size_t& windowMax) {
+  const TFileBytes exr = EncodeDib(MakeSampleDib(FIT_FLOAT, 32, 37, 23), FIF_EXR, compression);
+  const std::string attribute("dataWindow\0box2i", 16);
+  windowMax = FindBytes(exr, TFileBytes(attribute.begin(), attribute.end())) + attribute.size() + 1 + 4 + 8;
+  return exr;
+}
+
+// Sizes raised past the data the file holds for them: a PCX wider than its bytes a line, a
+// run-length SGI taller than its row tables, an XPM wider than its rows, and an OpenEXR image
+// whose data window is taller or wider than its chunks hold (a zlib chunk inflates to fewer
+// lines; raw lines are shorter). Whole files of these kinds, followed by other bytes too,
+// load as before.
+TEST_F(ImageFileExtent, SizesRaisedPastTheDataAreDamaged) {
+  TNamedFiles damaged;
+  const TFileBytes pcx = ReadFileBytes(std::string(QUILTORA_TESTDATA_DIR) + "/formats/rgb_16x12.pcx");
+  for (const char* name : {"rgb_16x12.pcx", "pal_16x12.pcx"}) {
+    TFileBytes wide = ReadFileBytes(std::string(QUILTORA_TESTDATA_DIR) + "/formats/" + name);
+    PutNumber(wide, 8, 16 + 8 - 1, 2, false);  // the right edge: 24 wide in rows of 16 bytes
+    damaged.emplace_back(std::string("wide_") + name, wide);
+  }
+  const TFileBytes sgi = RunLengthSgi();
+  TFileBytes tallSgi = sgi;
+  PutNumber(tallSgi, 8, 14, 2, true);
+  damaged.emplace_back("tall.sgi", tallSgi);
+  const TFileBytes xpm = EncodeDib(MakeSampleDib(FIT_BITMAP, 8, 37, 23), FIF_XPM);
+  const std::string values = "\"37 23 ";
+  TFileBytes wideXpm = xpm;
+  wideXpm[FindBytes(xpm, TFileBytes(values.begin(), values.end())) + 2] = '9';
+  damaged.emplace_back("wide.xpm", wideXpm);
+  size_t zipWindow = 0, rawWindow = 0;
+  const TFileBytes zip = GreyOpenExr(EXR_ZIP, zipWindow), raw = GreyOpenExr(EXR_NONE, rawWindow);
+  TFileBytes tallZip = zip, wideZip = zip, wideRaw = raw;
+  PutNumber(tallZip, zipWindow + 4, 31, 4, false);  // 32 lines, as many chunks of 16 as 23 lines
+  PutNumber(wideZip, zipWindow, 50, 4, false);
+  PutNumber(wideRaw, rawWindow, 50, 4, false);
+  damaged.insert(damaged.end(), {{"tall_zip.exr", tallZip}, {"wide_zip.exr", wideZip}, {"wide_raw.exr", wideRaw}});
+  ExpectDamaged(damaged);
+
+  ExpectSameImage({{"rgb.pcx", pcx}, {"rgb_and_more.pcx", Joined({pcx, OtherBytes(300)})}}, 16, 12);
+  ExpectSameImage({{"rle.sgi", sgi}, {"rle_and_more.sgi", Joined({sgi, OtherBytes(300)})}}, 16, 12);
+  ExpectSameImage({{"palette.xpm", xpm}, {"palette_and_more.xpm", Joined({xpm, OtherBytes(300)})}}, 37, 23);
+  ExpectSameImage({{"zip.exr", zip}, {"zip_and_more.exr", Joined({zip, OtherBytes(300)})}, {"raw.exr", raw}}, 37, 23);
+}
+
 }  // namespace

@@ -14,6 +14,12 @@ bool PixelDataFits(FREE_IMAGE_FORMAT fif, TImageFileSource& source) {
       return PcxDataFits(source);
     case FIF_PSD:
       return PhotoshopDataFits(source);
+    case FIF_SGI:
+      return SgiDataFits(source);
+    case FIF_XPM:
+      return XpmDataFits(source);
+    case FIF_EXR:
+      return OpenExrDataFits(source);
     case FIF_GIF:
       return GifDataFits(source);
     case FIF_J2K:

@@ -1,6 +1,7 @@
 #include "imaging/decoder/pixel_data_extent_checks.h"
 
 #include <cstring>
+#include <vector>
 
 #include "imaging/decoder/byte_walker.h"
 
@@ -32,13 +33,15 @@ bool TargaDataFits(TImageFileSource& source) {
 
 // 128-byte header, then the rows of every plane, raw or run-length coded (a byte with the
 // two top bits set counts the repeats of the byte after it); an 8-bit image of one plane
-// (version 5) ends with its 256-colour palette, marked by 0x0C.
+// (version 5) ends with its 256-colour palette, marked by 0x0C. A plane's row, of the bytes
+// a line the header gives, must hold the image's width.
 bool PcxDataFits(TImageFileSource& source) {
   uint8_t header[128];
   if (source.ReadAt(0, header, sizeof header) != sizeof header || header[0] != 0x0A) return true;
   const uint32_t xMin = Little16(header + 4), yMin = Little16(header + 6);
   const uint32_t xMax = Little16(header + 8), yMax = Little16(header + 10);
   if (xMax < xMin || yMax < yMin) return true;
+  if ((uint64_t{xMax - xMin + 1} * header[3] + 7) / 8 > Little16(header + 66)) return false;
   const uint64_t total = uint64_t{header[65]} * Little16(header + 66) * (yMax - yMin + 1);
   if (total == 0) return true;
   uint64_t end = source.Size();
@@ -108,6 +111,46 @@ bool PhotoshopDataFits(TImageFileSource& source) {
       decoded += literal + repeat;
     }
     if (decoded != rowBytes) return false;
+  }
+  return true;
+}
+
+// 512-byte header (474, 1 for run-length rows, the bytes of a value, the dimension, the
+// width, the height, the channels), then for run-length rows a table of every row's offset
+// and one of its length (rows of each channel in turn, 4 bytes each), then the rows: bytes
+// whose low 7 bits count the values that follow (top bit set) or the repeats of the one
+// value that follows, a count of 0 ending the row. Every row must lie after the tables and
+// make the whole width before it ends: the decoder reads a row at any offset and goes on
+// past its end. Raw rows are left to the decoder, whose reads show a short file.
+bool SgiDataFits(TImageFileSource& source) {
+  uint8_t header[12];
+  if (source.ReadAt(0, header, sizeof header) != sizeof header || Big16(header) != 474 || header[2] != 1 ||
+      header[3] != 1)
+    return true;
+  const unsigned dimension = Big16(header + 4);
+  const uint64_t width = Big16(header + 6), height = dimension < 2 ? 1 : Big16(header + 8);
+  const uint64_t rows = height * (dimension < 3 ? 1 : Big16(header + 10)), tablesEnd = 512 + 8 * rows;
+  if (width == 0 || rows == 0) return true;
+  if (tablesEnd > source.Size()) return false;
+  // The longest a whole row can be: a count and one value for every pixel.
+  std::vector<uint8_t> row(2 * width);
+  TByteWalker offsets(source, 512);
+  for (uint64_t r = 0; r < rows; ++r) {
+    uint8_t offset[4];
+    for (uint8_t& byte : offset)
+      if (!offsets.Next(byte)) return false;
+    const uint64_t start = Big32(offset);
+    if (start < tablesEnd) return false;
+    const size_t got = source.ReadAt(start, row.data(), row.size());
+    size_t at = 0;
+    for (uint64_t made = 0; made < width;) {
+      if (at >= got) return false;
+      const unsigned code = row[at++], count = code & 0x7Fu;
+      if (count == 0) return false;
+      at += (code & 0x80u) != 0 ? count : 1;
+      made += count;
+    }
+    if (at > got) return false;
   }
   return true;
 }
