@@ -220,7 +220,8 @@ TFileBytes IconFile(const std::vector<std::pair<int, TFileBytes>>& images) {
 // Each image of an icon must hold what it declares within its own bytes, and those must lie
 // within the file: a first image whose height was raised reads the next image's bytes as
 // pixels, and one cut inside its mask, which the decoder does not read, loads. Icons of
-// bitmap and PNG images in either order load their first image, followed by other bytes too.
+// bitmap and PNG images in either order load their first image, followed by other bytes
+// too, and so does a 32-bit image written without its mask.
 TEST_F(ImageFileExtent, EveryIconImageMustLieWithinItsOwnBytes) {
   const TFileBytes bitmap32 = IconBitmap(16, 32), bitmap8 = IconBitmap(20, 8);
   const TFileBytes png = EncodeDib(MakeSampleDib(FIT_BITMAP, 32, 24, 24), FIF_PNG);
@@ -234,7 +235,11 @@ TEST_F(ImageFileExtent, EveryIconImageMustLieWithinItsOwnBytes) {
       {"cut_in_mask.ico", TFileBytes(bitmapFirst.begin(), bitmapFirst.begin() + firstImage + bitmap32.size() - 8)},
       {"cut_in_last.ico", TFileBytes(pngFirst.begin(), pngFirst.end() - 100)},
   });
-  ExpectSameImage({{"bitmap_first.ico", bitmapFirst}, {"bitmap_first_and_more.ico", Joined({bitmapFirst, OtherBytes(500)})}}, 16, 16);
+  const TFileBytes unmasked = IconFile({{16, TFileBytes(bitmap32.begin(), bitmap32.end() - 16 * 4)}, {24, png}});
+  ExpectSameImage({{"bitmap_first.ico", bitmapFirst},
+                   {"bitmap_first_and_more.ico", Joined({bitmapFirst, OtherBytes(500)})},
+                   {"unmasked.ico", unmasked}},
+                  16, 16);
   ExpectSameImage({{"png_first.ico", pngFirst}, {"png_first_and_more.ico", Joined({pngFirst, OtherBytes(500)})}}, 24, 24);
 }
 

@@ -92,7 +92,8 @@ bool PngChunksWithin(TImageFileSource& source, uint64_t at, uint64_t end) {
 
 // An icon's image of bytes bytes at at: a PNG, or a bitmap without file header whose
 // height counts its colour rows and its 1-bit mask rows, the palette between the header and
-// the colour rows.
+// the colour rows. A 32-bit image, whose alpha makes the mask needless, is often written
+// without it: its bytes then end with its colour rows.
 bool IconImageWithin(TImageFileSource& source, uint64_t at, uint64_t bytes) {
   static constexpr uint8_t kPngSignature[8] = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A};
   uint8_t header[40];
@@ -103,7 +104,8 @@ bool IconImageWithin(TImageFileSource& source, uint64_t at, uint64_t bytes) {
   const uint64_t allColours = dib.bits <= 8 ? uint64_t{1} << dib.bits : 0;
   const uint64_t colours = dib.colours != 0 && dib.colours < allColours ? dib.colours : allColours;
   const uint64_t rows = dib.height / 2;
-  return dib.bytes + 4 * colours + rows * (DibRowBytes(dib.width, dib.bits) + DibRowBytes(dib.width, 1)) <= bytes;
+  const uint64_t colourEnd = dib.bytes + 4 * colours + rows * DibRowBytes(dib.width, dib.bits);
+  return colourEnd + rows * DibRowBytes(dib.width, 1) <= bytes || (dib.bits == 32 && colourEnd == bytes);
 }
 
 }  // namespace
