@@ -158,12 +158,13 @@ uint64_t InflatedBytes(std::vector<uint8_t>& packed, uint64_t limit) {
 }
 
 // Whether chunk data of packed bytes holds raw bytes once unpacked. Data no smaller than
-// that is stored raw; the codes of the compressions other than run-length and zlib are
-// left to the decoder.
-bool ChunkHolds(TImageFileSource& source, uint64_t at, uint64_t packedBytes, unsigned compression, uint64_t raw) {
+// that is stored raw, and raw data must be no smaller. Run-length and zlib data is unpacked
+// to measure where asked; the codes of the other compressions are left to the decoder.
+bool ChunkHolds(TImageFileSource& source, uint64_t at, uint64_t packedBytes, unsigned compression, uint64_t raw,
+                bool unpack) {
   if (packedBytes >= raw) return true;
-  if (compression > 3) return true;
   if (compression == 0) return false;
+  if (!unpack || compression > 3) return true;
   std::vector<uint8_t> packed(packedBytes);
   if (source.ReadAt(at, packed.data(), packed.size()) != packed.size()) return false;
   return (compression == 1 ? RunLengthBytes(packed) : InflatedBytes(packed, raw)) == raw;
@@ -175,7 +176,9 @@ bool ChunkHolds(TImageFileSource& source, uint64_t at, uint64_t packedBytes, uns
 // in the order of the lines), then the chunks: the first line's y, the data's size, the
 // data. Every chunk the data window declares must lie within the file, start the lines its
 // place in the table gives, and hold all of them: the decoder leaves the lines of a missing
-// or short chunk empty.
+// or short chunk empty. A data window raised past the data falls short in its last chunk
+// (taller) or in every chunk (wider): the chunks at its two ends are unpacked to measure,
+// the others are not, since that would cost as much again as the decoder's own unpacking.
 bool OpenExrDataFits(TImageFileSource& source) {
   TExrLayout layout;
   if (!ReadLayout(source, layout)) return true;
@@ -197,7 +200,7 @@ bool OpenExrDataFits(TImageFileSource& source) {
     if (Signed32(start) != first || packedBytes < 0 ||
         static_cast<uint64_t>(packedBytes) > source.Size() - at - sizeof start ||
         !ChunkHolds(source, at + sizeof start, static_cast<uint64_t>(packedBytes), layout.compression,
-                    RawBytes(layout, first, last)))
+                    RawBytes(layout, first, last), chunk == 0 || chunk + 1 == chunks))
       return false;
   }
   return true;
