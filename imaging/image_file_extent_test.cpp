@@ -4,8 +4,6 @@
 // built here byte by byte or encoded with FreeImage, then edited as a damaged file would be.
 #include <gtest/gtest.h>
 
-#include <algorithm>
-#include <array>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -60,7 +58,8 @@ class ImageFileExtent : public ::testing::Test {
   void ExpectSameImage(const TNamedFiles& files, uint32_t width, uint32_t height) const {
     TBitmap3U8 first;
     const TFileBytes& firstBytes = files.front().second;
-    ASSERT_EQ(first.LoadFromMemory(firstBytes.data(), firstBytes.size(), 0, nullptr), 0) << files.front().first;
+    ASSERT_EQ(first.LoadFromMemory(firstBytes.data(), firstBytes.size(), 0, nullptr), 0)
+        << files.front().first;
     for (const auto& [name, bytes] : files) {
       const std::string path = Write(name, bytes);
       TBitmap3U8 fromFile, fromMemory;
@@ -107,7 +106,8 @@ TFileBytes PaletteBitmap(int bits, int32_t height, uint32_t compression, const T
   PutNumber(bmp, 30, compression, 4, false);
   PutNumber(bmp, 34, static_cast<uint32_t>(pixels.size()), 4, false);
   PutNumber(bmp, 46, colours, 4, false);
-  for (uint32_t i = 0; i < colours; ++i) bmp[54 + 4 * i] = bmp[55 + 4 * i] = bmp[56 + 4 * i] = static_cast<uint8_t>(i * 255 / (colours - 1));
+  for (uint32_t i = 0; i < colours; ++i)
+    bmp[54 + 4 * i] = bmp[55 + 4 * i] = bmp[56 + 4 * i] = static_cast<uint8_t>(i * 255 / (colours - 1));
   return Joined({bmp, pixels});
 }
 
@@ -136,22 +136,27 @@ TFileBytes CodedRows(int bits, int first, int last) {
 // past the codes leave the rest of the image empty. A move within the image is the format's
 // own way to leave pixels out, and bytes after the end of the bitmap are no pixels of it.
 TEST_F(ImageFileExtent, RunLengthBitmapsMustMakeEveryRow) {
-  // The last row ends with the end of the bitmap, or with an end of row and then it.
-  const TFileBytes rle8 = PaletteBitmap(8, 30, kRle8, Joined({CodedRows(8, 0, 29), RowRuns(8, 29), kEndOfBitmap}));
+  // The last row ends with the end of the bitmap (the 8-bit decoder refuses an end of row
+  // before it), or with an end of row and then the end of the bitmap.
+  const TFileBytes rle8 =
+      PaletteBitmap(8, 30, kRle8, Joined({CodedRows(8, 0, 29), RowRuns(8, 29), kEndOfBitmap}));
   const TFileBytes rle4 = PaletteBitmap(4, 120, kRle4, Joined({CodedRows(4, 0, 120), kEndOfBitmap}));
   TFileBytes wide8 = rle8, tall4 = rle4;
   PutNumber(wide8, 18, 48, 4, false);
   PutNumber(tall4, 22, 1920, 4, false);
   ExpectDamaged({
       {"early_end.bmp", PaletteBitmap(8, 30, kRle8, Joined({CodedRows(8, 0, 8), kEndOfBitmap}))},
-      {"move_past_the_image.bmp", PaletteBitmap(4, 30, kRle4, Joined({CodedRows(4, 0, 8), {0, 2, 0, 200}, kEndOfBitmap}))},
+      {"move_past_the_image.bmp",
+       PaletteBitmap(4, 30, kRle4, Joined({CodedRows(4, 0, 8), {0, 2, 0, 200}, kEndOfBitmap}))},
       {"wide.bmp", wide8},
       {"tall.bmp", tall4},
   });
   ExpectSameImage({{"rle8.bmp", rle8}, {"rle8_and_more.bmp", Joined({rle8, OtherBytes(300)})}}, 40, 30);
   ExpectSameImage({{"rle4.bmp", rle4}, {"rle4_and_more.bmp", Joined({rle4, OtherBytes(300)})}}, 40, 120);
   // Row 8 left out by a move up one row.
-  const TFileBytes moved = PaletteBitmap(8, 30, kRle8, Joined({CodedRows(8, 0, 8), {0, 2, 0, 1}, CodedRows(8, 9, 29), RowRuns(8, 29), kEndOfBitmap}));
+  const TFileBytes moved = PaletteBitmap(
+      8, 30, kRle8,
+      Joined({CodedRows(8, 0, 8), {0, 2, 0, 1}, CodedRows(8, 9, 29), RowRuns(8, 29), kEndOfBitmap}));
   ExpectSameImage({{"move_within.bmp", moved}}, 40, 30);
 }
 
@@ -183,7 +188,8 @@ TFileBytes IconBitmap(int side, int bits) {
   PutNumber(image, 8, static_cast<uint32_t>(2 * side), 4, false);
   PutNumber(image, 12, 1, 2, false);
   PutNumber(image, 14, static_cast<uint32_t>(bits), 2, false);
-  for (size_t i = 0; i < colours; ++i) image[40 + 4 * i] = image[41 + 4 * i] = image[42 + 4 * i] = static_cast<uint8_t>(i);
+  for (size_t i = 0; i < colours; ++i)
+    image[40 + 4 * i] = image[41 + 4 * i] = image[42 + 4 * i] = static_cast<uint8_t>(i);
   for (int y = 0; y < side; ++y) {
     uint8_t* row = image.data() + 40 + 4 * colours + rowBytes * static_cast<size_t>(side - 1 - y);
     for (int x = 0; x < side; ++x) {
@@ -232,15 +238,18 @@ TEST_F(ImageFileExtent, EveryIconImageMustLieWithinItsOwnBytes) {
   PutNumber(tall, firstImage + 8, 2 * 24, 4, false);
   ExpectDamaged({
       {"tall.ico", tall},
-      {"cut_in_mask.ico", TFileBytes(bitmapFirst.begin(), bitmapFirst.begin() + firstImage + bitmap32.size() - 8)},
+      {"cut_in_mask.ico",
+       TFileBytes(bitmapFirst.begin(), bitmapFirst.begin() + firstImage + bitmap32.size() - 8)},
       {"cut_in_last.ico", TFileBytes(pngFirst.begin(), pngFirst.end() - 100)},
   });
-  const TFileBytes unmasked = IconFile({{16, TFileBytes(bitmap32.begin(), bitmap32.end() - 16 * 4)}, {24, png}});
+  const TFileBytes unmasked =
+      IconFile({{16, TFileBytes(bitmap32.begin(), bitmap32.end() - 16 * 4)}, {24, png}});
   ExpectSameImage({{"bitmap_first.ico", bitmapFirst},
                    {"bitmap_first_and_more.ico", Joined({bitmapFirst, OtherBytes(500)})},
                    {"unmasked.ico", unmasked}},
                   16, 16);
-  ExpectSameImage({{"png_first.ico", pngFirst}, {"png_first_and_more.ico", Joined({pngFirst, OtherBytes(500)})}}, 24, 24);
+  ExpectSameImage(
+      {{"png_first.ico", pngFirst}, {"png_first_and_more.ico", Joined({pngFirst, OtherBytes(500)})}}, 24, 24);
 }
 
 // A JP2 file's codestream must have data for every tile of its grid, as a bare codestream
@@ -254,9 +263,11 @@ TEST_F(ImageFileExtent, BoxedJpeg2000MustHaveDataForEveryTile) {
   // The second tile-part: SOT, its length (10), the tile's index, the tile-part's length.
   const TFileBytes sot = {0xFF, 0x90, 0x00, 0x0A};
   const size_t second = FindBytes(tiled, sot, FindBytes(tiled, sot) + 4);
-  const size_t secondBytes = (size_t{tiled[second + 6]} << 24) | (tiled[second + 7] << 16) | (tiled[second + 8] << 8) | tiled[second + 9];
+  const size_t secondBytes = (size_t{tiled[second + 6]} << 24) | (tiled[second + 7] << 16) |
+                             (tiled[second + 8] << 8) | tiled[second + 9];
   TFileBytes removed = tiled;
-  removed.erase(removed.begin() + static_cast<ptrdiff_t>(second), removed.begin() + static_cast<ptrdiff_t>(second + secondBytes));
+  removed.erase(removed.begin() + static_cast<ptrdiff_t>(second),
+                removed.begin() + static_cast<ptrdiff_t>(second + secondBytes));
   PutNumber(removed, box, static_cast<uint32_t>(tiled.size() - box - secondBytes), 4, true);
   ASSERT_EQ(removed.size(), tiled.size() - secondBytes);
   TFileBytes removedToTheEnd = removed;
@@ -264,7 +275,8 @@ TEST_F(ImageFileExtent, BoxedJpeg2000MustHaveDataForEveryTile) {
   TFileBytes wide = ReadFileBytes(std::string(QUILTORA_TESTDATA_DIR) + "/formats/rgb_16x12.jp2");
   PutNumber(wide, FindBytes(wide, {'i', 'h', 'd', 'r'}) + 8, 16384, 4, true);
   PutNumber(wide, FindBytes(wide, {0xFF, 0x4F, 0xFF, 0x51}) + 8, 16384, 4, true);
-  ExpectDamaged({{"tile_removed.jp2", removed}, {"tile_removed_to_the_end.jp2", removedToTheEnd}, {"wide.jp2", wide}});
+  ExpectDamaged(
+      {{"tile_removed.jp2", removed}, {"tile_removed_to_the_end.jp2", removedToTheEnd}, {"wide.jp2", wide}});
   // The codestream box with its length after its type.
   TFileBytes longForm(tiled.begin(), tiled.begin() + static_cast<ptrdiff_t>(box));
   const TFileBytes longHeader = {0, 0, 0, 1, 'j', 'p', '2', 'c', 0, 0, 0, 0, 0, 0, 0, 0};
@@ -288,8 +300,10 @@ TFileBytes RunLengthSgi() {
     const size_t start = rows.size();
     for (int x = 0; x < kWidth; x += 4) {
       const auto value = [r](int at) { return static_cast<uint8_t>(at * 9 + r * 7); };
-      if (x % 8 == 0) rows.insert(rows.end(), {4, value(x)});
-      else rows.insert(rows.end(), {0x84, value(x), value(x + 1), value(x + 2), value(x + 3)});
+      if (x % 8 == 0)
+        rows.insert(rows.end(), {4, value(x)});
+      else
+        rows.insert(rows.end(), {0x84, value(x), value(x + 1), value(x + 2), value(x + 3)});
     }
     rows.push_back(0);
     PutNumber(offsets, 4 * r, static_cast<uint32_t>(512 + 8 * kRows + start), 4, true);
@@ -335,13 +349,15 @@ TEST_F(ImageFileExtent, SizesRaisedPastTheDataAreDamaged) {
   PutNumber(tallZip, zipWindow + 4, 31, 4, false);  // 32 lines, as many chunks of 16 as 23 lines
   PutNumber(wideZip, zipWindow, 50, 4, false);
   PutNumber(wideRaw, rawWindow, 50, 4, false);
-  damaged.insert(damaged.end(), {{"tall_zip.exr", tallZip}, {"wide_zip.exr", wideZip}, {"wide_raw.exr", wideRaw}});
+  damaged.insert(damaged.end(),
+                 {{"tall_zip.exr", tallZip}, {"wide_zip.exr", wideZip}, {"wide_raw.exr", wideRaw}});
   ExpectDamaged(damaged);
 
   ExpectSameImage({{"rgb.pcx", pcx}, {"rgb_and_more.pcx", Joined({pcx, OtherBytes(300)})}}, 16, 12);
   ExpectSameImage({{"rle.sgi", sgi}, {"rle_and_more.sgi", Joined({sgi, OtherBytes(300)})}}, 16, 12);
   ExpectSameImage({{"palette.xpm", xpm}, {"palette_and_more.xpm", Joined({xpm, OtherBytes(300)})}}, 37, 23);
-  ExpectSameImage({{"zip.exr", zip}, {"zip_and_more.exr", Joined({zip, OtherBytes(300)})}, {"raw.exr", raw}}, 37, 23);
+  ExpectSameImage({{"zip.exr", zip}, {"zip_and_more.exr", Joined({zip, OtherBytes(300)})}, {"raw.exr", raw}},
+                  37, 23);
 }
 
 }  // namespace

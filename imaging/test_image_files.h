@@ -48,8 +48,8 @@ inline void PutNumber(TFileBytes& bytes, size_t at, uint32_t value, int byteCoun
 
 // Where pattern first lies in bytes at or after from; bytes.size() when it does not.
 inline size_t FindBytes(const TFileBytes& bytes, const TFileBytes& pattern, size_t from = 0) {
-  return static_cast<size_t>(std::search(bytes.begin() + static_cast<ptrdiff_t>(from), bytes.end(), pattern.begin(), pattern.end()) -
-                             bytes.begin());
+  const auto start = bytes.begin() + static_cast<ptrdiff_t>(from);
+  return static_cast<size_t>(std::search(start, bytes.end(), pattern.begin(), pattern.end()) - bytes.begin());
 }
 
 // A picture of smooth ramps under a little fixed noise (so that no format squeezes it to

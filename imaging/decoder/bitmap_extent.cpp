@@ -1,8 +1,7 @@
-#include "imaging/decoder/pixel_data_extent_checks.h"
-
 #include <cstring>
 
 #include "imaging/decoder/byte_walker.h"
+#include "imaging/decoder/pixel_data_extent_checks.h"
 
 namespace {
 
@@ -32,7 +31,7 @@ bool ReadDibHeader(const uint8_t* p, size_t available, TDibHeader& dib) {
     const auto width = static_cast<int32_t>(Little32(p + 4)), height = static_cast<int32_t>(Little32(p + 8));
     if (width <= 0 || height == 0) return false;
     dib.width = static_cast<uint64_t>(width);
-    dib.height = height > 0 ? static_cast<uint64_t>(height) : 0 - static_cast<uint64_t>(int64_t{height});
+    dib.height = static_cast<uint64_t>(height > 0 ? int64_t{height} : -int64_t{height});
     dib.bits = Little16(p + 14);
     dib.compression = Little32(p + 16);
     dib.colours = Little32(p + 32);
@@ -42,7 +41,9 @@ bool ReadDibHeader(const uint8_t* p, size_t available, TDibHeader& dib) {
 
 uint64_t DibRowBytes(uint64_t width, unsigned bits) { return (width * bits + 31) / 32 * 4; }
 
-bool RawRows(const TDibHeader& dib) { return dib.compression == 0 || dib.compression == 3 || dib.compression == 6; }
+bool RawRows(const TDibHeader& dib) {
+  return dib.compression == 0 || dib.compression == 3 || dib.compression == 6;
+}
 
 // Run-length coded rows of 8- or 4-bit pixels: pairs of a count and the pixels it repeats,
 // or of 0 and an escape: 0 ends a row, 1 ends the bitmap, 2 moves right and up by the next
@@ -98,7 +99,9 @@ bool IconImageWithin(TImageFileSource& source, uint64_t at, uint64_t bytes) {
   static constexpr uint8_t kPngSignature[8] = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A};
   uint8_t header[40];
   const size_t got = source.ReadAt(at, header, bytes < sizeof header ? bytes : sizeof header);
-  if (got >= 8 && std::memcmp(header, kPngSignature, 8) == 0) return PngChunksWithin(source, at + 8, at + bytes);
+  if (got >= 8 && std::memcmp(header, kPngSignature, 8) == 0)
+    return PngChunksWithin(source, at + 8, at + bytes);
+  // An image too short for a header is cut; a header that makes no sense is the decoder's.
   TDibHeader dib;
   if (!ReadDibHeader(header, got, dib)) return got == sizeof header;
   const uint64_t allColours = dib.bits <= 8 ? uint64_t{1} << dib.bits : 0;
@@ -117,7 +120,8 @@ bool BitmapDataFits(TImageFileSource& source) {
   uint8_t header[14 + 40];
   const size_t got = source.ReadAt(0, header, sizeof header);
   TDibHeader dib;
-  if (got < 14 || header[0] != 'B' || header[1] != 'M' || !ReadDibHeader(header + 14, got - 14, dib)) return true;
+  if (got < 14 || header[0] != 'B' || header[1] != 'M' || !ReadDibHeader(header + 14, got - 14, dib))
+    return true;
   const uint64_t declaredSize = Little32(header + 2), start = Little32(header + 10);
   if ((dib.compression == 1 && dib.bits == 8) || (dib.compression == 2 && dib.bits == 4))
     return RunLengthRowsComplete(source, start, dib);
@@ -131,7 +135,8 @@ bool BitmapDataFits(TImageFileSource& source) {
 // and reads no mask, so that an image cut inside its mask loads.
 bool IconDataFits(TImageFileSource& source) {
   uint8_t header[6];
-  if (source.ReadAt(0, header, sizeof header) != sizeof header || Little16(header) != 0 || Little16(header + 2) != 1)
+  if (source.ReadAt(0, header, sizeof header) != sizeof header || Little16(header) != 0 ||
+      Little16(header + 2) != 1)
     return true;
   for (uint64_t image = 0, count = Little16(header + 4); image < count; ++image) {
     uint8_t entry[16];

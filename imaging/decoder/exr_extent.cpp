@@ -1,12 +1,12 @@
-#include "imaging/decoder/pixel_data_extent_checks.h"
-
 #include <zlib.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
 
 #include "imaging/decoder/byte_walker.h"
+#include "imaging/decoder/pixel_data_extent_checks.h"
 
 namespace {
 
@@ -19,8 +19,8 @@ struct TExrChannel {
 struct TExrLayout {
   std::vector<TExrChannel> channels;
   int64_t xMin = 0, yMin = 0, xMax = -1, yMax = -1;  // the data window
-  unsigned compression = 0;                            // 0 none, 1 RLE, 2 and 3 zlib, 4 to 9 others
-  uint64_t tableAt = 0;                                // where the chunk offsets follow the header
+  unsigned compression = 0;                          // 0 none, 1 RLE, 2 and 3 zlib, 4 to 9 others
+  uint64_t tableAt = 0;                              // where the chunk offsets follow the header
 };
 
 int64_t Signed32(const uint8_t* p) { return static_cast<int32_t>(Little32(p)); }
@@ -158,10 +158,11 @@ uint64_t InflatedBytes(std::vector<uint8_t>& packed, uint64_t limit) {
 }
 
 // Whether chunk data of packed bytes holds raw bytes once unpacked. Data no smaller than
-// that is stored raw, and raw data must be no smaller. Run-length and zlib data is unpacked
-// to measure where asked; the codes of the other compressions are left to the decoder.
-bool ChunkHolds(TImageFileSource& source, uint64_t at, uint64_t packedBytes, unsigned compression, uint64_t raw,
-                bool unpack) {
+// that is taken as stored raw; smaller data of an uncompressed file is short. Run-length and
+// zlib data is unpacked to measure where asked; the codes of the other compressions are left
+// to the decoder.
+bool ChunkHolds(TImageFileSource& source, uint64_t at, uint64_t packedBytes, unsigned compression,
+                uint64_t raw, bool unpack) {
   if (packedBytes >= raw) return true;
   if (compression == 0) return false;
   if (!unpack || compression > 3) return true;
@@ -192,11 +193,12 @@ bool OpenExrDataFits(TImageFileSource& source) {
     for (uint8_t& byte : offset)
       if (!table.Next(byte)) return false;
     const uint64_t at = Little32(offset) | (uint64_t{Little32(offset + 4)} << 32);
-    if (at < tableEnd || at > source.Size() - sizeof start || source.ReadAt(at, start, sizeof start) != sizeof start)
+    if (at < tableEnd || at > source.Size() - sizeof start ||
+        source.ReadAt(at, start, sizeof start) != sizeof start)
       return false;
-    const int64_t first = layout.yMin + static_cast<int64_t>(chunk * lines), packedBytes = Signed32(start + 4);
-    const int64_t last = first + static_cast<int64_t>(lines) - 1 < layout.yMax ? first + static_cast<int64_t>(lines) - 1
-                                                                                : layout.yMax;
+    const int64_t first = layout.yMin + static_cast<int64_t>(chunk * lines),
+                  packedBytes = Signed32(start + 4);
+    const int64_t last = std::min(first + static_cast<int64_t>(lines) - 1, layout.yMax);
     if (Signed32(start) != first || packedBytes < 0 ||
         static_cast<uint64_t>(packedBytes) > source.Size() - at - sizeof start ||
         !ChunkHolds(source, at + sizeof start, static_cast<uint64_t>(packedBytes), layout.compression,

@@ -1,15 +1,15 @@
-#include "imaging/decoder/pixel_data_extent_checks.h"
-
 #include <cstring>
 
 #include "imaging/decoder/byte_walker.h"
+#include "imaging/decoder/pixel_data_extent_checks.h"
 
 // The first image of a GIF: its descriptor's size, then its LZW codes in sub-blocks, walked
 // for the number of pixels they make (the decoder fills what they do not make with the
 // background). Only the lengths of the code table's strings are kept.
 bool GifDataFits(TImageFileSource& source) {
   uint8_t screen[13];
-  if (source.ReadAt(0, screen, sizeof screen) != sizeof screen || std::memcmp(screen, "GIF", 3) != 0) return true;
+  if (source.ReadAt(0, screen, sizeof screen) != sizeof screen || std::memcmp(screen, "GIF", 3) != 0)
+    return true;
   TByteWalker data(source, sizeof screen);
   if ((screen[10] & 0x80u) != 0 && !data.Skip(3u << ((screen[10] & 7u) + 1))) return false;
   uint8_t byte = 0;

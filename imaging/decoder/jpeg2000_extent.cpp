@@ -1,9 +1,8 @@
-#include "imaging/decoder/pixel_data_extent_checks.h"
-
 #include <cstring>
 #include <vector>
 
 #include "imaging/decoder/byte_walker.h"
+#include "imaging/decoder/pixel_data_extent_checks.h"
 
 namespace {
 
@@ -22,7 +21,8 @@ bool CodestreamTilesComplete(TImageFileSource& source, uint64_t start, uint64_t 
   const uint64_t tileWidth = Big32(header + 24), tileHeight = Big32(header + 28);
   const uint64_t tileX = Big32(header + 32), tileY = Big32(header + 36);
   if (tileWidth == 0 || tileHeight == 0 || width <= tileX || height <= tileY) return true;
-  const uint64_t tiles = ((width - tileX + tileWidth - 1) / tileWidth) * ((height - tileY + tileHeight - 1) / tileHeight);
+  const uint64_t tiles =
+      ((width - tileX + tileWidth - 1) / tileWidth) * ((height - tileY + tileHeight - 1) / tileHeight);
   if (tiles > 65535) return false;
   std::vector<bool> present(tiles, false);
   uint64_t found = 0;
@@ -71,7 +71,8 @@ bool Jp2DataFits(TImageFileSource& source) {
       length = source.Size() - at;
     }
     if (length < headerBytes || length > source.Size() - at) return false;
-    if (std::memcmp(box + 4, "jp2c", 4) == 0) return CodestreamTilesComplete(source, at + headerBytes, at + length);
+    if (std::memcmp(box + 4, "jp2c", 4) == 0)
+      return CodestreamTilesComplete(source, at + headerBytes, at + length);
     at += length;
   }
   return true;

@@ -1,9 +1,8 @@
-#include "imaging/decoder/pixel_data_extent_checks.h"
-
 #include <cstring>
 #include <vector>
 
 #include "imaging/decoder/byte_walker.h"
+#include "imaging/decoder/pixel_data_extent_checks.h"
 
 // 18-byte header, optional identifier and colour map, then rows of pixels, uncompressed or
 // in run-length packets (a count byte with the top bit for a run of one pixel value).
@@ -47,7 +46,8 @@ bool PcxDataFits(TImageFileSource& source) {
   uint64_t end = source.Size();
   if (header[1] == 5 && header[3] == 8 && header[65] == 1) {
     uint8_t marker = 0;
-    if (end < sizeof header + 769 || source.ReadAt(end - 769, &marker, 1) != 1 || marker != 0x0C) return false;
+    if (end < sizeof header + 769 || source.ReadAt(end - 769, &marker, 1) != 1 || marker != 0x0C)
+      return false;
     end -= 769;
   }
   if (header[2] != 1) return sizeof header + total <= end;
@@ -70,10 +70,12 @@ bool PcxDataFits(TImageFileSource& source) {
 // or run-length (a table of each row's coded length, then the rows in PackBits).
 bool PhotoshopDataFits(TImageFileSource& source) {
   uint8_t header[26];
-  if (source.ReadAt(0, header, sizeof header) != sizeof header || std::memcmp(header, "8BPS", 4) != 0) return true;
+  if (source.ReadAt(0, header, sizeof header) != sizeof header || std::memcmp(header, "8BPS", 4) != 0)
+    return true;
   const uint32_t version = Big16(header + 4), channels = Big16(header + 12), depth = Big16(header + 22);
   const uint64_t height = Big32(header + 14), width = Big32(header + 18);
-  if ((version != 1 && version != 2) || channels == 0 || channels > 56 || height == 0 || width == 0 || depth == 0)
+  if ((version != 1 && version != 2) || channels == 0 || channels > 56 || height == 0 || width == 0 ||
+      depth == 0)
     return true;
   uint64_t at = sizeof header;
   for (int section = 0; section < 3; ++section) {

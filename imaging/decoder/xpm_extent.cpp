@@ -1,9 +1,8 @@
-#include "imaging/decoder/pixel_data_extent_checks.h"
-
 #include <cstdio>
 #include <string>
 
 #include "imaging/decoder/byte_walker.h"
+#include "imaging/decoder/pixel_data_extent_checks.h"
 
 namespace {
 
@@ -36,8 +35,8 @@ bool XpmDataFits(TImageFileSource& source) {
   std::string values;
   if (!NextQuoted(text, length, &values, 80)) return false;
   long width = 0, height = 0, colours = 0, characters = 0;
-  if (std::sscanf(values.c_str(), "%ld %ld %ld %ld", &width, &height, &colours, &characters) != 4 || width <= 0 ||
-      height <= 0 || colours <= 0 || characters <= 0)
+  if (std::sscanf(values.c_str(), "%ld %ld %ld %ld", &width, &height, &colours, &characters) != 4 ||
+      width <= 0 || height <= 0 || colours <= 0 || characters <= 0)
     return true;
   for (long colour = 0; colour < colours; ++colour)
     if (!NextQuoted(text, length)) return false;
