@@ -46,6 +46,12 @@ inline void PutNumber(TFileBytes& bytes, size_t at, uint32_t value, int byteCoun
     bytes.at(at + i) = static_cast<uint8_t>(value >> (8 * (bigEndian ? byteCount - 1 - i : i)));
 }
 
+// Where pattern first lies in bytes at or after from; bytes.size() when it does not.
+inline size_t FindBytes(const TFileBytes& bytes, const TFileBytes& pattern, size_t from = 0) {
+  const auto start = bytes.begin() + static_cast<ptrdiff_t>(from);
+  return static_cast<size_t>(std::search(start, bytes.end(), pattern.begin(), pattern.end()) - bytes.begin());
+}
+
 // A picture of smooth ramps under a little fixed noise (so that no format squeezes it to
 // nothing): channel c of pixel (x, y) from the top, 0..1.
 inline double SamplePicture(int x, int y, int c) {
