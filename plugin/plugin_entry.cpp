@@ -222,9 +222,10 @@ int16_t RunContinue(host::FilterRecord* record) {
     result = host::kResultUserCanceled;
   }
   TImageMaskPair::Free(buffers.pair);
+  // A failure on the way back leaves the host's output as it was before the call.
   if (conversionMode &&
-      !ConvertHostImage(hostOutput, record->outRowBytes, mode, buffers.rgb.get(), int32_t(width * 3), host::kModeRGB,
-                        buffers.alpha.get(), int32_t(width), false, width, height, record))
+      !ConvertBackToHost(hostOutput, record->outRowBytes, mode, buffers.rgb.get(), int32_t(width * 3),
+                         buffers.alpha.get(), int32_t(width), width, height, record))
     result = host::kResultMemoryFull;
   return result;
 }

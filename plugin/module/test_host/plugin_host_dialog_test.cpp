@@ -1,6 +1,6 @@
 // Continue calls that open the plug-in's dialog, driven by the dialog driver: every supported
-// mode ended without Done, Done after a generation, and the dialog ended while a generation
-// runs.
+// mode ended without Done, Done after a generation, the dialog ended while a generation runs,
+// and a suite failing on the way back.
 #include <dirent.h>
 #include <unistd.h>
 
@@ -315,5 +315,45 @@ INSTANTIATE_TEST_SUITE_P(EscapeAndCloseBox, PluginEndsDuringGeneration,
                                          GenerationEnding{"TransparencyEscape", true, "escape"},
                                          GenerationEnding{"TransparencyCloseBox", true, "close"}),
                          [](const testing::TestParamInfo<GenerationEnding>& info) { return std::string(info.param.name); });
+
+struct WayBackFailure {
+  const char* name;
+  int16_t mode;
+  bool alpha;
+  std::function<void(RecordingHost&)> fail;
+  const char* ending;
+};
+
+// A suite that fails on the way back, after the dialog, at its first row or half-way: the call
+// gives -108 and the host's output is as it was before the call (not even the rows converted
+// before the failure are written).
+TEST(PluginConversionBack, ASuiteFailureLeavesTheOutputAsItWas) {
+  const WayBackFailure cases[] = {
+      {"8 to 16 bits fail half-way", host::kModeRGB48, false,
+       [](RecordingHost& h) { h.convert8to16FailsFrom = 25; }, "done"},
+      {"8 to 16 bits fail at the first row", host::kModeGray16, true,
+       [](RecordingHost& h) { h.convert8to16FailsFrom = 0; }, "cancel"},
+      // The way in takes one colour conversion a row, 50 in all.
+      {"colour conversion fails half-way back", host::kModeLab, true,
+       [](RecordingHost& h) { h.convert8FailsFrom = 75; }, "done"},
+  };
+  const Photo photo = LoadTestPhoto("brick_oblique_512.png");
+  ASSERT_GT(photo.width, 0);
+  for (const WayBackFailure& c : cases) {
+    SCOPED_TRACE(c.name);
+    const DriverLibrary& driver = FreshDriver();
+    HostDocument document(photo, {c.mode, c.alpha, 70, 60, {5, 3, 55, 67}, 6, false});
+    c.fail(document.host);
+    driver.SetScript(c.ending);
+    const host_test::HostOrderResults results = RunInHostOrder(Plugin(), document.Record());
+    EXPECT_EQ(results.proceed, -108);
+    EXPECT_TRUE(document.OutputUntouched());
+    EXPECT_TRUE(document.InputUntouched());
+    EXPECT_EQ(document.host.acquired, 3);
+    EXPECT_EQ(document.host.released, 3);
+    EXPECT_EQ(host_test::DialogTitles(driver), std::vector<std::string>{"Quiltora (64x50)"});
+    EXPECT_STREQ(driver.Failures(), "");
+  }
+}
 
 }  // namespace

@@ -218,6 +218,13 @@ TEST(PluginContinue, RefusalsWriteNothing) {
        -108, nullptr, nullptr},
       {"rows too short", {host::kModeRGB, false, 40, 40, {0, 0, 40, 40}, 0, false},
        [](HostDocument& d) { d.Record()->outRowBytes = 119; }, -108, nullptr, nullptr},
+      // A suite that reports a failed conversion on the way in, at the first row or later.
+      {"16 to 8 bits fail", {host::kModeRGB48, false, 64, 48, {0, 0, 48, 64}, 0, false},
+       [](HostDocument& d) { d.host.convert16to8FailsFrom = 0; }, -30900, nullptr, nullptr},
+      {"16 to 8 bits fail at the tenth row", {host::kModeGray16, true, 64, 48, {0, 0, 48, 64}, 2, true},
+       [](HostDocument& d) { d.host.convert16to8FailsFrom = 9; }, -30900, nullptr, nullptr},
+      {"colour conversion fails at the last row", {host::kModeLab, true, 40, 40, {0, 0, 40, 40}, 0, false},
+       [](HostDocument& d) { d.host.convert8FailsFrom = 39; }, -30900, nullptr, nullptr},
   };
   const Photo photo = LoadTestPhoto("gravel_512.png");
   ASSERT_GT(photo.width, 0);
