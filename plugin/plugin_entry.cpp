@@ -45,15 +45,37 @@ Area ReadArea(const host::FilterRecord& record) {
           int64_t(record.filterRect.bottom) - record.filterRect.top};
 }
 
-void ClearRequestedRectangles(host::FilterRecord& record) {
-  if (Uses32BitCoordinates(record)) {
-    record.bigDocumentData->inRect32 = {};
-    record.bigDocumentData->outRect32 = {};
-    record.bigDocumentData->maskRect32 = {};
+// The host's record as a continue call reads it, once, at its start, with its big-document
+// part: nothing later reads the host's record again, so a host that changes it during the
+// call (from the dialog's event loop or a suite callback) changes nothing the call does.
+struct RecordCopy {
+  host::FilterRecord record;
+  host::BigDocument big{};
+  host::BigDocument* hostBig;  // the host's own big-document record, or null
+  uintptr_t hostWindow;
+
+  explicit RecordCopy(const host::FilterRecord& hostRecord)
+      : record(hostRecord), hostBig(record.bigDocumentData) {
+    if (hostBig != nullptr) {
+      big = *hostBig;
+      record.bigDocumentData = &big;
+    }
+    hostWindow = record.platformData != nullptr ? record.platformData->hwnd : 0;
+  }
+  RecordCopy(const RecordCopy&) = delete;
+  RecordCopy& operator=(const RecordCopy&) = delete;
+};
+
+// Clears the rectangles the host was asked for, in the host's records.
+void ClearRequestedRectangles(host::FilterRecord& hostRecord, const RecordCopy& copy) {
+  if (Uses32BitCoordinates(copy.record)) {
+    copy.hostBig->inRect32 = {};
+    copy.hostBig->outRect32 = {};
+    copy.hostBig->maskRect32 = {};
   } else {
-    record.inRect = {};
-    record.outRect = {};
-    record.maskRect = {};
+    hostRecord.inRect = {};
+    hostRecord.outRect = {};
+    hostRecord.maskRect = {};
   }
 }
 
@@ -125,11 +147,12 @@ int16_t CheckHostInput(const host::FilterRecord* record) {
   return host::kResultNoError;
 }
 
-int16_t RunContinue(host::FilterRecord* record) {
-  if (record == nullptr) return host::kResultMemoryFull;
+int16_t RunContinue(host::FilterRecord* hostRecord) {
+  if (hostRecord == nullptr) return host::kResultMemoryFull;
+  const RecordCopy copy(*hostRecord);
+  const host::FilterRecord* record = &copy.record;
   // No further data is asked of the host.
-  ClearRequestedRectangles(*record);
-  const uintptr_t hostWindow = record->platformData != nullptr ? record->platformData->hwnd : 0;
+  ClearRequestedRectangles(*hostRecord, copy);
   const Area area = ReadArea(*record);
   if (area.width < kMinTextureSide || area.height < kMinTextureSide) {
     ShowAreaError(
@@ -197,7 +220,7 @@ int16_t RunContinue(host::FilterRecord* record) {
   if (!LoadWindowGeometry(position, size, 0)) GetDefaultWindowGeometry(position, size);
   int modalResult;
   {
-    THostWindowOwner owner(hostWindow);
+    THostWindowOwner owner(copy.hostWindow);
     TMainDialog dialog(&buffers.pair, nullptr, position, size);
     modalResult = dialog.ShowModal();
   }

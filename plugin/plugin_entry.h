@@ -12,13 +12,13 @@
 // Handles one selector. Any exception ends the call with host::kResultMemoryFull.
 void HandlePluginCall(int16_t selector, void* record, intptr_t* data, int16_t* result);
 
-// The continue selector: clears the rectangles asked of the host, checks the area's size, the
-// mode and the host's buffers before anything is read or written, converts the area to the
-// texture, runs the main dialog modally (transient for the host's window when the platform
-// data names one) and writes the result back (Done) or the input (anything else). A
-// conversion the suite fails leaves the host's output as it was: host::kResultHostInsufficient
-// on the way in, host::kResultMemoryFull back.
-int16_t RunContinue(host::FilterRecord* record);
+// The continue selector: reads the record once into a copy of its own, clears the rectangles
+// asked of the host, checks the area's size, the mode and the host's buffers before anything
+// is read or written, converts the area to the texture, runs the main dialog modally
+// (transient for the host's window when the platform data names one) and writes the result
+// back (Done) or the input (anything else). A conversion the suite fails leaves the host's
+// output as it was: host::kResultHostInsufficient on the way in, host::kResultMemoryFull back.
+int16_t RunContinue(host::FilterRecord* hostRecord);
 
 // Checks the record, its buffers and rectangles before anything is written; host::kResultNoError
 // when the continue call may go on.

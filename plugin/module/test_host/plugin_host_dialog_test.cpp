@@ -1,6 +1,6 @@
 // Continue calls that open the plug-in's dialog, driven by the dialog driver: every supported
-// mode ended without Done, Done after a generation, the dialog ended while a generation runs,
-// and a suite failing on the way back.
+// mode ended without Done, Done after a generation, the dialog ended while a generation runs, a
+// suite failing on the way back, and a record changed while the dialog is up.
 #include <dirent.h>
 #include <unistd.h>
 
@@ -352,6 +352,52 @@ TEST(PluginConversionBack, ASuiteFailureLeavesTheOutputAsItWas) {
     EXPECT_EQ(document.host.acquired, 3);
     EXPECT_EQ(document.host.released, 3);
     EXPECT_EQ(host_test::DialogTitles(driver), std::vector<std::string>{"Quiltora (64x50)"});
+    EXPECT_STREQ(driver.Failures(), "");
+  }
+}
+
+struct RecordChange {
+  const char* name;
+  int16_t mode;
+  bool alpha;
+  bool bigDocument;
+  std::function<void(HostDocument&)> change;
+};
+
+// A host that changes its record while the dialog is up: the call hands the input back with
+// what it read at its start, the stride and the suite of the way back included.
+TEST(PluginRecordChangedDuringTheDialog, IsNotReadAgain) {
+  const RecordChange cases[] = {
+      {"output stride four times", host::kModeRGB, true, false,
+       [](HostDocument& d) { d.Record()->outRowBytes *= 4; }},
+      {"output stride negated", host::kModeLab, true, true,
+       [](HostDocument& d) { d.Record()->outRowBytes = -d.Record()->outRowBytes; }},
+      {"output stride one pixel longer", host::kModeCMYK64, false, false,
+       [](HostDocument& d) { d.Record()->outRowBytes += d.BytesPerPixel(); }},
+      {"basic suite withdrawn", host::kModeGray16, true, true,
+       [](HostDocument& d) { d.Record()->sSPBasic = nullptr; }},
+  };
+  const Photo photo = LoadTestPhoto("brick_oblique_512.png");
+  ASSERT_GT(photo.width, 0);
+  for (const RecordChange& c : cases) {
+    SCOPED_TRACE(c.name);
+    const DriverLibrary& driver = FreshDriver();
+    HostDocument document(photo, {c.mode, c.alpha, 70, 60, {5, 3, 55, 67}, 6, c.bigDocument});
+    bool changed = false;
+    StepObserver observer(driver, [&](const std::string& step, bool finished) {
+      if (step != "cancel" || finished) return;
+      c.change(document);
+      changed = true;
+    });
+    driver.SetScript("cancel");
+    const host_test::HostOrderResults results = RunInHostOrder(Plugin(), document.Record());
+    EXPECT_TRUE(changed);
+    EXPECT_EQ(results.proceed, -128);
+    EXPECT_TRUE(document.OutputArea() == document.InputAreaThroughRgb()) << "the input did not come back";
+    EXPECT_TRUE(document.OutsideAreaUntouched());
+    EXPECT_TRUE(document.InputUntouched());
+    EXPECT_EQ(document.host.acquired, 3);
+    EXPECT_EQ(document.host.released, 3);
     EXPECT_STREQ(driver.Failures(), "");
   }
 }
