@@ -121,6 +121,8 @@ uint32_t ImageModeBytesPerPixel(int32_t mode, bool hasAlpha) {
   return facts.bytesPerPixel + (hasAlpha ? facts.bytesPerChannel : 0);
 }
 
+uint32_t ImageModeBytesPerChannel(int32_t mode) { return FactsOf(mode).bytesPerChannel; }
+
 uint32_t ImageModeChannelCount(int32_t mode) {
   const ModeFacts facts = FactsOf(mode);
   return facts.bytesPerChannel == 0 ? 0 : facts.bytesPerPixel / facts.bytesPerChannel;

@@ -14,6 +14,8 @@
 int16_t ImageModeToColorSpace(int32_t mode);
 // Bytes of one host pixel; 0 for unsupported modes.
 uint32_t ImageModeBytesPerPixel(int32_t mode, bool hasAlpha);
+// Bytes of one sample (1 or 2); 0 for unsupported modes.
+uint32_t ImageModeBytesPerChannel(int32_t mode);
 // Colour channels of a host pixel; 0 for unsupported modes.
 uint32_t ImageModeChannelCount(int32_t mode);
 

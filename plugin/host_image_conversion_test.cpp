@@ -30,13 +30,15 @@ std::vector<uint8_t> HostRows(uint32_t bytesPerPixel, uint32_t width, uint32_t h
 }
 
 TEST(HostImageConversion, ModeTables) {
-  struct Case { int32_t mode; int16_t space; uint32_t bytes, bytesWithAlpha, channels; };
+  struct Case { int32_t mode; int16_t space; uint32_t bytes, bytesWithAlpha, channels, sampleBytes; };
   const Case cases[] = {
-      {0, host::kSpaceGray, 1, 2, 1},   {1, host::kSpaceGray, 1, 2, 1},  {3, host::kSpaceRGB, 3, 4, 3},
-      {4, host::kSpaceCMYK, 4, 5, 4},   {5, host::kSpaceHSL, 3, 4, 3},   {6, host::kSpaceHSB, 3, 4, 3},
-      {9, host::kSpaceLab, 3, 4, 3},    {10, host::kSpaceGray, 2, 4, 1}, {11, host::kSpaceRGB, 6, 8, 3},
-      {13, host::kSpaceCMYK, 8, 10, 4}, {15, host::kSpaceGray, 2, 4, 1}, {16, host::kSpaceRGB, 0, 0, 0},
-      {-1, host::kSpaceRGB, 0, 0, 0},
+      {0, host::kSpaceGray, 1, 2, 1, 1},   {1, host::kSpaceGray, 1, 2, 1, 1},
+      {3, host::kSpaceRGB, 3, 4, 3, 1},    {4, host::kSpaceCMYK, 4, 5, 4, 1},
+      {5, host::kSpaceHSL, 3, 4, 3, 1},    {6, host::kSpaceHSB, 3, 4, 3, 1},
+      {9, host::kSpaceLab, 3, 4, 3, 1},    {10, host::kSpaceGray, 2, 4, 1, 2},
+      {11, host::kSpaceRGB, 6, 8, 3, 2},   {13, host::kSpaceCMYK, 8, 10, 4, 2},
+      {15, host::kSpaceGray, 2, 4, 1, 2},  {16, host::kSpaceRGB, 0, 0, 0, 0},
+      {-1, host::kSpaceRGB, 0, 0, 0, 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.mode);
@@ -44,6 +46,7 @@ TEST(HostImageConversion, ModeTables) {
     EXPECT_EQ(ImageModeBytesPerPixel(c.mode, false), c.bytes);
     EXPECT_EQ(ImageModeBytesPerPixel(c.mode, true), c.bytesWithAlpha);
     EXPECT_EQ(ImageModeChannelCount(c.mode), c.channels);
+    EXPECT_EQ(ImageModeBytesPerChannel(c.mode), c.sampleBytes);
   }
 }
 

@@ -144,6 +144,12 @@ int16_t CheckHostInput(const host::FilterRecord* record) {
   const int64_t bytesPerPixel = ImageModeBytesPerPixel(record->imageMode, hasAlpha);
   const int64_t rowBytesNeeded = bytesPerPixel * (area.left + area.width);
   if (record->inRowBytes < rowBytesNeeded || record->outRowBytes < rowBytesNeeded) return host::kResultMemoryFull;
+  // 16-bit samples are read and written where they lie: rows and buffers start on whole samples.
+  if (ImageModeBytesPerChannel(record->imageMode) == 2 &&
+      (record->inRowBytes % 2 != 0 || record->outRowBytes % 2 != 0 ||
+       reinterpret_cast<uintptr_t>(record->inData) % 2 != 0 ||
+       reinterpret_cast<uintptr_t>(record->outData) % 2 != 0))
+    return host::kResultMemoryFull;
   return host::kResultNoError;
 }
 

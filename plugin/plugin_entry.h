@@ -20,8 +20,8 @@ void HandlePluginCall(int16_t selector, void* record, intptr_t* data, int16_t* r
 // output as it was: host::kResultHostInsufficient on the way in, host::kResultMemoryFull back.
 int16_t RunContinue(host::FilterRecord* hostRecord);
 
-// Checks the record, its buffers and rectangles before anything is written; host::kResultNoError
-// when the continue call may go on.
+// Checks the record, its buffers and rectangles before anything is written (rows and buffers
+// of 16-bit modes on whole samples); host::kResultNoError when the continue call may go on.
 int16_t CheckHostInput(const host::FilterRecord* record);
 
 // The default dialog geometry on a screen of the given size (85% of each side, at least 990

@@ -218,6 +218,15 @@ TEST(PluginContinue, RefusalsWriteNothing) {
        -108, nullptr, nullptr},
       {"rows too short", {host::kModeRGB, false, 40, 40, {0, 0, 40, 40}, 0, false},
        [](HostDocument& d) { d.Record()->outRowBytes = 119; }, -108, nullptr, nullptr},
+      // 16-bit samples only on whole samples: rows of 127 bytes, an odd output stride, an input
+      // buffer at an odd address.
+      {"odd 16-bit stride", {host::kModeGray16, false, 63, 40, {0, 0, 40, 63}, 1, false}, none, -108, nullptr,
+       nullptr},
+      {"odd 16-bit output stride", {host::kModeRGB48, true, 40, 40, {0, 0, 40, 40}, 2, false},
+       [](HostDocument& d) { d.Record()->outRowBytes -= 1; }, -108, nullptr, nullptr},
+      {"16-bit input at an odd address", {host::kModeCMYK64, false, 40, 40, {0, 0, 40, 40}, 2, true},
+       [](HostDocument& d) { d.Record()->inData = static_cast<uint8_t*>(d.Record()->inData) + 1; }, -108,
+       nullptr, nullptr},
       // A suite that reports a failed conversion on the way in, at the first row or later.
       {"16 to 8 bits fail", {host::kModeRGB48, false, 64, 48, {0, 0, 48, 64}, 0, false},
        [](HostDocument& d) { d.host.convert16to8FailsFrom = 0; }, -30900, nullptr, nullptr},
