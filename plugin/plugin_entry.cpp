@@ -1,5 +1,6 @@
 #include "plugin/plugin_entry.h"
 
+#include <atomic>
 #include <cstring>
 #include <memory>
 #include <new>
@@ -132,6 +133,9 @@ struct ContinueBuffers {
   ~ContinueBuffers() { TImageMaskPair::Free(pair); }
 };
 
+// Set while a call runs.
+std::atomic<bool> callInProgress{false};
+
 }  // namespace
 
 int16_t CheckHostInput(const host::FilterRecord* record) {
@@ -261,6 +265,15 @@ int16_t RunContinue(host::FilterRecord* hostRecord) {
 
 void HandlePluginCall(int16_t selector, void* record, intptr_t* /*data*/, int16_t* result) {
   if (result == nullptr) return;
+  // One call at a time: a call that comes while another runs (from another thread, or from the
+  // host inside a call) is refused before it reads or writes anything.
+  if (callInProgress.exchange(true, std::memory_order_acquire)) {
+    *result = host::kResultMemoryFull;
+    return;
+  }
+  struct Leave {
+    ~Leave() { callInProgress.store(false, std::memory_order_release); }
+  } leave;
   try {
     *result = host::kResultNoError;
     if (selector == host::kSelectorAbout) {

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstring>
+#include <functional>
 #include <utility>
 #include <vector>
 
@@ -20,6 +21,7 @@ struct RecordingHost {
   bool handOutNullSuite = false;  // AcquireSuite reports success without a suite
   int convert8FailsFrom = -1, convert8to16FailsFrom = -1, convert16to8FailsFrom = -1;  // -1: never
   int32_t failure = -1;
+  std::function<void()> onAcquire;  // called on every acquisition, before the suite is handed out
   std::vector<std::pair<int16_t, int16_t>> convert8Spaces;
   std::vector<int> convert8Counts, convert16to8Counts, convert8to16Counts;
   std::vector<host::Color8> lastColors;
@@ -42,6 +44,7 @@ struct RecordingHost {
   static int32_t Acquire(const char* name, int32_t version, const void** suite) {
     if (current->refuseSuite || std::strcmp(name, host::kColorSpaceSuiteName) != 0 || version != 1) return -1;
     ++current->acquired;
+    if (current->onAcquire) current->onAcquire();
     *suite = current->handOutNullSuite ? nullptr : &current->colorSpace;
     return 0;
   }

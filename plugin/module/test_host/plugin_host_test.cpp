@@ -4,13 +4,17 @@
 #include <dlfcn.h>
 #include <unistd.h>
 
+#include <atomic>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -334,6 +338,39 @@ TEST(PluginWithoutDisplay, WindowCallsGiveMemoryFull) {
   EXPECT_TRUE(document.OutputUntouched());
   host::AboutRecord about{nullptr};
   EXPECT_EQ(Plugin().Call(host::kSelectorAbout, &about), -108);
+}
+
+// Four threads call continue at once: one call at a time gets in and cannot start the toolkit,
+// the others are refused; every call gives -108 and writes nothing.
+TEST(PluginWithoutDisplay, ContinueFromFourThreadsAtOnceGivesMemoryFull) {
+  if (std::getenv("DISPLAY") != nullptr) GTEST_SKIP() << "needs a process without a display";
+  const Photo photo = LoadTestPhoto("gravel_512.png");
+  ASSERT_GT(photo.width, 0);
+  PluginLibrary& plugin = Plugin();
+  constexpr int kThreads = 4;
+  std::vector<std::unique_ptr<HostDocument>> documents;
+  for (int i = 0; i < kThreads; ++i)
+    documents.push_back(std::make_unique<HostDocument>(
+        photo, DocumentLayout{host::kModeRGB, i % 2 == 1, 40, 40, {0, 0, 40, 40}, 0, i >= 2}));
+  std::vector<int16_t> results(kThreads, 0);
+  std::atomic<int> notStarted{kThreads};
+  std::vector<std::thread> threads;
+  for (int i = 0; i < kThreads; ++i) {
+    threads.emplace_back([&, i] {
+      // Each thread calls once all have started (or after ten seconds).
+      notStarted.fetch_sub(1);
+      const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+      while (notStarted.load() > 0 && std::chrono::steady_clock::now() < deadline) std::this_thread::yield();
+      results[size_t(i)] = plugin.Call(host::kSelectorContinue, documents[size_t(i)]->Record());
+    });
+  }
+  for (std::thread& thread : threads) thread.join();
+  for (int i = 0; i < kThreads; ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(results[size_t(i)], -108);
+    EXPECT_TRUE(documents[size_t(i)]->OutputUntouched());
+    EXPECT_TRUE(documents[size_t(i)]->InputUntouched());
+  }
 }
 
 }  // namespace
