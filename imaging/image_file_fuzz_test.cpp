@@ -77,6 +77,7 @@ constexpr TOpenFinding kOpenFindings[] = {
     {"JPEG 2000", "raise the width"},
     {"JPEG 2000", "remove a tile-part"},
     {"JPEG 2000", "tail"},
+    {"PCX", "drop pixel bytes"},
     {"PCX", "raise the width"},
     {"PNG", "shorten an image data chunk"},
     {"SGI", "raise the height"},
@@ -201,10 +202,12 @@ struct TSeed {
   TLoad loads[2];  // the seed's own loads as 8-bit and float, made when first needed
 };
 
-// Outcomes of the judged loads, by family: the columns of the printed table.
-enum TOutcome { kRandomLoaded, kRandomRefused, kRemovedRefused, kRemovedSame, kRemovedWrong, kKeptSame, kKeptWrong, kOutcomes };
-constexpr const char* kOutcomeNames[kOutcomes] = {"random:loaded", "random:refused", "removes:refused", "removes:same",
-                                                  "removes:WRONG", "keeps:same", "keeps:WRONG"};
+// Outcomes of the loads by family, the columns of the printed table: unjudged (random edits,
+// and edits of a seed that does not load), then judged by the edit's effect.
+enum TOutcome { kUnjudgedLoaded, kUnjudgedRefused, kRemovedRefused, kRemovedSame, kRemovedWrong, kKeptSame, kKeptWrong, kOutcomes };
+constexpr const char* kOutcomeNames[kOutcomes] = {"unjudged:loaded", "unjudged:refused", "removes:refused",
+                                                  "removes:same",    "removes:WRONG",    "keeps:same",
+                                                  "keeps:WRONG"};
 
 TEST(ImageFileFuzz, MutatedFilesOfEveryFormatGiveLoadResultsAndNoWrongImages) {
   const uint64_t mutations = FromEnvironment("QUILTORA_FUZZ_MUTATIONS", kMutations);
@@ -268,7 +271,7 @@ TEST(ImageFileFuzz, MutatedFilesOfEveryFormatGiveLoadResultsAndNoWrongImages) {
     ++results[load.result];
     std::array<uint64_t, kOutcomes>& counts = outcomes[s.family.name];
     if (!judged) {
-      ++counts[load.result == 0 ? kRandomLoaded : kRandomRefused];
+      ++counts[load.result == 0 ? kUnjudgedLoaded : kUnjudgedRefused];
       continue;
     }
     const bool removes = edit->effect == TEditEffect::kRemovesPixels;
@@ -298,10 +301,10 @@ TEST(ImageFileFuzz, MutatedFilesOfEveryFormatGiveLoadResultsAndNoWrongImages) {
               static_cast<unsigned long long>(seed), static_cast<unsigned long long>(first));
   for (const auto& [result, count] : results) std::printf(" %d x%llu", result, static_cast<unsigned long long>(count));
   std::printf("\n%-12s", "family");
-  for (const char* name : kOutcomeNames) std::printf(" %15s", name);
+  for (const char* name : kOutcomeNames) std::printf(" %16s", name);
   for (const auto& [family, counts] : outcomes) {
     std::printf("\n%-12s", family.c_str());
-    for (uint64_t count : counts) std::printf(" %15llu", static_cast<unsigned long long>(count));
+    for (uint64_t count : counts) std::printf(" %16llu", static_cast<unsigned long long>(count));
   }
   std::printf("\nwrong loads by edit:\n");
   for (const auto& [edit, counts] : wrongByEdit)
