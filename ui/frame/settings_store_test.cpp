@@ -180,6 +180,45 @@ TEST_F(SettingsStore, ASettingsFileThatIsALinkStaysALink) {
   EXPECT_EQ(Lines(elsewhere + "/prefs"), std::vector<std::string>{"JPEGQuality=60"});
 }
 
+// Whole lines on which the toolkit's parser would stop with an assertion or a warning box:
+// a section header again (its lines join the section's first header), a header that goes above
+// the root (left out), and names that the toolkit reads as one (the last one counts).
+TEST_F(SettingsStore, LinesTheToolkitWouldStopOnAreReadWithoutAWord) {
+  struct Case {
+    const char* what;
+    const char* text;
+    std::vector<std::pair<const char*, const char*>> reads;
+  };
+  const Case cases[] = {
+      {"a section header again", "[G]\nA=1\n[G]\nB=2\n", {{"G/A", "1"}, {"G/B", "2"}}},
+      {"headers that name one section",
+       "A=1\n[G]\nx=1\n[H]\ny=2\n[G/../G]\nz=3\n[/G/H/..]\nw=4\n[]\nB=5\n[.]\nC=6\n",
+       {{"A", "1"}, {"B", "5"}, {"C", "6"}, {"G/x", "1"}, {"G/z", "3"}, {"G/w", "4"}, {"H/y", "2"}}},
+      {"headers above the root", "A=1\n[..]\nB=2\n[G/../..]\nC=3\n", {{"A", "1"}, {"B", "2"}, {"C", "3"}}},
+      {"a fixed entry and the same name again", "!A=1\nA=2\n", {{"A", "2"}}},
+      {"an escaped blank ending a name", "K\\ =1\nK=2\n", {{"K", "2"}}},
+  };
+  const std::string folder = configHome + "/Quiltora2";
+  const std::string file = folder + "/Quiltora2 Preferences";
+  std::filesystem::create_directories(folder);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::ofstream(file) << c.text;
+    LogRecorder log;
+    wxFileConfig* config = CreateConfig(kPluginApplicationKey, kUserConfigId);
+    ASSERT_NE(config, nullptr);
+    EXPECT_EQ(log.messages, std::vector<std::string>());
+    for (const auto& [key, value] : c.reads) EXPECT_EQ(config->Read(key, "missing"), value) << key;
+    DeleteConfigObjects();
+  }
+
+  // The next write leaves the header once.
+  std::ofstream(file) << cases[0].text;
+  CreateConfig(kPluginApplicationKey, kUserConfigId)->Write("G/C", 3);
+  DeleteConfigObjects();
+  EXPECT_EQ(Lines(file), (std::vector<std::string>{"[G]", "A=1", "B=2", "C=3"}));
+}
+
 TEST_F(SettingsStore, AFolderThatCannotBeMadeGivesAnEmptyName) {
   const std::string blocker = guitest::TemporaryFolder() + "/plain-file";
   std::ofstream(blocker) << "not a folder";
