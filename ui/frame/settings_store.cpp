@@ -1,13 +1,16 @@
 #include "ui/frame/settings_store.h"
 
 #include <filesystem>
+#include <string>
 #include <system_error>
 
 #include <wx/filefn.h>
 #include <wx/filename.h>
 #include <wx/fileconf.h>
 #include <wx/log.h>
+#include <wx/mstream.h>
 
+#include "imaging/atomic_file_write.h"
 #include "platform/folders.h"
 #include "ui/frame/settings_file_conv.h"
 
@@ -17,6 +20,10 @@ const wxString kStandaloneApplicationKey = "QuiltoraApp2";
 namespace {
 
 wxFileConfig* configSlot = nullptr;
+// The file the object is written to and the object's text as it was read, which the file keeps
+// while the object is unchanged.
+std::string settingsFile;
+std::string textAsRead;
 
 void AppendSeparator(wxString& folder) {
   if (!folder.empty() && !folder.EndsWith("/") && !folder.EndsWith("\\")) folder += "/";
@@ -34,6 +41,14 @@ wxString FinalLinkTarget(const wxString& path) {
     file = target.is_absolute() ? target : file.parent_path() / target;
   }
   return wxString::FromUTF8(file.string());
+}
+
+// The object's text as it is written to the file.
+std::string SettingsText(wxFileConfig& config) {
+  wxMemoryOutputStream stream;
+  config.Save(stream, wxConvUTF8);
+  const wxStreamBuffer& buffer = *stream.GetOutputStreamBuffer();
+  return std::string(static_cast<const char*>(buffer.GetBufferStart()), buffer.GetIntPosition());
 }
 
 }  // namespace
@@ -58,20 +73,24 @@ wxFileConfig* CreateConfig(const wxString& applicationKey, int id) {
     // for a file that cannot be written, instead of going to another file.
     wxString folder = GetUserDataFolder(applicationKey, true);
     if (folder.empty()) folder = GetUserDataFolder(applicationKey, false);
-    // An empty local file name (no application-data folder) makes the toolkit use its default
-    // per-user file for the key.
-    wxString localFile;
-    if (!folder.empty()) localFile = FinalLinkTarget(folder + "/" + applicationKey + " Preferences");
-    configSlot = new wxFileConfig(applicationKey, wxEmptyString, localFile, wxEmptyString,
-                                  wxCONFIG_USE_LOCAL_FILE, TSettingsFileConv());
+    // Without an application-data folder the toolkit's default per-user file for the key is used.
+    const wxString localFile = FinalLinkTarget(folder.empty() ? wxFileConfig::GetLocalFileName(applicationKey)
+                                                              : folder + "/" + applicationKey + " Preferences");
+    settingsFile = localFile.utf8_string();
+    configSlot = new wxFileConfig(applicationKey, wxEmptyString, localFile, wxEmptyString, wxCONFIG_USE_LOCAL_FILE,
+                                  TSettingsFileConv());
+    configSlot->DisableAutoSave();
     configSlot->SetExpandEnvVars(false);
+    textAsRead = SettingsText(*configSlot);
   }
   return configSlot;
 }
 
 void DeleteConfigObjects() {
   if (configSlot == nullptr) return;
-  configSlot->Flush(false);
+  const std::string text = SettingsText(*configSlot);
+  if (text != textAsRead && !WriteFileAtomically(settingsFile.c_str(), text.data(), text.size()))
+    wxLogError("can't open user configuration file.");
   delete configSlot;
   configSlot = nullptr;
 }

@@ -1,6 +1,12 @@
 #include "ui/frame/settings_store.h"
 
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
+
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -178,6 +184,85 @@ TEST_F(SettingsStore, ASettingsFileThatIsALinkStaysALink) {
   EXPECT_TRUE(std::filesystem::is_symlink(folder + "/Quiltora2 Preferences"));
   EXPECT_TRUE(std::filesystem::is_symlink(links / "link-one"));
   EXPECT_EQ(Lines(elsewhere + "/prefs"), std::vector<std::string>{"JPEGQuality=60"});
+}
+
+// What the settings path, or the end of its link, is before the settings are written.
+enum class TargetKind { kRegularFile, kMissingFile, kFifo, kSocket, kFolder };
+
+void MakeTarget(const std::string& path, TargetKind target) {
+  switch (target) {
+    case TargetKind::kRegularFile:
+      std::ofstream(path) << "JPEGQuality=70\n";
+      break;
+    case TargetKind::kMissingFile:
+      break;
+    case TargetKind::kFifo:
+      ASSERT_EQ(mkfifo(path.c_str(), 0600), 0);
+      break;
+    case TargetKind::kSocket: {
+      const int fd = socket(AF_UNIX, SOCK_STREAM, 0);
+      ASSERT_GE(fd, 0);
+      sockaddr_un address{};
+      address.sun_family = AF_UNIX;
+      ASSERT_LT(path.size(), sizeof address.sun_path);
+      std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
+      EXPECT_EQ(bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+      close(fd);
+      break;
+    }
+    case TargetKind::kFolder:
+      std::filesystem::create_directory(path);
+      break;
+  }
+}
+
+TEST_F(SettingsStore, SettingsGoOnlyIntoARegularFileOrANewOne) {
+  namespace fs = std::filesystem;
+  struct Case {
+    const char* what;
+    bool throughLink;
+    TargetKind target;
+    fs::file_type typeAfter;
+  };
+  const Case cases[] = {
+      {"link to a regular file", true, TargetKind::kRegularFile, fs::file_type::regular},
+      {"link to a missing file", true, TargetKind::kMissingFile, fs::file_type::regular},
+      {"link to a FIFO", true, TargetKind::kFifo, fs::file_type::fifo},
+      {"link to a socket", true, TargetKind::kSocket, fs::file_type::socket},
+      {"link to a folder", true, TargetKind::kFolder, fs::file_type::directory},
+      {"a FIFO", false, TargetKind::kFifo, fs::file_type::fifo},
+      {"a socket", false, TargetKind::kSocket, fs::file_type::socket},
+      {"a folder", false, TargetKind::kFolder, fs::file_type::directory},
+  };
+  const std::string folder = configHome + "/Quiltora2";
+  const std::string path = folder + "/Quiltora2 Preferences";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    fs::remove_all(folder);
+    fs::create_directories(folder);
+    const std::string target = c.throughLink ? guitest::TemporaryFolder() + "/prefs" : path;
+    MakeTarget(target, c.target);
+    if (c.throughLink) fs::create_symlink(target, path);
+
+    wxFileConfig* config = CreateConfig(kPluginApplicationKey, kUserConfigId);
+    ASSERT_NE(config, nullptr);
+    EXPECT_EQ(config->ReadLong("JPEGQuality", 95), c.target == TargetKind::kRegularFile ? 70 : 95);
+    config->Write("JPEGQuality", 60);
+    LogRecorder log;
+    DeleteConfigObjects();
+
+    EXPECT_EQ(fs::is_symlink(path), c.throughLink);
+    EXPECT_EQ(fs::symlink_status(target).type(), c.typeAfter);
+    if (c.typeAfter == fs::file_type::regular) {
+      EXPECT_EQ(log.messages, std::vector<std::string>());
+      EXPECT_EQ(Lines(target), std::vector<std::string>{"JPEGQuality=60"});
+    } else {
+      EXPECT_EQ(log.messages, std::vector<std::string>{"can't open user configuration file."});
+      if (c.target == TargetKind::kFolder) {
+        EXPECT_TRUE(fs::is_empty(target));
+      }
+    }
+  }
 }
 
 // Whole lines on which the toolkit's parser would stop with an assertion or a warning box:
