@@ -1,5 +1,8 @@
 #include "ui/frame/settings_store.h"
 
+#include <sys/stat.h>
+
+#include <cstdio>
 #include <filesystem>
 #include <string>
 #include <system_error>
@@ -20,8 +23,8 @@ const wxString kStandaloneApplicationKey = "QuiltoraApp2";
 namespace {
 
 wxFileConfig* configSlot = nullptr;
-// The file the object is written to and the object's text as it was read, which the file keeps
-// while the object is unchanged.
+// The file the object is written to (empty: it must not be written) and the object's text as
+// it was read, which the file keeps while the object is unchanged.
 std::string settingsFile;
 std::string textAsRead;
 
@@ -51,6 +54,24 @@ std::string SettingsText(wxFileConfig& config) {
   return std::string(static_cast<const char*>(buffer.GetBufferStart()), buffer.GetIntPosition());
 }
 
+bool IsRegularFileLargerThan(const std::string& path, size_t bytes) {
+  struct stat info{};
+  return stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode) && static_cast<size_t>(info.st_size) > bytes;
+}
+
+// Renames the file beside itself to "<name>.too-large" or, when that name is taken,
+// "<name>.too-large-2" and so on; false when it cannot.
+bool SetAside(const std::string& file) {
+  std::error_code error;
+  for (int number = 1; number <= 100; ++number) {
+    std::string aside = file + ".too-large";
+    if (number > 1) aside += '-' + std::to_string(number);
+    if (std::filesystem::symlink_status(aside, error).type() != std::filesystem::file_type::not_found) continue;
+    return std::rename(file.c_str(), aside.c_str()) == 0;
+  }
+  return false;
+}
+
 }  // namespace
 
 const wxString& ApplicationKeyForHostMode(int hostMode) {
@@ -77,8 +98,13 @@ wxFileConfig* CreateConfig(const wxString& applicationKey, int id) {
     const wxString localFile = FinalLinkTarget(folder.empty() ? wxFileConfig::GetLocalFileName(applicationKey)
                                                               : folder + "/" + applicationKey + " Preferences");
     settingsFile = localFile.utf8_string();
-    configSlot = new wxFileConfig(applicationKey, wxEmptyString, localFile, wxEmptyString, wxCONFIG_USE_LOCAL_FILE,
-                                  TSettingsFileConv());
+    // A file far larger than any this program writes is set aside unread; one that cannot be
+    // is neither read nor written.
+    if (IsRegularFileLargerThan(settingsFile, kLargestSettingsFile) && !SetAside(settingsFile)) settingsFile.clear();
+    configSlot = settingsFile.empty()
+                     ? new wxFileConfig(applicationKey, wxEmptyString, wxEmptyString, wxEmptyString, 0)
+                     : new wxFileConfig(applicationKey, wxEmptyString, localFile, wxEmptyString,
+                                        wxCONFIG_USE_LOCAL_FILE, TSettingsFileConv());
     configSlot->DisableAutoSave();
     configSlot->SetExpandEnvVars(false);
     textAsRead = SettingsText(*configSlot);

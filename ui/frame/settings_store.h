@@ -7,8 +7,12 @@
 // link leads to is read and written. The file is written only when it is a regular file or does
 // not exist yet: it is replaced in one step (imaging/atomic_file_write.h); a FIFO, device,
 // socket or folder is left as it is, and the deletion logs the toolkit's "can't open user
-// configuration file." as for a file that cannot be written. User-interface thread only; the
-// slot has no lock.
+// configuration file." as for a file that cannot be written. A file larger than
+// kLargestSettingsFile is renamed unread to "<name>.too-large" ("-2" to "-100" when taken)
+// beside it and the settings start from their defaults (one that cannot be renamed is neither
+// read nor written). User-interface thread only; the slot has no lock.
+
+#include <cstddef>
 
 #include <wx/string.h>
 
@@ -19,6 +23,10 @@ class wxFileConfig;
 extern const wxString kPluginApplicationKey;      // "Quiltora2"
 extern const wxString kStandaloneApplicationKey;  // "QuiltoraApp2"
 const wxString& ApplicationKeyForHostMode(int hostMode);
+
+// Far larger than any settings file this program writes (about half a kilobyte), and read in a
+// fraction of a second.
+constexpr size_t kLargestSettingsFile = 256 * 1024;
 
 // The id of the per-user configuration object, the only one there is.
 constexpr int kUserConfigId = 1;

@@ -5,10 +5,12 @@
 #include <sys/un.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -302,6 +304,72 @@ TEST_F(SettingsStore, LinesTheToolkitWouldStopOnAreReadWithoutAWord) {
   CreateConfig(kPluginApplicationKey, kUserConfigId)->Write("G/C", 3);
   DeleteConfigObjects();
   EXPECT_EQ(Lines(file), (std::vector<std::string>{"[G]", "A=1", "B=2", "C=3"}));
+}
+
+std::string FileText(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// A settings file of `bytes` bytes: one setting, then comment lines.
+std::string SettingsFileOf(size_t bytes) {
+  std::string text = "JPEGQuality=70\n";
+  while (text.size() < bytes) {
+    const size_t line = std::min<size_t>(bytes - text.size(), 100);
+    text += std::string(line - 1, '#') + "\n";
+  }
+  return text;
+}
+
+TEST_F(SettingsStore, AFileFarLargerThanAnyTheProgramWritesIsSetAsideUnread) {
+  const std::string folder = configHome + "/Quiltora2";
+  const std::string file = folder + "/Quiltora2 Preferences";
+  std::filesystem::create_directories(folder);
+
+  // The largest size is read.
+  std::ofstream(file, std::ios::binary) << SettingsFileOf(kLargestSettingsFile);
+  EXPECT_EQ(CreateConfig(kPluginApplicationKey, kUserConfigId)->ReadLong("JPEGQuality", 95), 70);
+  DeleteConfigObjects();
+  EXPECT_EQ(FileText(file).size(), kLargestSettingsFile);
+
+  // One byte more, and then a file still larger: each is renamed beside it under a name of its
+  // own, and the settings start from their defaults.
+  const std::string larger[] = {SettingsFileOf(kLargestSettingsFile + 1), SettingsFileOf(3 * kLargestSettingsFile)};
+  const std::string asideNames[] = {file + ".too-large", file + ".too-large-2"};
+  for (int i = 0; i < 2; ++i) {
+    std::ofstream(file, std::ios::binary) << larger[i];
+    LogRecorder log;
+    wxFileConfig* config = CreateConfig(kPluginApplicationKey, kUserConfigId);
+    EXPECT_EQ(config->ReadLong("JPEGQuality", 95), 95);
+    EXPECT_FALSE(std::filesystem::exists(file));
+    config->Write("JPEGQuality", 60);
+    DeleteConfigObjects();
+    EXPECT_EQ(log.messages, std::vector<std::string>());
+    const std::string written = FileText(file);
+    EXPECT_TRUE(written == "JPEGQuality=60\n") << written.size() << " bytes";
+  }
+  for (int i = 0; i < 2; ++i) {
+    const std::string aside = FileText(asideNames[i]);
+    EXPECT_TRUE(aside == larger[i]) << asideNames[i] << ": " << aside.size() << " bytes";
+  }
+}
+
+TEST_F(SettingsStore, AnOversizedFileThatCannotBeSetAsideIsNeitherReadNorWritten) {
+  const std::string folder = configHome + "/Quiltora2";
+  const std::string file = folder + "/Quiltora2 Preferences";
+  std::filesystem::create_directories(folder);
+  std::ofstream(file + ".too-large") << "taken";
+  for (int number = 2; number <= 100; ++number) std::ofstream(file + ".too-large-" + std::to_string(number)) << "taken";
+  const std::string oversized = SettingsFileOf(kLargestSettingsFile + 1);
+  std::ofstream(file, std::ios::binary) << oversized;
+
+  wxFileConfig* config = CreateConfig(kPluginApplicationKey, kUserConfigId);
+  EXPECT_EQ(config->ReadLong("JPEGQuality", 95), 95);
+  config->Write("JPEGQuality", 60);
+  LogRecorder log;
+  DeleteConfigObjects();
+  EXPECT_EQ(log.messages, std::vector<std::string>{"can't open user configuration file."});
+  EXPECT_TRUE(FileText(file) == oversized);
 }
 
 TEST_F(SettingsStore, AFolderThatCannotBeMadeGivesAnEmptyName) {
