@@ -1,7 +1,7 @@
-// quiltora-program-bench --program PATH --seed FILE [--repeat N] [--shot FILE]
+// quiltora-program-bench --program PATH --seed FILE [--repeat N] [--shot FILE] [--settings FILE]
 // Starts the installed program N times (5 by default) on $DISPLAY, each with a fresh HOME and
-// XDG folders (so the start texture is the default 1024 x 1024 one), and measures through the
-// X server:
+// XDG folders (so the start texture is the default 1024 x 1024 one; --settings puts a copy of
+// FILE there as the program's settings file), and measures through the X server:
 // - start_ms: from the start of the process until its main window "Quiltora..." is mapped;
 // - drawn_ms: until that window's pixels have settled after it was first drawn
 //   (unchanged for 300 ms, the time of the stillness not counted);
@@ -24,6 +24,7 @@
 #include <cstring>
 #include <filesystem>
 #include <string>
+#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -155,11 +156,14 @@ void WritePpm(const std::string& path, const std::vector<uint32_t>& pixels, int 
   std::fclose(file);
 }
 
-pid_t StartProgram(const std::string& program, const std::string& home) {
+pid_t StartProgram(const std::string& program, const std::string& home, const std::string& settings) {
   const pid_t pid = fork();
   if (pid != 0) return pid;
   const std::string config = home + "/.config";
-  std::filesystem::create_directories(config);
+  std::filesystem::create_directories(config + "/QuiltoraApp2");
+  std::error_code error;
+  if (!settings.empty())
+    std::filesystem::copy_file(settings, config + "/QuiltoraApp2/QuiltoraApp2 Preferences", error);
   setenv("HOME", home.c_str(), 1);
   setenv("XDG_CONFIG_HOME", config.c_str(), 1);
   setenv("GDK_BACKEND", "x11", 1);
@@ -194,11 +198,11 @@ struct TRun {
 
 // One start of the program; false with a message when a step did not happen in time.
 bool MeasureOneRun(Display* display, const std::string& program, const std::string& seed, const std::string& shot,
-                   TRun& run) {
+                   const std::string& settings, TRun& run) {
   char folder[] = "/tmp/quiltora-program-bench-XXXXXX";
   if (mkdtemp(folder) == nullptr) return false;
   const auto start = TClock::now();
-  const pid_t pid = StartProgram(program, folder);
+  const pid_t pid = StartProgram(program, folder, settings);
   Window window = 0;
   while (window == 0 && MillisecondsSince(start) < 60000) {
     window = FindMainWindow(display, pid);
@@ -241,21 +245,25 @@ bool MeasureOneRun(Display* display, const std::string& program, const std::stri
 }  // namespace
 
 int main(int argc, char** argv) {
-  std::string program, seed, shot, error;
+  std::string program, seed, shot, settings, error;
   int64_t repeat = 5;
   const auto handle = [&](const std::string& name, const char* value) {
     if (name == "--repeat") return TakeNumber(value, 1, 100, repeat);
     if (name == "--program") program = value;
     else if (name == "--seed") seed = value;
     else if (name == "--shot") shot = value;
+    else if (name == "--settings") settings = value;
     else return TOptionResult::kUnknown;
     return TOptionResult::kTaken;
   };
   if (ParseOptionPairs(argc, argv, handle, error) && (program.empty() || seed.empty()))
     error = "--program and --seed are needed";
+  else if (error.empty() && !settings.empty() && !std::filesystem::is_regular_file(settings))
+    error = "--settings " + settings + ": no such file";
   if (!error.empty())
     return RefuseCommandLine("quiltora-program-bench", error,
-                             "quiltora-program-bench --program PATH --seed FILE [--repeat N] [--shot FILE]");
+                             "quiltora-program-bench --program PATH --seed FILE [--repeat N] [--shot FILE] "
+                             "[--settings FILE]");
   Display* display = XOpenDisplay(nullptr);
   if (display == nullptr) {
     std::fprintf(stderr, "quiltora-program-bench: no display\n");
@@ -264,7 +272,7 @@ int main(int argc, char** argv) {
   std::vector<double> start, drawn, progress;
   for (int64_t i = 0; i < repeat; ++i) {
     TRun run;
-    if (!MeasureOneRun(display, program, seed, i + 1 == repeat ? shot : std::string(), run)) return 1;
+    if (!MeasureOneRun(display, program, seed, i + 1 == repeat ? shot : std::string(), settings, run)) return 1;
     start.push_back(run.startMs);
     drawn.push_back(run.drawnMs);
     progress.push_back(run.progressMs);

@@ -104,16 +104,6 @@ TEST_F(DamagedImageFile, CutFilesOfEveryFormatAreRefusedAsDamaged) {
   EXPECT_STREQ(LoadResultText(kLoadDamaged), "damaged or incomplete file");
 }
 
-// CRC-32 of PNG chunks.
-uint32_t Crc32(const uint8_t* data, size_t size) {
-  uint32_t crc = 0xFFFFFFFFu;
-  for (size_t i = 0; i < size; ++i) {
-    crc ^= data[i];
-    for (int k = 0; k < 8; ++k) crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
-  }
-  return ~crc;
-}
-
 void PutBigEndian(TBytes& bytes, uint32_t v) {
   for (int shift = 24; shift >= 0; shift -= 8) bytes.push_back(static_cast<uint8_t>(v >> shift));
 }

@@ -1,25 +1,49 @@
-// A mutation fuzzer over the loader. The sample files of every format (test_image_files.h)
-// are cut, bit-flipped, overwritten with runs of bytes and with edited numbers (sizes,
-// counts, offsets), cut into and spliced, then loaded one way each in turn: 8-bit from a
-// file, float from a file, 8-bit from memory. No load may end or stall the test process
-// or give anything but a load result, an image it gives has a size of 1 to 16384 a side,
-// no descriptor is left open, and a good file loads at the end.
+// A mutation fuzzer over the loader. Its seeds are the sample files of every format
+// (test_image_files.h) and the files of many encodings in testdata/encodings/. A mutation
+// takes a seed and gives it one to three random edits (fuzz_edits_random.h) or one
+// structure-aware edit of its family (fuzz_edit.h), then loads it one way: 8-bit from a
+// file, float from a file or 8-bit from memory, in turn. No load may end or stall the test
+// process or give anything but a load result, an image it gives has a size of 1 to 16384 a
+// side, no descriptor is left open, and a good file loads at the end. The loads of
+// structure-aware edits are judged against the seed's own load that way: a file whose
+// pixel data was taken away, or that declares more than it holds, is refused or loads as
+// the seed does (anything else is a wrong load); a file whose pixels were kept loads as
+// the seed does.
 //
-// The test command runs kMutations mutations from kSeed; QUILTORA_FUZZ_MUTATIONS and
-// QUILTORA_FUZZ_SEED set others for longer runs (the counts of results are printed).
+// The test command runs kMutations mutations from kSeed. Each mutation draws from a
+// generator of its own, so any one of a long run can be run alone. Environment variables:
+//   QUILTORA_FUZZ_MUTATIONS, QUILTORA_FUZZ_SEED: how many mutations, from which seed;
+//   QUILTORA_FUZZ_FIRST: the number of the first mutation (0);
+//   QUILTORA_FUZZ_STRICT=1: wrong loads of the known open findings (kOpenFindings) fail too;
+//   QUILTORA_FUZZ_SAVE=<folder>: every file judged wrong is written there.
+// The counts of outcomes by family are printed, and each wrong load with its seed file,
+// edit and mutation number.
 #include <dirent.h>
 #include <gtest/gtest.h>
 
+#include <array>
+#include <cctype>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <map>
-#include <random>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "imaging/bitmap3.h"
+#include "imaging/fuzz_edits_bmp.h"
+#include "imaging/fuzz_edits_exr.h"
+#include "imaging/fuzz_edits_ico.h"
+#include "imaging/fuzz_edits_jpeg.h"
+#include "imaging/fuzz_edits_jpeg2000.h"
+#include "imaging/fuzz_edits_png.h"
+#include "imaging/fuzz_edits_random.h"
+#include "imaging/fuzz_edits_raster.h"
+#include "imaging/fuzz_edits_text.h"
+#include "imaging/fuzz_edits_tiff.h"
 #include "imaging/test_image_files.h"
 
 namespace fs = std::filesystem;
@@ -28,6 +52,43 @@ namespace {
 
 constexpr uint64_t kMutations = 150;
 constexpr uint64_t kSeed = 20231;
+
+// Edits whose wrong loads the decoder does not yet refuse: counted and shown, but failing
+// the test only under QUILTORA_FUZZ_STRICT. A mend of the decoder takes its lines out.
+struct TOpenFinding {
+  const char* family;
+  const char* edit;
+};
+constexpr TOpenFinding kOpenFindings[] = {
+    {"BMP", "end the bitmap early"},
+    {"BMP", "jump past the bottom"},
+    {"BMP", "raise the height"},
+    {"BMP", "raise the height over added bytes"},
+    {"BMP", "raise the pixel offset"},
+    {"BMP", "raise the width"},
+    {"EXR", "raise the data window's width"},
+    {"ICO", "raise an entry's height"},
+    {"JPEG", "cut a scan and end the image"},
+    {"JPEG", "extraneous bytes before a header marker"},
+    {"JPEG", "raise the frame height"},
+    {"JPEG", "raise the frame width"},
+    {"JPEG", "remove a scan"},
+    {"JPEG 2000", "raise the height"},
+    {"JPEG 2000", "raise the width"},
+    {"JPEG 2000", "remove a tile-part"},
+    {"JPEG 2000", "tail"},
+    {"PCX", "drop pixel bytes"},
+    {"PCX", "raise the width"},
+    {"PNG", "shorten an image data chunk"},
+    {"SGI", "raise the height"},
+    {"TGA", "drop pixel bytes"},
+    {"TIFF", "drop the last offset"},
+    {"TIFF", "lower a byte count"},
+    {"TIFF", "raise the length"},
+    {"TIFF", "raise the width"},
+    {"WEBP", "tail"},
+    {"XPM", "raise the width"},
+};
 
 uint64_t FromEnvironment(const char* name, uint64_t fallback) {
   const char* value = std::getenv(name);
@@ -43,122 +104,219 @@ int OpenDescriptors() {
   return count;
 }
 
-class TMutator {
- public:
-  TMutator(uint64_t seed, const std::vector<TSampleFile>& samples) : random_(seed), samples_(samples) {}
-
-  // A mutated sample: one to three edits of a random sample.
-  TFileBytes Next(std::string& name) {
-    const TSampleFile& sample = samples_[Below(samples_.size())];
-    name = sample.name;
-    TFileBytes bytes = sample.bytes;
-    for (uint64_t edits = 1 + Below(3); edits > 0 && !bytes.empty(); --edits) Edit(bytes);
-    return bytes;
-  }
-
- private:
-  uint64_t Below(uint64_t bound) { return bound == 0 ? 0 : random_() % bound; }
-
-  // An offset, mostly among the first bytes, where headers and their numbers lie.
-  size_t Offset(const TFileBytes& bytes) { return Below(2) == 0 ? Below(std::min<size_t>(bytes.size(), 256)) : Below(bytes.size()); }
-
-  void Edit(TFileBytes& bytes) {
-    switch (Below(6)) {
-      case 0:  // cut
-        bytes.resize(Below(2) == 0 ? Below(bytes.size()) : bytes.size() - 1 - Below(std::min<size_t>(bytes.size(), 64)));
-        break;
-      case 1:  // bit flips
-        for (uint64_t flips = 1 + Below(8); flips > 0; --flips) bytes[Offset(bytes)] ^= static_cast<uint8_t>(1u << Below(8));
-        break;
-      case 2: {  // a run of one byte value
-        const size_t at = Offset(bytes), length = std::min<size_t>(1 + Below(64), bytes.size() - at);
-        const uint8_t values[] = {0x00, 0xFF, 0x80, static_cast<uint8_t>(random_())};
-        std::fill_n(bytes.begin() + static_cast<ptrdiff_t>(at), length, values[Below(4)]);
-        break;
-      }
-      case 3: {  // a number edited: a size, a count or an offset made absurd
-        const uint32_t values[] = {0, 1, 2, 0x7F, 0x80, 0xFF, 0x100, 0x3FFF, 0x4000, 0x4001, 0x7FFF, 0x8000,
-                                   0xFFFF, 0x10000, 0x7FFFFFFF, 0x80000000u, 0xFFFFFFFFu};
-        const int width = Below(2) == 0 ? 2 : 4;
-        const bool bigEndian = Below(2) == 0;
-        const size_t at = Offset(bytes);
-        if (at + width > bytes.size()) break;
-        const uint32_t value = values[Below(std::size(values))];
-        for (int i = 0; i < width; ++i)
-          bytes[at + i] = static_cast<uint8_t>(value >> (8 * (bigEndian ? width - 1 - i : i)));
-        break;
-      }
-      case 4: {  // bytes taken out or put in
-        const size_t at = Offset(bytes), length = 1 + Below(16);
-        if (Below(2) == 0)
-          bytes.erase(bytes.begin() + static_cast<ptrdiff_t>(at), bytes.begin() + static_cast<ptrdiff_t>(std::min(at + length, bytes.size())));
-        else
-          bytes.insert(bytes.begin() + static_cast<ptrdiff_t>(at), length, static_cast<uint8_t>(random_()));
-        break;
-      }
-      default: {  // a piece of another sample spliced in
-        const TFileBytes& other = samples_[Below(samples_.size())].bytes;
-        const size_t from = Below(other.size()), at = Offset(bytes);
-        const size_t length = std::min({size_t{1} + Below(512), other.size() - from, bytes.size() - at});
-        std::copy_n(other.begin() + static_cast<ptrdiff_t>(from), length, bytes.begin() + static_cast<ptrdiff_t>(at));
-        break;
-      }
-    }
-  }
-
-  std::mt19937_64 random_;
-  const std::vector<TSampleFile>& samples_;
+struct TFamily {
+  std::string name;
+  std::vector<TFuzzEdit> edits;
 };
 
-TEST(ImageFileFuzz, MutatedFilesOfEveryFormatGiveLoadResults) {
+// The family of a file by its name's extension; every family has the edits of every format.
+TFamily FamilyOf(const std::string& fileName) {
+  static const struct {
+    const char* extension;
+    const char* family;
+    std::vector<TFuzzEdit> (*edits)();
+  } kFamilies[] = {
+      {"jpg", "JPEG", JpegEdits}, {"png", "PNG", PngEdits},          {"tif", "TIFF", TiffEdits},
+      {"bmp", "BMP", BmpEdits},   {"ico", "ICO", IcoEdits},          {"jp2", "JPEG 2000", Jpeg2000Edits},
+      {"j2k", "JPEG 2000", Jpeg2000Edits}, {"exr", "EXR", ExrEdits}, {"pcx", "PCX", PcxEdits},
+      {"sgi", "SGI", SgiEdits},   {"tga", "TGA", TgaEdits},          {"psd", "PSD", PsdEdits},
+      {"ras", "Sun raster", SunRasterEdits}, {"xpm", "XPM", XpmEdits}, {"xbm", "XBM", XbmEdits},
+  };
+  const std::string extension = fs::path(fileName).extension().string().substr(1);
+  // PCX keeps its palette at the end, and WBMP (which has no signature) is known by its size.
+  TFamily family{extension, EditsOfEveryFormat(extension != "pcx" && extension != "wbmp")};
+  for (char& c : family.name) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  for (const auto& known : kFamilies) {
+    if (extension != known.extension) continue;
+    family.name = known.family;
+    const std::vector<TFuzzEdit> own = known.edits();
+    family.edits.insert(family.edits.begin(), own.begin(), own.end());
+  }
+  return family;
+}
+
+bool IsOpenFinding(const std::string& family, const std::string& edit) {
+  for (const TOpenFinding& open : kOpenFindings)
+    if (family == open.family && edit == open.edit) return true;
+  return false;
+}
+
+// The three ways in, taken in turn; 8-bit from a file and from memory give the same image.
+constexpr const char* kWayNames[3] = {"8-bit from a file", "float from a file", "8-bit from memory"};
+
+struct TLoad {
+  int result = -7;
+  std::unique_ptr<TBitmap3> image;
+};
+
+TLoad Load(const TFileBytes& bytes, int way, const fs::path& folder, const std::string& name) {
+  TLoad load;
+  load.image.reset(NewBitmap3(way == 1 ? kPixelFloat : kPixelU8));
+  int format = -7;
+  if (way == 2) {
+    load.result = load.image->LoadFromMemory(bytes.data(), bytes.size(), 0, &format);
+  } else {
+    const std::string path = (folder / name).string();
+    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+    load.result = load.image->LoadFile(path.c_str(), 0, &format);
+  }
+  const bool knownResult = load.result == 0 || load.result == -1 || load.result == -2 || load.result == -3 ||
+                           load.result == kLoadDamaged || load.result == kLoadTooLarge;
+  EXPECT_TRUE(knownResult) << name << ": " << load.result;
+  EXPECT_TRUE(format == -7 || (format >= kFormatJPEG && format <= kFormatGIF) || format == kFormatOther)
+      << name << ": format " << format;
+  if (load.result == 0) {
+    EXPECT_GE(load.image->GetWidth(), 1u) << name;
+    EXPECT_LE(load.image->GetWidth(), kMaxImageSide) << name;
+    EXPECT_GE(load.image->GetHeight(), 1u) << name;
+    EXPECT_LE(load.image->GetHeight(), kMaxImageSide) << name;
+  }
+  return load;
+}
+
+// How a loaded image differs from the seed's: "" when it does not.
+std::string Difference(const TBitmap3& loaded, const TBitmap3& seed) {
+  char text[128];
+  if (loaded.GetWidth() != seed.GetWidth() || loaded.GetHeight() != seed.GetHeight()) {
+    std::snprintf(text, sizeof text, "loaded %u x %u, the seed %u x %u", loaded.GetWidth(), loaded.GetHeight(),
+                  seed.GetWidth(), seed.GetHeight());
+    return text;
+  }
+  const size_t pixelBytes = 3 * (seed.GetType() == kPixelFloat ? sizeof(float) : 1);
+  uint64_t differing = 0;
+  for (uint32_t y = 0; y < seed.GetHeight(); ++y) {
+    const auto* a = static_cast<const uint8_t*>(loaded.RowPtr(static_cast<int>(y)));
+    const auto* b = static_cast<const uint8_t*>(seed.RowPtr(static_cast<int>(y)));
+    for (uint32_t x = 0; x < seed.GetWidth(); ++x)
+      differing += std::memcmp(a + x * pixelBytes, b + x * pixelBytes, pixelBytes) != 0;
+  }
+  if (differing == 0) return "";
+  std::snprintf(text, sizeof text, "%llu of %u x %u pixels differ from the seed's",
+                static_cast<unsigned long long>(differing), seed.GetWidth(), seed.GetHeight());
+  return text;
+}
+
+struct TSeed {
+  TSampleFile file;
+  TFamily family;
+  TLoad loads[2];  // the seed's own loads as 8-bit and float, made when first needed
+};
+
+// Outcomes of the loads by family, the columns of the printed table: unjudged (random edits,
+// and edits of a seed that does not load), then judged by the edit's effect.
+enum TOutcome { kUnjudgedLoaded, kUnjudgedRefused, kRemovedRefused, kRemovedSame, kRemovedWrong, kKeptSame, kKeptWrong, kOutcomes };
+constexpr const char* kOutcomeNames[kOutcomes] = {"unjudged:loaded", "unjudged:refused", "removes:refused",
+                                                  "removes:same",    "removes:WRONG",    "keeps:same",
+                                                  "keeps:WRONG"};
+
+TEST(ImageFileFuzz, MutatedFilesOfEveryFormatGiveLoadResultsAndNoWrongImages) {
   const uint64_t mutations = FromEnvironment("QUILTORA_FUZZ_MUTATIONS", kMutations);
   const uint64_t seed = FromEnvironment("QUILTORA_FUZZ_SEED", kSeed);
-  const std::vector<TSampleFile> samples = SampleFilesOfEveryFormat(QUILTORA_TESTDATA_DIR);
+  const uint64_t first = FromEnvironment("QUILTORA_FUZZ_FIRST", 0);
+  const bool strict = FromEnvironment("QUILTORA_FUZZ_STRICT", 0) != 0;
+  const char* saveFolder = std::getenv("QUILTORA_FUZZ_SAVE");
+  std::vector<TSeed> seeds;
+  std::vector<TSampleFile> files = SampleFilesOfEveryFormat(QUILTORA_TESTDATA_DIR);
+  for (TSampleFile& file : StoredSampleFiles(std::string(QUILTORA_TESTDATA_DIR) + "/encodings")) files.push_back(std::move(file));
+  std::vector<const TFileBytes*> allBytes;
+  for (TSampleFile& file : files) {
+    TFamily family = FamilyOf(file.name);
+    seeds.push_back({std::move(file), std::move(family), {}});
+  }
+  for (const TSeed& s : seeds) allBytes.push_back(&s.file.bytes);
+
   char pattern[] = "/tmp/quiltora_fuzz_XXXXXX";
   ASSERT_NE(mkdtemp(pattern), nullptr);
   const fs::path folder = pattern;
   TBitmap3U8 warmUp;
-  ASSERT_EQ(warmUp.LoadFromMemory(samples[0].bytes.data(), samples[0].bytes.size(), 0, nullptr), 0);
+  ASSERT_EQ(warmUp.LoadFromMemory(seeds[0].file.bytes.data(), seeds[0].file.bytes.size(), 0, nullptr), 0);
   const int descriptors = OpenDescriptors();
 
-  TMutator mutator(seed, samples);
+  std::map<std::string, std::array<uint64_t, kOutcomes>> outcomes;  // by family
+  std::map<std::string, std::pair<uint64_t, uint64_t>> wrongByEdit;  // family: edit -> wrong loads, judged loads
   std::map<int, uint64_t> results;
-  for (uint64_t i = 0; i < mutations; ++i) {
-    std::string name;
-    const TFileBytes bytes = mutator.Next(name);
-    const int way = static_cast<int>(i % 3);
-    TBitmap3U8 u8;
-    TBitmap3Float f;
-    TBitmap3& image = way == 1 ? static_cast<TBitmap3&>(f) : u8;
-    int format = -7;
-    int result;
-    if (way == 2) {
-      result = image.LoadFromMemory(bytes.data(), bytes.size(), 0, &format);
-    } else {
-      const std::string path = (folder / name).string();
-      std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), bytes.size());
-      result = image.LoadFile(path.c_str(), 0, &format);
+  uint64_t failures = 0, open = 0;
+  for (uint64_t i = first; i < first + mutations; ++i) {
+    TFuzzRandom random(seed * 0x9E3779B97F4A7C15ull + i);
+    TSeed& s = seeds[random.Below(seeds.size())];
+    TFileBytes bytes = s.file.bytes;
+    const TFuzzEdit* edit = nullptr;
+    std::string detail;
+    if (random.Below(3) != 0) {  // a structure-aware edit, if one applies in a few tries
+      for (int tries = 0; tries < 4 && edit == nullptr; ++tries) {
+        const TFuzzEdit& candidate = s.family.edits[random.Below(s.family.edits.size())];
+        if (TEditResult done = candidate.apply(bytes, random)) {
+          edit = &candidate;
+          detail = *done;
+        } else {
+          bytes = s.file.bytes;
+        }
+      }
     }
-    ++results[result];
-    const bool knownResult = result == 0 || result == -1 || result == -2 || result == -3 || result == kLoadDamaged ||
-                             result == kLoadTooLarge;
-    ASSERT_TRUE(knownResult) << "mutation " << i << " of " << name << ": " << result;
-    ASSERT_TRUE(format == -7 || (format >= kFormatJPEG && format <= kFormatGIF) || format == kFormatOther)
-        << "mutation " << i << " of " << name << ": format " << format;
-    if (result == 0) {
-      ASSERT_GE(image.GetWidth(), 1u) << "mutation " << i << " of " << name;
-      ASSERT_LE(image.GetWidth(), kMaxImageSide) << "mutation " << i << " of " << name;
-      ASSERT_GE(image.GetHeight(), 1u) << "mutation " << i << " of " << name;
-      ASSERT_LE(image.GetHeight(), kMaxImageSide) << "mutation " << i << " of " << name;
+    if (edit == nullptr)
+      for (uint64_t edits = 1 + random.Below(3); edits > 0 && !bytes.empty(); --edits) RandomEdit(bytes, random, allBytes);
+
+    // The way in: the turn's, or (for a judged edit) the next one in which the seed loads.
+    int way = static_cast<int>(i % 3);
+    for (int turn = 0; edit != nullptr && turn < 3; ++turn, way = (way + 1) % 3) {
+      TLoad& own = s.loads[way == 1];
+      if (own.result == -7) own = Load(s.file.bytes, way, folder, s.file.name);
+      if (own.result == 0) break;
+    }
+    const TLoad& own = s.loads[way == 1];
+    const bool judged = edit != nullptr && own.result == 0;
+
+    const TLoad load = Load(bytes, way, folder, s.file.name);
+    ASSERT_FALSE(HasFailure()) << "mutation " << i << " of " << s.file.name;
+    ++results[load.result];
+    std::array<uint64_t, kOutcomes>& counts = outcomes[s.family.name];
+    if (!judged) {
+      ++counts[load.result == 0 ? kUnjudgedLoaded : kUnjudgedRefused];
+      continue;
+    }
+    const bool removes = edit->effect == TEditEffect::kRemovesPixels;
+    std::string wrong = load.result == 0 ? Difference(*load.image, *own.image) : removes ? "" : "refused";
+    if (!wrong.empty() && load.result != 0) wrong += " (" + std::string(LoadResultText(load.result)) + ")";
+    ++counts[removes ? (load.result != 0 ? kRemovedRefused : wrong.empty() ? kRemovedSame : kRemovedWrong)
+                     : (wrong.empty() ? kKeptSame : kKeptWrong)];
+    auto& byEdit = wrongByEdit[s.family.name + ": " + edit->name];
+    ++byEdit.second;
+    if (wrong.empty()) continue;
+    ++byEdit.first;
+    const bool known = !strict && IsOpenFinding(s.family.name, edit->name);
+    ++(known ? open : failures);
+    std::printf("%s mutation %llu (seed %llu) of %s, %s \"%s\": %s; %s: %s\n", known ? "open:" : "WRONG:",
+                static_cast<unsigned long long>(i), static_cast<unsigned long long>(seed), s.file.name.c_str(),
+                s.family.name.c_str(), edit->name, detail.c_str(), kWayNames[way], wrong.c_str());
+    if (saveFolder != nullptr) {
+      const fs::path saved = fs::path(saveFolder) / (std::to_string(i) + "_" + s.file.name);
+      std::ofstream(saved, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), bytes.size());
     }
   }
   EXPECT_EQ(OpenDescriptors(), descriptors);
   TBitmap3U8 good;
-  EXPECT_EQ(good.LoadFromMemory(samples[0].bytes.data(), samples[0].bytes.size(), 0, nullptr), 0);
-  std::printf("%llu mutations from seed %llu:", static_cast<unsigned long long>(mutations),
-              static_cast<unsigned long long>(seed));
+  EXPECT_EQ(good.LoadFromMemory(seeds[0].file.bytes.data(), seeds[0].file.bytes.size(), 0, nullptr), 0);
+
+  std::printf("%llu mutations from seed %llu, first %llu; load results:", static_cast<unsigned long long>(mutations),
+              static_cast<unsigned long long>(seed), static_cast<unsigned long long>(first));
   for (const auto& [result, count] : results) std::printf(" %d x%llu", result, static_cast<unsigned long long>(count));
-  std::printf("\n");
+  std::printf("\n%-12s", "family");
+  for (const char* name : kOutcomeNames) std::printf(" %16s", name);
+  for (const auto& [family, counts] : outcomes) {
+    std::printf("\n%-12s", family.c_str());
+    for (uint64_t count : counts) std::printf(" %16llu", static_cast<unsigned long long>(count));
+  }
+  std::printf("\nwrong loads by edit:\n");
+  for (const auto& [edit, counts] : wrongByEdit)
+    if (counts.first > 0)
+      std::printf("  %s: %llu of %llu%s\n", edit.c_str(), static_cast<unsigned long long>(counts.first),
+                  static_cast<unsigned long long>(counts.second),
+                  IsOpenFinding(edit.substr(0, edit.find(':')), edit.substr(edit.find(':') + 2)) ? " (open)" : "");
+  std::printf("%llu wrong loads, %llu of them known open; rerun one with QUILTORA_FUZZ_SEED=%llu QUILTORA_FUZZ_FIRST=<mutation> "
+              "QUILTORA_FUZZ_MUTATIONS=1\n",
+              static_cast<unsigned long long>(failures + open), static_cast<unsigned long long>(open),
+              static_cast<unsigned long long>(seed));
+  EXPECT_EQ(failures, 0u) << "wrong loads (see the lines marked WRONG above)";
   fs::remove_all(folder);
 }
 

@@ -10,6 +10,7 @@
 #include <functional>
 #include <iterator>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "imaging/free_image.h"
@@ -44,6 +45,29 @@ inline TFileBytes EncodeDib(FIBITMAP* dib, FREE_IMAGE_FORMAT fif, int flags = 0)
 inline void PutNumber(TFileBytes& bytes, size_t at, uint32_t value, int byteCount, bool bigEndian) {
   for (int i = 0; i < byteCount; ++i)
     bytes.at(at + i) = static_cast<uint8_t>(value >> (8 * (bigEndian ? byteCount - 1 - i : i)));
+}
+
+// Where pattern first lies in bytes at or after from; bytes.size() when it does not.
+inline size_t FindBytes(const TFileBytes& bytes, const TFileBytes& pattern, size_t from = 0) {
+  const auto start = bytes.begin() + static_cast<ptrdiff_t>(from);
+  return static_cast<size_t>(std::search(start, bytes.end(), pattern.begin(), pattern.end()) - bytes.begin());
+}
+
+// The byteCount-byte number at the offset, in either byte order.
+inline uint32_t GetNumber(const TFileBytes& bytes, size_t at, int byteCount, bool bigEndian) {
+  uint32_t value = 0;
+  for (int i = 0; i < byteCount; ++i) value |= uint32_t{bytes.at(at + i)} << (8 * (bigEndian ? byteCount - 1 - i : i));
+  return value;
+}
+
+// CRC-32 as PNG chunks and ZIP files use it.
+inline uint32_t Crc32(const uint8_t* data, size_t size) {
+  uint32_t crc = 0xFFFFFFFFu;
+  for (size_t i = 0; i < size; ++i) {
+    crc ^= data[i];
+    for (int k = 0; k < 8; ++k) crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
+  }
+  return ~crc;
 }
 
 // A picture of smooth ramps under a little fixed noise (so that no format squeezes it to
@@ -112,6 +136,17 @@ inline FIBITMAP* MakeSampleDib(FREE_IMAGE_TYPE type, int bpp, int width, int hei
     }
   }
   return dib;
+}
+
+// The image files of a folder of testdata/ (every file but a script), in name order.
+inline std::vector<TSampleFile> StoredSampleFiles(const std::string& folder) {
+  std::vector<std::filesystem::path> paths;
+  for (const auto& entry : std::filesystem::directory_iterator(folder))
+    if (entry.path().extension() != ".sh") paths.push_back(entry.path());
+  std::sort(paths.begin(), paths.end());
+  std::vector<TSampleFile> files;
+  for (const auto& path : paths) files.push_back({path.filename().string(), ReadFileBytes(path.string())});
+  return files;
 }
 
 // Every sample file: 37 x 23 pictures (32 x 32 for icons), each format in its common
@@ -200,10 +235,7 @@ inline std::vector<TSampleFile> SampleFilesOfEveryFormat(const std::string& test
   FIBITMAP* rgb = MakeSampleDib(FIT_BITMAP, 24, kWidth, kHeight);
   samples.push_back({"rgb565.bmp", EncodeDib(FreeImage_ConvertTo16Bits565(rgb), FIF_BMP)});
   FreeImage_Unload(rgb);
-  std::vector<std::filesystem::path> stored;
-  for (const auto& entry : std::filesystem::directory_iterator(testdataFolder + "/formats")) stored.push_back(entry.path());
-  std::sort(stored.begin(), stored.end());
-  for (const auto& path : stored) samples.push_back({path.filename().string(), ReadFileBytes(path.string())});
+  for (TSampleFile& stored : StoredSampleFiles(testdataFolder + "/formats")) samples.push_back(std::move(stored));
   return samples;
 }
 

@@ -58,13 +58,15 @@ void Unpack(Packing packing, uint8_t* pixels, const host::Color8* colors, const 
 }
 
 // The suite's counts are 16-bit: a row goes in pieces of whole pixels of at most 32767 units.
+// False as soon as the suite reports a failure for a piece.
 template <typename Call>
-void InPieces(uint32_t pixels, uint32_t unitsPerPixel, Call call) {
+bool InPieces(uint32_t pixels, uint32_t unitsPerPixel, Call call) {
   const uint32_t piece = std::max<uint32_t>(1, 32767 / unitsPerPixel);
   for (uint32_t first = 0; first < pixels; first += piece) {
     const uint32_t count = std::min(piece, pixels - first);
-    call(first, count, static_cast<int16_t>(count * unitsPerPixel));
+    if (call(first, static_cast<int16_t>(count * unitsPerPixel)) != 0) return false;
   }
+  return true;
 }
 
 // Holds the acquired suite and releases it however the conversion ends.
@@ -118,6 +120,8 @@ uint32_t ImageModeBytesPerPixel(int32_t mode, bool hasAlpha) {
   if (facts.bytesPerChannel == 0) return 0;
   return facts.bytesPerPixel + (hasAlpha ? facts.bytesPerChannel : 0);
 }
+
+uint32_t ImageModeBytesPerChannel(int32_t mode) { return FactsOf(mode).bytesPerChannel; }
 
 uint32_t ImageModeChannelCount(int32_t mode) {
   const ModeFacts facts = FactsOf(mode);
@@ -194,10 +198,12 @@ bool ConvertHostImage(uint8_t* destinationRows, int32_t destinationStep, int32_t
   const uint32_t sourceSamples = source.bytesPerPixel / source.bytesPerChannel + (splitting ? 1 : 0);
   const uint32_t destinationSamples = destination.bytesPerPixel / destination.bytesPerChannel + (merging ? 1 : 0);
 
+  // The staging row starts zeroed, so that samples a suite claims to have written but did not
+  // are zero, never heap bytes.
   std::unique_ptr<uint8_t, FreeDeleter> staging;
   if (source.bytesPerChannel == 2 || destination.bytesPerChannel == 2) {
     staging.reset(static_cast<uint8_t*>(
-        std::malloc(size_t(std::max(pixelsPerRow, 1u)) * std::max(sourceSamples, destinationSamples))));
+        std::calloc(size_t(std::max(pixelsPerRow, 1u)) * std::max(sourceSamples, destinationSamples), 1)));
     if (!staging) return false;
   }
   std::unique_ptr<host::Color8, FreeDeleter> colors(
@@ -212,30 +218,50 @@ bool ConvertHostImage(uint8_t* destinationRows, int32_t destinationStep, int32_t
     const uint8_t* packFrom = sourceRow;
     if (source.bytesPerChannel == 2) {
       const uint16_t* samples = reinterpret_cast<const uint16_t*>(sourceRow);
-      InPieces(pixelsPerRow, sourceSamples, [&](uint32_t first, uint32_t, int16_t units) {
-        suite->Convert16to8(samples + size_t(first) * sourceSamples, staging.get() + size_t(first) * sourceSamples, units);
-      });
+      if (!InPieces(pixelsPerRow, sourceSamples, [&](uint32_t first, int16_t units) {
+            return suite->Convert16to8(samples + size_t(first) * sourceSamples,
+                                       staging.get() + size_t(first) * sourceSamples, units);
+          }))
+        return false;
       packFrom = staging.get();
     }
     Pack(source.packing, colors.get(), packFrom, splitting ? alphaRow : nullptr, pixelsPerRow);
 
     if (source.space != destination.space) {
-      InPieces(pixelsPerRow, 1, [&](uint32_t first, uint32_t, int16_t units) {
-        suite->Convert8(source.space, destination.space, colors.get() + first, units);
-      });
+      if (!InPieces(pixelsPerRow, 1, [&](uint32_t first, int16_t units) {
+            return suite->Convert8(source.space, destination.space, colors.get() + first, units);
+          }))
+        return false;
     }
 
     if (destination.bytesPerChannel == 2) {
       Unpack(destination.packing, staging.get(), colors.get(), merging ? alphaRow : nullptr, pixelsPerRow);
       uint16_t* samples = reinterpret_cast<uint16_t*>(destinationRow);
-      InPieces(pixelsPerRow, destinationSamples, [&](uint32_t first, uint32_t, int16_t units) {
-        suite->Convert8to16(staging.get() + size_t(first) * destinationSamples,
-                            samples + size_t(first) * destinationSamples, units);
-      });
+      if (!InPieces(pixelsPerRow, destinationSamples, [&](uint32_t first, int16_t units) {
+            return suite->Convert8to16(staging.get() + size_t(first) * destinationSamples,
+                                       samples + size_t(first) * destinationSamples, units);
+          }))
+        return false;
     } else {
       Unpack(destination.packing, destinationRow, colors.get(), merging ? alphaRow : nullptr, pixelsPerRow);
     }
   }
+  return true;
+}
+
+bool ConvertBackToHost(uint8_t* hostRows, int32_t hostStep, int32_t hostMode, const uint8_t* rgbRows,
+                       int32_t rgbStep, uint8_t* alphaPlane, int32_t alphaStep, uint32_t pixelsPerRow,
+                       uint32_t rowCount, const host::FilterRecord* record) {
+  const size_t rowBytes = size_t(ImageModeBytesPerPixel(hostMode, alphaPlane != nullptr)) * pixelsPerRow;
+  // Zeroed for the same reason as the staging row.
+  std::unique_ptr<uint8_t, FreeDeleter> converted(
+      static_cast<uint8_t*>(std::calloc(std::max<size_t>(rowBytes * rowCount, 1), 1)));
+  if (!converted ||
+      !ConvertHostImage(converted.get(), int32_t(rowBytes), hostMode, rgbRows, rgbStep, host::kModeRGB,
+                        alphaPlane, alphaStep, false, pixelsPerRow, rowCount, record))
+    return false;
+  for (uint32_t row = 0; row < rowCount; ++row)
+    std::memcpy(hostRows + ptrdiff_t(row) * hostStep, converted.get() + row * rowBytes, rowBytes);
   return true;
 }
 

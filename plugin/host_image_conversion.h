@@ -14,6 +14,8 @@
 int16_t ImageModeToColorSpace(int32_t mode);
 // Bytes of one host pixel; 0 for unsupported modes.
 uint32_t ImageModeBytesPerPixel(int32_t mode, bool hasAlpha);
+// Bytes of one sample (1 or 2); 0 for unsupported modes.
+uint32_t ImageModeBytesPerChannel(int32_t mode);
 // Colour channels of a host pixel; 0 for unsupported modes.
 uint32_t ImageModeChannelCount(int32_t mode);
 
@@ -21,11 +23,19 @@ uint32_t ImageModeChannelCount(int32_t mode);
 // 8-bit RGB. With `split` the alpha plane receives the source's transparency; without it the
 // alpha plane (when given) supplies the destination's. False when the record has no
 // colour-space suite or one without a function this conversion calls, a mode is unsupported,
-// or memory runs out; the suite is released on every path after it was acquired.
+// memory runs out, or a suite function returns an error (the conversion stops there; the rows
+// before it are written); the suite is released on every path after it was acquired.
 bool ConvertHostImage(uint8_t* destinationRows, int32_t destinationStep, int32_t destinationMode,
                       const uint8_t* sourceRows, int32_t sourceStep, int32_t sourceMode, uint8_t* alphaPlane,
                       int32_t alphaStep, bool split, uint32_t pixelsPerRow, uint32_t rowCount,
                       const host::FilterRecord* record);
+
+// The way back to the host: 8-bit RGB rows, with the alpha plane (when given) merged as the
+// transparency, to the host's mode through a buffer of its own, copied to the host's rows only
+// when every row converted. False, with nothing written, when ConvertHostImage would fail.
+bool ConvertBackToHost(uint8_t* hostRows, int32_t hostStep, int32_t hostMode, const uint8_t* rgbRows,
+                       int32_t rgbStep, uint8_t* alphaPlane, int32_t alphaStep, uint32_t pixelsPerRow,
+                       uint32_t rowCount, const host::FilterRecord* record);
 
 // Whether ConvertHostImage can take the mode to 8-bit RGB and back with the record's suite
 // (acquired and released again), so that a run can be refused before anything is converted.

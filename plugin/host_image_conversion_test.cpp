@@ -30,13 +30,15 @@ std::vector<uint8_t> HostRows(uint32_t bytesPerPixel, uint32_t width, uint32_t h
 }
 
 TEST(HostImageConversion, ModeTables) {
-  struct Case { int32_t mode; int16_t space; uint32_t bytes, bytesWithAlpha, channels; };
+  struct Case { int32_t mode; int16_t space; uint32_t bytes, bytesWithAlpha, channels, sampleBytes; };
   const Case cases[] = {
-      {0, host::kSpaceGray, 1, 2, 1},   {1, host::kSpaceGray, 1, 2, 1},  {3, host::kSpaceRGB, 3, 4, 3},
-      {4, host::kSpaceCMYK, 4, 5, 4},   {5, host::kSpaceHSL, 3, 4, 3},   {6, host::kSpaceHSB, 3, 4, 3},
-      {9, host::kSpaceLab, 3, 4, 3},    {10, host::kSpaceGray, 2, 4, 1}, {11, host::kSpaceRGB, 6, 8, 3},
-      {13, host::kSpaceCMYK, 8, 10, 4}, {15, host::kSpaceGray, 2, 4, 1}, {16, host::kSpaceRGB, 0, 0, 0},
-      {-1, host::kSpaceRGB, 0, 0, 0},
+      {0, host::kSpaceGray, 1, 2, 1, 1},   {1, host::kSpaceGray, 1, 2, 1, 1},
+      {3, host::kSpaceRGB, 3, 4, 3, 1},    {4, host::kSpaceCMYK, 4, 5, 4, 1},
+      {5, host::kSpaceHSL, 3, 4, 3, 1},    {6, host::kSpaceHSB, 3, 4, 3, 1},
+      {9, host::kSpaceLab, 3, 4, 3, 1},    {10, host::kSpaceGray, 2, 4, 1, 2},
+      {11, host::kSpaceRGB, 6, 8, 3, 2},   {13, host::kSpaceCMYK, 8, 10, 4, 2},
+      {15, host::kSpaceGray, 2, 4, 1, 2},  {16, host::kSpaceRGB, 0, 0, 0, 0},
+      {-1, host::kSpaceRGB, 0, 0, 0, 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.mode);
@@ -44,6 +46,7 @@ TEST(HostImageConversion, ModeTables) {
     EXPECT_EQ(ImageModeBytesPerPixel(c.mode, false), c.bytes);
     EXPECT_EQ(ImageModeBytesPerPixel(c.mode, true), c.bytesWithAlpha);
     EXPECT_EQ(ImageModeChannelCount(c.mode), c.channels);
+    EXPECT_EQ(ImageModeBytesPerChannel(c.mode), c.sampleBytes);
   }
 }
 
@@ -202,6 +205,109 @@ TEST(HostImageConversion, IncompleteSuitesFailBeforeWritingAnything) {
   EXPECT_FALSE(CanConvertHostImage(host::kModeRGB, nullptr));
   host.refuseSuite = true;
   EXPECT_FALSE(CanConvertHostImage(host::kModeRGB, &host.record));
+}
+
+// A suite function that reports a failure fails the conversion at once: no later suite call,
+// nothing written from the failing row on, the suite released. One call a row here.
+TEST(HostImageConversion, ASuiteFunctionThatFailsEndsTheConversion) {
+  struct Case {
+    const char* name;
+    int32_t sourceMode, destinationMode;
+    int RecordingHost::*failsFrom;
+    std::vector<int> RecordingHost::*calls;
+    int failingRow;
+  };
+  const Case cases[] = {
+      {"16 to 8 bits, first row", host::kModeRGB48, host::kModeRGB, &RecordingHost::convert16to8FailsFrom,
+       &RecordingHost::convert16to8Counts, 0},
+      {"16 to 8 bits, third row", host::kModeGray16, host::kModeRGB, &RecordingHost::convert16to8FailsFrom,
+       &RecordingHost::convert16to8Counts, 2},
+      {"colour conversion in", host::kModeLab, host::kModeRGB, &RecordingHost::convert8FailsFrom,
+       &RecordingHost::convert8Counts, 1},
+      {"8 to 16 bits, second row", host::kModeRGB, host::kModeCMYK64, &RecordingHost::convert8to16FailsFrom,
+       &RecordingHost::convert8to16Counts, 1},
+      {"colour conversion back", host::kModeRGB, host::kModeHSL, &RecordingHost::convert8FailsFrom,
+       &RecordingHost::convert8Counts, 0},
+  };
+  const uint32_t width = 6, height = 4;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    RecordingHost host;
+    host.*c.failsFrom = c.failingRow;
+    const uint32_t sourceBytes = ImageModeBytesPerPixel(c.sourceMode, false);
+    const uint32_t destinationBytes = ImageModeBytesPerPixel(c.destinationMode, false);
+    const int32_t step = int32_t(width * destinationBytes + 2);
+    const std::vector<uint8_t> source =
+        HostRows(sourceBytes, width, height, int32_t(width * sourceBytes), c.sourceMode >= host::kModeGray16);
+    std::vector<uint8_t> destination(size_t(step) * height, 0xEE);
+    EXPECT_FALSE(ConvertHostImage(destination.data(), step, c.destinationMode, source.data() + 8,
+                                  int32_t(width * sourceBytes), c.sourceMode, nullptr, 0, true, width, height,
+                                  &host.record));
+    EXPECT_EQ((host.*c.calls).size(), size_t(c.failingRow) + 1);
+    const size_t firstUnwritten = size_t(c.failingRow) * step;
+    EXPECT_EQ(std::vector<uint8_t>(destination.begin() + long(firstUnwritten), destination.end()),
+              std::vector<uint8_t>(destination.size() - firstUnwritten, 0xEE));
+    EXPECT_EQ(host.acquired, 1);
+    EXPECT_EQ(host.released, 1);
+  }
+}
+
+// A suite that claims success and writes nothing: its rows come back as zero samples, never
+// as heap bytes (the address sanitizer fills fresh heap memory with 0xBE).
+TEST(HostImageConversion, RowsASuiteNeverWroteAreZero) {
+  const uint32_t width = 40, height = 3;
+  RecordingHost host;
+  host.failure = 0;
+  host.convert16to8FailsFrom = 0;
+  const uint32_t bpp = ImageModeBytesPerPixel(host::kModeRGB48, true);
+  const std::vector<uint8_t> input = HostRows(bpp, width, height, int32_t(width * bpp), true);
+  std::vector<uint8_t> rgb(width * height * 3, 0xEE), alpha(width * height, 0xEE);
+  ASSERT_TRUE(ConvertHostImage(rgb.data(), int32_t(width * 3), host::kModeRGB, input.data() + 8,
+                               int32_t(width * bpp), host::kModeRGB48, alpha.data(), int32_t(width), true,
+                               width, height, &host.record));
+  EXPECT_EQ(rgb, std::vector<uint8_t>(rgb.size(), 0));
+  EXPECT_EQ(alpha, std::vector<uint8_t>(alpha.size(), 0));
+}
+
+// The way back writes the host's rows only once every row converted: a suite failing half-way
+// leaves them as they were; one that claims success writing nothing gives zero samples.
+TEST(HostImageConversion, TheWayBackWritesEveryRowOrNone) {
+  const uint32_t width = 30, height = 4;
+  const uint32_t bpp = ImageModeBytesPerPixel(host::kModeRGB48, true);
+  const int32_t step = int32_t(width * bpp + 4);
+  std::vector<uint8_t> rgb = HostRows(3, width, height, int32_t(width * 3), false);
+  std::vector<uint8_t> alpha = HostRows(1, width, height, int32_t(width), false);
+  RecordingHost sound;
+  std::vector<uint8_t> converted(size_t(step) * height, 0xEE);
+  ASSERT_TRUE(ConvertHostImage(converted.data(), step, host::kModeRGB48, rgb.data() + 8, int32_t(width * 3),
+                               host::kModeRGB, alpha.data() + 8, int32_t(width), false, width, height,
+                               &sound.record));
+  std::vector<uint8_t> zeros(converted.size(), 0xEE);
+  for (uint32_t y = 0; y < height; ++y) std::memset(zeros.data() + size_t(y) * step, 0, width * bpp);
+  struct Case {
+    const char* name;
+    int failsFrom;
+    int32_t failure;
+    bool succeeds;
+    const std::vector<uint8_t>& expected;
+  };
+  const std::vector<uint8_t> untouched(converted.size(), 0xEE);
+  const Case cases[] = {{"sound suite", -1, -1, true, converted},
+                        {"fails at the third row", 2, -1, false, untouched},
+                        {"fails at the last row", 3, 7, false, untouched},
+                        {"claims success writing nothing", 0, 0, true, zeros}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    RecordingHost host;
+    host.convert8to16FailsFrom = c.failsFrom;
+    host.failure = c.failure;
+    std::vector<uint8_t> output(converted.size(), 0xEE);
+    EXPECT_EQ(ConvertBackToHost(output.data(), step, host::kModeRGB48, rgb.data() + 8, int32_t(width * 3),
+                                alpha.data() + 8, int32_t(width), width, height, &host.record),
+              c.succeeds);
+    EXPECT_EQ(output, c.expected);
+    EXPECT_EQ(host.acquired, host.released);
+  }
 }
 
 // The suite's counts are 16-bit: a long 16-bit row goes in pieces of whole pixels.

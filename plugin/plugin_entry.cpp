@@ -1,5 +1,6 @@
 #include "plugin/plugin_entry.h"
 
+#include <atomic>
 #include <cstring>
 #include <memory>
 #include <new>
@@ -45,15 +46,37 @@ Area ReadArea(const host::FilterRecord& record) {
           int64_t(record.filterRect.bottom) - record.filterRect.top};
 }
 
-void ClearRequestedRectangles(host::FilterRecord& record) {
-  if (Uses32BitCoordinates(record)) {
-    record.bigDocumentData->inRect32 = {};
-    record.bigDocumentData->outRect32 = {};
-    record.bigDocumentData->maskRect32 = {};
+// The host's record as a continue call reads it, once, at its start, with its big-document
+// part: nothing later reads the host's record again, so a host that changes it during the
+// call (from the dialog's event loop or a suite callback) changes nothing the call does.
+struct RecordCopy {
+  host::FilterRecord record;
+  host::BigDocument big{};
+  host::BigDocument* hostBig;  // the host's own big-document record, or null
+  uintptr_t hostWindow;
+
+  explicit RecordCopy(const host::FilterRecord& hostRecord)
+      : record(hostRecord), hostBig(record.bigDocumentData) {
+    if (hostBig != nullptr) {
+      big = *hostBig;
+      record.bigDocumentData = &big;
+    }
+    hostWindow = record.platformData != nullptr ? record.platformData->hwnd : 0;
+  }
+  RecordCopy(const RecordCopy&) = delete;
+  RecordCopy& operator=(const RecordCopy&) = delete;
+};
+
+// Clears the rectangles the host was asked for, in the host's records.
+void ClearRequestedRectangles(host::FilterRecord& hostRecord, const RecordCopy& copy) {
+  if (Uses32BitCoordinates(copy.record)) {
+    copy.hostBig->inRect32 = {};
+    copy.hostBig->outRect32 = {};
+    copy.hostBig->maskRect32 = {};
   } else {
-    record.inRect = {};
-    record.outRect = {};
-    record.maskRect = {};
+    hostRecord.inRect = {};
+    hostRecord.outRect = {};
+    hostRecord.maskRect = {};
   }
 }
 
@@ -110,6 +133,9 @@ struct ContinueBuffers {
   ~ContinueBuffers() { TImageMaskPair::Free(pair); }
 };
 
+// Set while a call runs.
+std::atomic<bool> callInProgress{false};
+
 }  // namespace
 
 int16_t CheckHostInput(const host::FilterRecord* record) {
@@ -122,14 +148,21 @@ int16_t CheckHostInput(const host::FilterRecord* record) {
   const int64_t bytesPerPixel = ImageModeBytesPerPixel(record->imageMode, hasAlpha);
   const int64_t rowBytesNeeded = bytesPerPixel * (area.left + area.width);
   if (record->inRowBytes < rowBytesNeeded || record->outRowBytes < rowBytesNeeded) return host::kResultMemoryFull;
+  // 16-bit samples are read and written where they lie: rows and buffers start on whole samples.
+  if (ImageModeBytesPerChannel(record->imageMode) == 2 &&
+      (record->inRowBytes % 2 != 0 || record->outRowBytes % 2 != 0 ||
+       reinterpret_cast<uintptr_t>(record->inData) % 2 != 0 ||
+       reinterpret_cast<uintptr_t>(record->outData) % 2 != 0))
+    return host::kResultMemoryFull;
   return host::kResultNoError;
 }
 
-int16_t RunContinue(host::FilterRecord* record) {
-  if (record == nullptr) return host::kResultMemoryFull;
+int16_t RunContinue(host::FilterRecord* hostRecord) {
+  if (hostRecord == nullptr) return host::kResultMemoryFull;
+  const RecordCopy copy(*hostRecord);
+  const host::FilterRecord* record = &copy.record;
   // No further data is asked of the host.
-  ClearRequestedRectangles(*record);
-  const uintptr_t hostWindow = record->platformData != nullptr ? record->platformData->hwnd : 0;
+  ClearRequestedRectangles(*hostRecord, copy);
   const Area area = ReadArea(*record);
   if (area.width < kMinTextureSide || area.height < kMinTextureSide) {
     ShowAreaError(
@@ -197,7 +230,7 @@ int16_t RunContinue(host::FilterRecord* record) {
   if (!LoadWindowGeometry(position, size, 0)) GetDefaultWindowGeometry(position, size);
   int modalResult;
   {
-    THostWindowOwner owner(hostWindow);
+    THostWindowOwner owner(copy.hostWindow);
     TMainDialog dialog(&buffers.pair, nullptr, position, size);
     modalResult = dialog.ShowModal();
   }
@@ -222,15 +255,25 @@ int16_t RunContinue(host::FilterRecord* record) {
     result = host::kResultUserCanceled;
   }
   TImageMaskPair::Free(buffers.pair);
+  // A failure on the way back leaves the host's output as it was before the call.
   if (conversionMode &&
-      !ConvertHostImage(hostOutput, record->outRowBytes, mode, buffers.rgb.get(), int32_t(width * 3), host::kModeRGB,
-                        buffers.alpha.get(), int32_t(width), false, width, height, record))
+      !ConvertBackToHost(hostOutput, record->outRowBytes, mode, buffers.rgb.get(), int32_t(width * 3),
+                         buffers.alpha.get(), int32_t(width), width, height, record))
     result = host::kResultMemoryFull;
   return result;
 }
 
 void HandlePluginCall(int16_t selector, void* record, intptr_t* /*data*/, int16_t* result) {
   if (result == nullptr) return;
+  // One call at a time: a call that comes while another runs (from another thread, or from the
+  // host inside a call) is refused before it reads or writes anything.
+  if (callInProgress.exchange(true, std::memory_order_acquire)) {
+    *result = host::kResultMemoryFull;
+    return;
+  }
+  struct Leave {
+    ~Leave() { callInProgress.store(false, std::memory_order_release); }
+  } leave;
   try {
     *result = host::kResultNoError;
     if (selector == host::kSelectorAbout) {

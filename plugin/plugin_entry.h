@@ -1,6 +1,7 @@
 // The plug-in's entry as the host calls it, and the window geometry of its dialog. The exported
 // `PluginMain` of the Quiltora2 library (module/plugin_main.cpp) forwards here. Every call
-// writes a result; nothing survives between calls except the settings file. Host thread only.
+// writes a result; nothing survives between calls except the settings file. Host thread only:
+// a call that comes while another runs is refused (host::kResultMemoryFull) and changes nothing.
 #pragma once
 
 #include <cstdint>
@@ -12,14 +13,16 @@
 // Handles one selector. Any exception ends the call with host::kResultMemoryFull.
 void HandlePluginCall(int16_t selector, void* record, intptr_t* data, int16_t* result);
 
-// The continue selector: clears the rectangles asked of the host, checks the area's size, the
-// mode and the host's buffers before anything is read or written, converts the area to the
-// texture, runs the main dialog modally (transient for the host's window when the platform
-// data names one) and writes the result back (Done) or the input (anything else).
-int16_t RunContinue(host::FilterRecord* record);
+// The continue selector: reads the record once into a copy of its own, clears the rectangles
+// asked of the host, checks the area's size, the mode and the host's buffers before anything
+// is read or written, converts the area to the texture, runs the main dialog modally
+// (transient for the host's window when the platform data names one) and writes the result
+// back (Done) or the input (anything else). A conversion the suite fails leaves the host's
+// output as it was: host::kResultHostInsufficient on the way in, host::kResultMemoryFull back.
+int16_t RunContinue(host::FilterRecord* hostRecord);
 
-// Checks the record, its buffers and rectangles before anything is written; host::kResultNoError
-// when the continue call may go on.
+// Checks the record, its buffers and rectangles before anything is written (rows and buffers
+// of 16-bit modes on whole samples); host::kResultNoError when the continue call may go on.
 int16_t CheckHostInput(const host::FilterRecord* record);
 
 // The default dialog geometry on a screen of the given size (85% of each side, at least 990

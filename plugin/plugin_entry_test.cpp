@@ -222,7 +222,7 @@ TEST(PluginEntry, ContinueRefusesBrokenHostInputBeforeWritingAnything) {
   guitest::ModalAnswerer answerer;
   for (const Case& c : cases) {
     const int32_t bytesPerPixel = int32_t(std::max(3u, ImageModeBytesPerPixel(c.mode, false)));
-    HostImage image(c.mode, 3, bytesPerPixel, 50, 60, {2, 3, 60, 50}, 5);
+    HostImage image(c.mode, 3, bytesPerPixel, 50, 60, {2, 3, 60, 50}, 6);
     c.spoil(image);
     host::FilterRecord& r = *image.Record();
     r.inRect = r.outRect = r.maskRect = {1, 2, 3, 4};

@@ -1,16 +1,25 @@
 // Whether a file holds all the pixel data its header declares, for the formats whose
-// decoders go on when the data ends early (so that neither their reads nor their results
-// show it): TGA, PCX and PSD, which read in blocks and keep what a block held before; GIF,
-// which fills the rest with the background; a JPEG 2000 codestream, which leaves missing
-// tiles empty. The data's end is found from the header and, for coded data, by walking
-// the runs, the LZW codes or the tile-parts. Other formats, and headers these checks
-// cannot make sense of, are left to the decoder.
+// decoders go on when the data ends early, or take it from bytes that are no part of the
+// image, so that neither their reads nor their results show it:
+// - BMP, whose run-length decoder leaves what its codes do not make empty and whose raw rows
+//   run on into whatever follows the bitmap;
+// - ICO, which reads an image's rows on into the next image and reads no mask;
+// - TGA, PCX and PSD, which read in blocks and keep what a block held before (PCX also makes
+//   rows wider than the bytes a line its header gives);
+// - SGI, whose run-length rows may start anywhere and run on into the next;
+// - XPM, which reads on past a row shorter than the width;
+// - OpenEXR, which leaves the lines of a missing or short chunk empty;
+// - GIF, which fills the rest with the background;
+// - JPEG 2000, bare or in a JP2 file's codestream box, which leaves missing tiles empty.
+// The data's extent is found from the header and, for coded data, by walking the runs, the
+// strings, the chunks, the LZW codes or the tile-parts; it must lie within the file and
+// within the sizes the header gives for it. Other formats, and headers these checks cannot
+// make sense of, are left to the decoder.
 #pragma once
 
 #include "imaging/decoder/image_file_source.h"
 #include "imaging/free_image.h"
 
-// False when the pixel data of the file runs past its end (or, for PSD, when a row's
-// run-length data does not make a whole row; for GIF, when the codes end before the
-// image is made; for JPEG 2000, when a tile has no data).
+// False when the pixel data, or any part of it the header declares, does not lie within the
+// file and the sizes its header gives, or does not make the whole image.
 bool PixelDataFits(FREE_IMAGE_FORMAT fif, TImageFileSource& source);

@@ -1,13 +1,19 @@
 #include "ui/frame/settings_store.h"
 
+#include <sys/stat.h>
+
+#include <cstdio>
 #include <filesystem>
+#include <string>
 #include <system_error>
 
 #include <wx/filefn.h>
 #include <wx/filename.h>
 #include <wx/fileconf.h>
 #include <wx/log.h>
+#include <wx/mstream.h>
 
+#include "imaging/atomic_file_write.h"
 #include "platform/folders.h"
 #include "ui/frame/settings_file_conv.h"
 
@@ -17,6 +23,10 @@ const wxString kStandaloneApplicationKey = "QuiltoraApp2";
 namespace {
 
 wxFileConfig* configSlot = nullptr;
+// The file the object is written to (empty: it must not be written) and the object's text as
+// it was read, which the file keeps while the object is unchanged.
+std::string settingsFile;
+std::string textAsRead;
 
 void AppendSeparator(wxString& folder) {
   if (!folder.empty() && !folder.EndsWith("/") && !folder.EndsWith("\\")) folder += "/";
@@ -34,6 +44,32 @@ wxString FinalLinkTarget(const wxString& path) {
     file = target.is_absolute() ? target : file.parent_path() / target;
   }
   return wxString::FromUTF8(file.string());
+}
+
+// The object's text as it is written to the file.
+std::string SettingsText(wxFileConfig& config) {
+  wxMemoryOutputStream stream;
+  config.Save(stream, wxConvUTF8);
+  const wxStreamBuffer& buffer = *stream.GetOutputStreamBuffer();
+  return std::string(static_cast<const char*>(buffer.GetBufferStart()), buffer.GetIntPosition());
+}
+
+bool IsRegularFileLargerThan(const std::string& path, size_t bytes) {
+  struct stat info{};
+  return stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode) && static_cast<size_t>(info.st_size) > bytes;
+}
+
+// Renames the file beside itself to "<name>.too-large" or, when that name is taken,
+// "<name>.too-large-2" and so on; false when it cannot.
+bool SetAside(const std::string& file) {
+  std::error_code error;
+  for (int number = 1; number <= 100; ++number) {
+    std::string aside = file + ".too-large";
+    if (number > 1) aside += '-' + std::to_string(number);
+    if (std::filesystem::symlink_status(aside, error).type() != std::filesystem::file_type::not_found) continue;
+    return std::rename(file.c_str(), aside.c_str()) == 0;
+  }
+  return false;
 }
 
 }  // namespace
@@ -58,20 +94,29 @@ wxFileConfig* CreateConfig(const wxString& applicationKey, int id) {
     // for a file that cannot be written, instead of going to another file.
     wxString folder = GetUserDataFolder(applicationKey, true);
     if (folder.empty()) folder = GetUserDataFolder(applicationKey, false);
-    // An empty local file name (no application-data folder) makes the toolkit use its default
-    // per-user file for the key.
-    wxString localFile;
-    if (!folder.empty()) localFile = FinalLinkTarget(folder + "/" + applicationKey + " Preferences");
-    configSlot = new wxFileConfig(applicationKey, wxEmptyString, localFile, wxEmptyString,
-                                  wxCONFIG_USE_LOCAL_FILE, TSettingsFileConv());
+    // Without an application-data folder the toolkit's default per-user file for the key is used.
+    const wxString localFile = FinalLinkTarget(folder.empty() ? wxFileConfig::GetLocalFileName(applicationKey)
+                                                              : folder + "/" + applicationKey + " Preferences");
+    settingsFile = localFile.utf8_string();
+    // A file far larger than any this program writes is set aside unread; one that cannot be
+    // is neither read nor written.
+    if (IsRegularFileLargerThan(settingsFile, kLargestSettingsFile) && !SetAside(settingsFile)) settingsFile.clear();
+    configSlot = settingsFile.empty()
+                     ? new wxFileConfig(applicationKey, wxEmptyString, wxEmptyString, wxEmptyString, 0)
+                     : new wxFileConfig(applicationKey, wxEmptyString, localFile, wxEmptyString,
+                                        wxCONFIG_USE_LOCAL_FILE, TSettingsFileConv());
+    configSlot->DisableAutoSave();
     configSlot->SetExpandEnvVars(false);
+    textAsRead = SettingsText(*configSlot);
   }
   return configSlot;
 }
 
 void DeleteConfigObjects() {
   if (configSlot == nullptr) return;
-  configSlot->Flush(false);
+  const std::string text = SettingsText(*configSlot);
+  if (text != textAsRead && !WriteFileAtomically(settingsFile.c_str(), text.data(), text.size()))
+    wxLogError("can't open user configuration file.");
   delete configSlot;
   configSlot = nullptr;
 }

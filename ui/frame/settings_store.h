@@ -1,10 +1,18 @@
 #pragma once
 // The settings store: one per-user text configuration (wxFileConfig) per application key, held
 // in one process-wide slot, created on first use and written to its file only when it is
-// deleted. Values are returned exactly as stored (no environment expansion). The file is
-// $XDG_CONFIG_HOME/<key>/<key> Preferences; its damaged lines are ignored (settings_file_conv.h),
-// and when it is a symbolic link the file the link leads to is written. User-interface thread
-// only; the slot has no lock.
+// deleted, and then only when its text differs from what was read. Values are returned exactly
+// as stored (no environment expansion). The file is $XDG_CONFIG_HOME/<key>/<key> Preferences;
+// its damaged lines are ignored (settings_file_conv.h). When it is a symbolic link the file the
+// link leads to is read and written. The file is written only when it is a regular file or does
+// not exist yet: it is replaced in one step (imaging/atomic_file_write.h); a FIFO, device,
+// socket or folder is left as it is, and the deletion logs the toolkit's "can't open user
+// configuration file." as for a file that cannot be written. A file larger than
+// kLargestSettingsFile is renamed unread to "<name>.too-large" ("-2" to "-100" when taken)
+// beside it and the settings start from their defaults (one that cannot be renamed is neither
+// read nor written). User-interface thread only; the slot has no lock.
+
+#include <cstddef>
 
 #include <wx/string.h>
 
@@ -15,6 +23,10 @@ class wxFileConfig;
 extern const wxString kPluginApplicationKey;      // "Quiltora2"
 extern const wxString kStandaloneApplicationKey;  // "QuiltoraApp2"
 const wxString& ApplicationKeyForHostMode(int hostMode);
+
+// Far larger than any settings file this program writes (about half a kilobyte), and read in a
+// fraction of a second.
+constexpr size_t kLargestSettingsFile = 256 * 1024;
 
 // The id of the per-user configuration object, the only one there is.
 constexpr int kUserConfigId = 1;
@@ -29,7 +41,7 @@ wxFileConfig* GetOrCreateConfig(const wxString& applicationKey, int id);
 // file keeps its place, so that writing it fails too); returns the slot's object. Null for ids
 // other than kUserConfigId.
 wxFileConfig* CreateConfig(const wxString& applicationKey, int id);
-// Writes every entry to the file, deletes the object and empties the slot.
+// Writes the object to its file (when it changed), deletes it and empties the slot.
 void DeleteConfigObjects();
 
 // The number stored under `key` when it is an integer within [minimum, maximum]; otherwise (no

@@ -1,8 +1,16 @@
 #include "ui/frame/settings_store.h"
 
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -178,6 +186,190 @@ TEST_F(SettingsStore, ASettingsFileThatIsALinkStaysALink) {
   EXPECT_TRUE(std::filesystem::is_symlink(folder + "/Quiltora2 Preferences"));
   EXPECT_TRUE(std::filesystem::is_symlink(links / "link-one"));
   EXPECT_EQ(Lines(elsewhere + "/prefs"), std::vector<std::string>{"JPEGQuality=60"});
+}
+
+// What the settings path, or the end of its link, is before the settings are written.
+enum class TargetKind { kRegularFile, kMissingFile, kFifo, kSocket, kFolder };
+
+void MakeTarget(const std::string& path, TargetKind target) {
+  switch (target) {
+    case TargetKind::kRegularFile:
+      std::ofstream(path) << "JPEGQuality=70\n";
+      break;
+    case TargetKind::kMissingFile:
+      break;
+    case TargetKind::kFifo:
+      ASSERT_EQ(mkfifo(path.c_str(), 0600), 0);
+      break;
+    case TargetKind::kSocket: {
+      const int fd = socket(AF_UNIX, SOCK_STREAM, 0);
+      ASSERT_GE(fd, 0);
+      sockaddr_un address{};
+      address.sun_family = AF_UNIX;
+      ASSERT_LT(path.size(), sizeof address.sun_path);
+      std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
+      EXPECT_EQ(bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+      close(fd);
+      break;
+    }
+    case TargetKind::kFolder:
+      std::filesystem::create_directory(path);
+      break;
+  }
+}
+
+TEST_F(SettingsStore, SettingsGoOnlyIntoARegularFileOrANewOne) {
+  namespace fs = std::filesystem;
+  struct Case {
+    const char* what;
+    bool throughLink;
+    TargetKind target;
+    fs::file_type typeAfter;
+  };
+  const Case cases[] = {
+      {"link to a regular file", true, TargetKind::kRegularFile, fs::file_type::regular},
+      {"link to a missing file", true, TargetKind::kMissingFile, fs::file_type::regular},
+      {"link to a FIFO", true, TargetKind::kFifo, fs::file_type::fifo},
+      {"link to a socket", true, TargetKind::kSocket, fs::file_type::socket},
+      {"link to a folder", true, TargetKind::kFolder, fs::file_type::directory},
+      {"a FIFO", false, TargetKind::kFifo, fs::file_type::fifo},
+      {"a socket", false, TargetKind::kSocket, fs::file_type::socket},
+      {"a folder", false, TargetKind::kFolder, fs::file_type::directory},
+  };
+  const std::string folder = configHome + "/Quiltora2";
+  const std::string path = folder + "/Quiltora2 Preferences";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    fs::remove_all(folder);
+    fs::create_directories(folder);
+    const std::string target = c.throughLink ? guitest::TemporaryFolder() + "/prefs" : path;
+    MakeTarget(target, c.target);
+    if (c.throughLink) fs::create_symlink(target, path);
+
+    wxFileConfig* config = CreateConfig(kPluginApplicationKey, kUserConfigId);
+    ASSERT_NE(config, nullptr);
+    EXPECT_EQ(config->ReadLong("JPEGQuality", 95), c.target == TargetKind::kRegularFile ? 70 : 95);
+    config->Write("JPEGQuality", 60);
+    LogRecorder log;
+    DeleteConfigObjects();
+
+    EXPECT_EQ(fs::is_symlink(path), c.throughLink);
+    EXPECT_EQ(fs::symlink_status(target).type(), c.typeAfter);
+    if (c.typeAfter == fs::file_type::regular) {
+      EXPECT_EQ(log.messages, std::vector<std::string>());
+      EXPECT_EQ(Lines(target), std::vector<std::string>{"JPEGQuality=60"});
+    } else {
+      EXPECT_EQ(log.messages, std::vector<std::string>{"can't open user configuration file."});
+      if (c.target == TargetKind::kFolder) {
+        EXPECT_TRUE(fs::is_empty(target));
+      }
+    }
+  }
+}
+
+// Whole lines on which the toolkit's parser would stop with an assertion or a warning box:
+// a section header again (its lines join the section's first header), a header that goes above
+// the root (left out), and names that the toolkit reads as one (the last one counts).
+TEST_F(SettingsStore, LinesTheToolkitWouldStopOnAreReadWithoutAWord) {
+  struct Case {
+    const char* what;
+    const char* text;
+    std::vector<std::pair<const char*, const char*>> reads;
+  };
+  const Case cases[] = {
+      {"a section header again", "[G]\nA=1\n[G]\nB=2\n", {{"G/A", "1"}, {"G/B", "2"}}},
+      {"headers that name one section",
+       "A=1\n[G]\nx=1\n[H]\ny=2\n[G/../G]\nz=3\n[/G/H/..]\nw=4\n[]\nB=5\n[.]\nC=6\n",
+       {{"A", "1"}, {"B", "5"}, {"C", "6"}, {"G/x", "1"}, {"G/z", "3"}, {"G/w", "4"}, {"H/y", "2"}}},
+      {"headers above the root", "A=1\n[..]\nB=2\n[G/../..]\nC=3\n", {{"A", "1"}, {"B", "2"}, {"C", "3"}}},
+      {"a fixed entry and the same name again", "!A=1\nA=2\n", {{"A", "2"}}},
+      {"an escaped blank ending a name", "K\\ =1\nK=2\n", {{"K", "2"}}},
+  };
+  const std::string folder = configHome + "/Quiltora2";
+  const std::string file = folder + "/Quiltora2 Preferences";
+  std::filesystem::create_directories(folder);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::ofstream(file) << c.text;
+    LogRecorder log;
+    wxFileConfig* config = CreateConfig(kPluginApplicationKey, kUserConfigId);
+    ASSERT_NE(config, nullptr);
+    EXPECT_EQ(log.messages, std::vector<std::string>());
+    for (const auto& [key, value] : c.reads) EXPECT_EQ(config->Read(key, "missing"), value) << key;
+    DeleteConfigObjects();
+  }
+
+  // The next write leaves the header once.
+  std::ofstream(file) << cases[0].text;
+  CreateConfig(kPluginApplicationKey, kUserConfigId)->Write("G/C", 3);
+  DeleteConfigObjects();
+  EXPECT_EQ(Lines(file), (std::vector<std::string>{"[G]", "A=1", "B=2", "C=3"}));
+}
+
+std::string FileText(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// A settings file of `bytes` bytes: one setting, then comment lines.
+std::string SettingsFileOf(size_t bytes) {
+  std::string text = "JPEGQuality=70\n";
+  while (text.size() < bytes) {
+    const size_t line = std::min<size_t>(bytes - text.size(), 100);
+    text += std::string(line - 1, '#') + "\n";
+  }
+  return text;
+}
+
+TEST_F(SettingsStore, AFileFarLargerThanAnyTheProgramWritesIsSetAsideUnread) {
+  const std::string folder = configHome + "/Quiltora2";
+  const std::string file = folder + "/Quiltora2 Preferences";
+  std::filesystem::create_directories(folder);
+
+  // The largest size is read.
+  std::ofstream(file, std::ios::binary) << SettingsFileOf(kLargestSettingsFile);
+  EXPECT_EQ(CreateConfig(kPluginApplicationKey, kUserConfigId)->ReadLong("JPEGQuality", 95), 70);
+  DeleteConfigObjects();
+  EXPECT_EQ(FileText(file).size(), kLargestSettingsFile);
+
+  // One byte more, and then a file still larger: each is renamed beside it under a name of its
+  // own, and the settings start from their defaults.
+  const std::string larger[] = {SettingsFileOf(kLargestSettingsFile + 1), SettingsFileOf(3 * kLargestSettingsFile)};
+  const std::string asideNames[] = {file + ".too-large", file + ".too-large-2"};
+  for (int i = 0; i < 2; ++i) {
+    std::ofstream(file, std::ios::binary) << larger[i];
+    LogRecorder log;
+    wxFileConfig* config = CreateConfig(kPluginApplicationKey, kUserConfigId);
+    EXPECT_EQ(config->ReadLong("JPEGQuality", 95), 95);
+    EXPECT_FALSE(std::filesystem::exists(file));
+    config->Write("JPEGQuality", 60);
+    DeleteConfigObjects();
+    EXPECT_EQ(log.messages, std::vector<std::string>());
+    const std::string written = FileText(file);
+    EXPECT_TRUE(written == "JPEGQuality=60\n") << written.size() << " bytes";
+  }
+  for (int i = 0; i < 2; ++i) {
+    const std::string aside = FileText(asideNames[i]);
+    EXPECT_TRUE(aside == larger[i]) << asideNames[i] << ": " << aside.size() << " bytes";
+  }
+}
+
+TEST_F(SettingsStore, AnOversizedFileThatCannotBeSetAsideIsNeitherReadNorWritten) {
+  const std::string folder = configHome + "/Quiltora2";
+  const std::string file = folder + "/Quiltora2 Preferences";
+  std::filesystem::create_directories(folder);
+  std::ofstream(file + ".too-large") << "taken";
+  for (int number = 2; number <= 100; ++number) std::ofstream(file + ".too-large-" + std::to_string(number)) << "taken";
+  const std::string oversized = SettingsFileOf(kLargestSettingsFile + 1);
+  std::ofstream(file, std::ios::binary) << oversized;
+
+  wxFileConfig* config = CreateConfig(kPluginApplicationKey, kUserConfigId);
+  EXPECT_EQ(config->ReadLong("JPEGQuality", 95), 95);
+  config->Write("JPEGQuality", 60);
+  LogRecorder log;
+  DeleteConfigObjects();
+  EXPECT_EQ(log.messages, std::vector<std::string>{"can't open user configuration file."});
+  EXPECT_TRUE(FileText(file) == oversized);
 }
 
 TEST_F(SettingsStore, AFolderThatCannotBeMadeGivesAnEmptyName) {

@@ -1,6 +1,7 @@
 // Continue calls that open the plug-in's dialog, driven by the dialog driver: every supported
-// mode ended without Done, Done after a generation, and the dialog ended while a generation
-// runs.
+// mode ended without Done, Done after a generation, the dialog ended while a generation runs, a
+// suite failing on the way back, a record changed while the dialog is up, and calls that come
+// while a call runs.
 #include <dirent.h>
 #include <unistd.h>
 
@@ -9,8 +10,10 @@
 #include <fstream>
 #include <functional>
 #include <ostream>
+#include <memory>
 #include <set>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -315,5 +318,148 @@ INSTANTIATE_TEST_SUITE_P(EscapeAndCloseBox, PluginEndsDuringGeneration,
                                          GenerationEnding{"TransparencyEscape", true, "escape"},
                                          GenerationEnding{"TransparencyCloseBox", true, "close"}),
                          [](const testing::TestParamInfo<GenerationEnding>& info) { return std::string(info.param.name); });
+
+struct WayBackFailure {
+  const char* name;
+  int16_t mode;
+  bool alpha;
+  std::function<void(RecordingHost&)> fail;
+  const char* ending;
+};
+
+// A suite that fails on the way back, after the dialog, at its first row or half-way: the call
+// gives -108 and the host's output is as it was before the call (not even the rows converted
+// before the failure are written).
+TEST(PluginConversionBack, ASuiteFailureLeavesTheOutputAsItWas) {
+  const WayBackFailure cases[] = {
+      {"8 to 16 bits fail half-way", host::kModeRGB48, false,
+       [](RecordingHost& h) { h.convert8to16FailsFrom = 25; }, "done"},
+      {"8 to 16 bits fail at the first row", host::kModeGray16, true,
+       [](RecordingHost& h) { h.convert8to16FailsFrom = 0; }, "cancel"},
+      // The way in takes one colour conversion a row, 50 in all.
+      {"colour conversion fails half-way back", host::kModeLab, true,
+       [](RecordingHost& h) { h.convert8FailsFrom = 75; }, "done"},
+  };
+  const Photo photo = LoadTestPhoto("brick_oblique_512.png");
+  ASSERT_GT(photo.width, 0);
+  for (const WayBackFailure& c : cases) {
+    SCOPED_TRACE(c.name);
+    const DriverLibrary& driver = FreshDriver();
+    HostDocument document(photo, {c.mode, c.alpha, 70, 60, {5, 3, 55, 67}, 6, false});
+    c.fail(document.host);
+    driver.SetScript(c.ending);
+    const host_test::HostOrderResults results = RunInHostOrder(Plugin(), document.Record());
+    EXPECT_EQ(results.proceed, -108);
+    EXPECT_TRUE(document.OutputUntouched());
+    EXPECT_TRUE(document.InputUntouched());
+    EXPECT_EQ(document.host.acquired, 3);
+    EXPECT_EQ(document.host.released, 3);
+    EXPECT_EQ(host_test::DialogTitles(driver), std::vector<std::string>{"Quiltora (64x50)"});
+    EXPECT_STREQ(driver.Failures(), "");
+  }
+}
+
+struct RecordChange {
+  const char* name;
+  int16_t mode;
+  bool alpha;
+  bool bigDocument;
+  std::function<void(HostDocument&)> change;
+};
+
+// A host that changes its record while the dialog is up: the call hands the input back with
+// what it read at its start, the stride and the suite of the way back included.
+TEST(PluginRecordChangedDuringTheDialog, IsNotReadAgain) {
+  const RecordChange cases[] = {
+      {"output stride four times", host::kModeRGB, true, false,
+       [](HostDocument& d) { d.Record()->outRowBytes *= 4; }},
+      {"output stride negated", host::kModeLab, true, true,
+       [](HostDocument& d) { d.Record()->outRowBytes = -d.Record()->outRowBytes; }},
+      {"output stride one pixel longer", host::kModeCMYK64, false, false,
+       [](HostDocument& d) { d.Record()->outRowBytes += d.BytesPerPixel(); }},
+      {"basic suite withdrawn", host::kModeGray16, true, true,
+       [](HostDocument& d) { d.Record()->sSPBasic = nullptr; }},
+  };
+  const Photo photo = LoadTestPhoto("brick_oblique_512.png");
+  ASSERT_GT(photo.width, 0);
+  for (const RecordChange& c : cases) {
+    SCOPED_TRACE(c.name);
+    const DriverLibrary& driver = FreshDriver();
+    HostDocument document(photo, {c.mode, c.alpha, 70, 60, {5, 3, 55, 67}, 6, c.bigDocument});
+    bool changed = false;
+    StepObserver observer(driver, [&](const std::string& step, bool finished) {
+      if (step != "cancel" || finished) return;
+      c.change(document);
+      changed = true;
+    });
+    driver.SetScript("cancel");
+    const host_test::HostOrderResults results = RunInHostOrder(Plugin(), document.Record());
+    EXPECT_TRUE(changed);
+    EXPECT_EQ(results.proceed, -128);
+    EXPECT_TRUE(document.OutputArea() == document.InputAreaThroughRgb()) << "the input did not come back";
+    EXPECT_TRUE(document.OutsideAreaUntouched());
+    EXPECT_TRUE(document.InputUntouched());
+    EXPECT_EQ(document.host.acquired, 3);
+    EXPECT_EQ(document.host.released, 3);
+    EXPECT_STREQ(driver.Failures(), "");
+  }
+}
+
+// Calls that come while a continue call runs, from three other threads and from the host's
+// thread inside a suite callback, each calling every selector: all are refused with -108 and
+// change nothing (record, big-document record, buffers); the running call goes on.
+TEST(PluginCallsDuringACall, AreRefusedAndChangeNothing) {
+  const DriverLibrary& driver = FreshDriver();
+  const Photo photo = LoadTestPhoto("brick_oblique_512.png");
+  ASSERT_GT(photo.width, 0);
+  constexpr size_t kOtherThreads = 3;
+  // The refused calls' documents are built first: the running call's document, built last,
+  // holds the recording host the suite calls reach.
+  std::vector<std::unique_ptr<HostDocument>> refused;
+  std::vector<host::FilterRecord> records;
+  std::vector<host::BigDocument> bigs;
+  for (size_t i = 0; i <= kOtherThreads; ++i) {
+    refused.push_back(std::make_unique<HostDocument>(
+        photo, DocumentLayout{host::kModeRGB48, true, 40, 40, {0, 0, 40, 40}, 2, i % 2 == 0}));
+    records.push_back(*refused[i]->Record());
+    bigs.push_back(refused[i]->big);
+  }
+  HostDocument running(photo, {host::kModeRGB, true, 70, 60, {5, 3, 55, 67}, 6, false});
+
+  std::vector<std::vector<int16_t>> results(refused.size());
+  const auto callEverySelector = [&](size_t i) {
+    for (int16_t selector : {host::kSelectorParameters, host::kSelectorPrepare, host::kSelectorStart,
+                             host::kSelectorContinue, host::kSelectorFinish})
+      results[i].push_back(Plugin().Call(selector, refused[i]->Record()));
+    host::AboutRecord about{nullptr};
+    results[i].push_back(Plugin().Call(host::kSelectorAbout, &about));
+  };
+  bool calledDuringTheCall = false;
+  running.host.onAcquire = [&] {
+    if (calledDuringTheCall) return;
+    calledDuringTheCall = true;
+    std::vector<std::thread> threads;
+    for (size_t i = 0; i < kOtherThreads; ++i) threads.emplace_back(callEverySelector, i);
+    for (std::thread& thread : threads) thread.join();
+    callEverySelector(kOtherThreads);
+  };
+  driver.SetScript("cancel");
+  const host_test::HostOrderResults ran = RunInHostOrder(Plugin(), running.Record());
+  ASSERT_TRUE(calledDuringTheCall);
+  EXPECT_EQ(ran.proceed, -128);
+  EXPECT_TRUE(running.OutputArea() == running.InputAreaThroughRgb()) << "the input did not come back";
+  EXPECT_TRUE(running.OutsideAreaUntouched());
+  for (size_t i = 0; i < refused.size(); ++i) {
+    SCOPED_TRACE(i < kOtherThreads ? "another thread" : "the host's thread");
+    EXPECT_EQ(results[i], std::vector<int16_t>(6, -108));
+    EXPECT_EQ(std::memcmp(refused[i]->Record(), &records[i], sizeof(host::FilterRecord)), 0);
+    EXPECT_EQ(std::memcmp(&refused[i]->big, &bigs[i], sizeof(host::BigDocument)), 0);
+    EXPECT_TRUE(refused[i]->OutputUntouched());
+    EXPECT_TRUE(refused[i]->InputUntouched());
+  }
+  EXPECT_EQ(host_test::DialogTitles(driver), std::vector<std::string>{"Quiltora (64x50)"});
+  EXPECT_EQ(driver.MessageBoxCount(), 0);
+  EXPECT_STREQ(driver.Failures(), "");
+}
 
 }  // namespace

@@ -4,13 +4,17 @@
 #include <dlfcn.h>
 #include <unistd.h>
 
+#include <atomic>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -218,6 +222,22 @@ TEST(PluginContinue, RefusalsWriteNothing) {
        -108, nullptr, nullptr},
       {"rows too short", {host::kModeRGB, false, 40, 40, {0, 0, 40, 40}, 0, false},
        [](HostDocument& d) { d.Record()->outRowBytes = 119; }, -108, nullptr, nullptr},
+      // 16-bit samples only on whole samples: rows of 127 bytes, an odd output stride, an input
+      // buffer at an odd address.
+      {"odd 16-bit stride", {host::kModeGray16, false, 63, 40, {0, 0, 40, 63}, 1, false}, none, -108, nullptr,
+       nullptr},
+      {"odd 16-bit output stride", {host::kModeRGB48, true, 40, 40, {0, 0, 40, 40}, 2, false},
+       [](HostDocument& d) { d.Record()->outRowBytes -= 1; }, -108, nullptr, nullptr},
+      {"16-bit input at an odd address", {host::kModeCMYK64, false, 40, 40, {0, 0, 40, 40}, 2, true},
+       [](HostDocument& d) { d.Record()->inData = static_cast<uint8_t*>(d.Record()->inData) + 1; }, -108,
+       nullptr, nullptr},
+      // A suite that reports a failed conversion on the way in, at the first row or later.
+      {"16 to 8 bits fail", {host::kModeRGB48, false, 64, 48, {0, 0, 48, 64}, 0, false},
+       [](HostDocument& d) { d.host.convert16to8FailsFrom = 0; }, -30900, nullptr, nullptr},
+      {"16 to 8 bits fail at the tenth row", {host::kModeGray16, true, 64, 48, {0, 0, 48, 64}, 2, true},
+       [](HostDocument& d) { d.host.convert16to8FailsFrom = 9; }, -30900, nullptr, nullptr},
+      {"colour conversion fails at the last row", {host::kModeLab, true, 40, 40, {0, 0, 40, 40}, 0, false},
+       [](HostDocument& d) { d.host.convert8FailsFrom = 39; }, -30900, nullptr, nullptr},
   };
   const Photo photo = LoadTestPhoto("gravel_512.png");
   ASSERT_GT(photo.width, 0);
@@ -318,6 +338,39 @@ TEST(PluginWithoutDisplay, WindowCallsGiveMemoryFull) {
   EXPECT_TRUE(document.OutputUntouched());
   host::AboutRecord about{nullptr};
   EXPECT_EQ(Plugin().Call(host::kSelectorAbout, &about), -108);
+}
+
+// Four threads call continue at once: one call at a time gets in and cannot start the toolkit,
+// the others are refused; every call gives -108 and writes nothing.
+TEST(PluginWithoutDisplay, ContinueFromFourThreadsAtOnceGivesMemoryFull) {
+  if (std::getenv("DISPLAY") != nullptr) GTEST_SKIP() << "needs a process without a display";
+  const Photo photo = LoadTestPhoto("gravel_512.png");
+  ASSERT_GT(photo.width, 0);
+  PluginLibrary& plugin = Plugin();
+  constexpr int kThreads = 4;
+  std::vector<std::unique_ptr<HostDocument>> documents;
+  for (int i = 0; i < kThreads; ++i)
+    documents.push_back(std::make_unique<HostDocument>(
+        photo, DocumentLayout{host::kModeRGB, i % 2 == 1, 40, 40, {0, 0, 40, 40}, 0, i >= 2}));
+  std::vector<int16_t> results(kThreads, 0);
+  std::atomic<int> notStarted{kThreads};
+  std::vector<std::thread> threads;
+  for (int i = 0; i < kThreads; ++i) {
+    threads.emplace_back([&, i] {
+      // Each thread calls once all have started (or after ten seconds).
+      notStarted.fetch_sub(1);
+      const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+      while (notStarted.load() > 0 && std::chrono::steady_clock::now() < deadline) std::this_thread::yield();
+      results[size_t(i)] = plugin.Call(host::kSelectorContinue, documents[size_t(i)]->Record());
+    });
+  }
+  for (std::thread& thread : threads) thread.join();
+  for (int i = 0; i < kThreads; ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(results[size_t(i)], -108);
+    EXPECT_TRUE(documents[size_t(i)]->OutputUntouched());
+    EXPECT_TRUE(documents[size_t(i)]->InputUntouched());
+  }
 }
 
 }  // namespace

@@ -1,0 +1,79 @@
+#include <cstring>
+#include <vector>
+
+#include "imaging/decoder/byte_walker.h"
+#include "imaging/decoder/pixel_data_extent_checks.h"
+
+namespace {
+
+// A codestream in [start, end): the image and tile grid of its SIZ segment, then
+// tile-parts, each led by a SOT segment that gives its length. Every tile of the grid must
+// have a tile-part, and no tile-part may run past the end; the decoder leaves missing tiles
+// empty.
+bool CodestreamTilesComplete(TImageFileSource& source, uint64_t start, uint64_t end) {
+  // Reads count bytes at start + offset, all before the end.
+  const auto read = [&source, start, end](uint64_t offset, uint8_t* into, size_t count) {
+    return start + offset + count <= end && source.ReadAt(start + offset, into, count) == count;
+  };
+  uint8_t header[40];
+  if (!read(0, header, sizeof header) || Big16(header) != 0xFF4F || Big16(header + 2) != 0xFF51) return true;
+  const uint64_t width = Big32(header + 8), height = Big32(header + 12);
+  const uint64_t tileWidth = Big32(header + 24), tileHeight = Big32(header + 28);
+  const uint64_t tileX = Big32(header + 32), tileY = Big32(header + 36);
+  if (tileWidth == 0 || tileHeight == 0 || width <= tileX || height <= tileY) return true;
+  const uint64_t tiles =
+      ((width - tileX + tileWidth - 1) / tileWidth) * ((height - tileY + tileHeight - 1) / tileHeight);
+  if (tiles > 65535) return false;
+  std::vector<bool> present(tiles, false);
+  uint64_t found = 0;
+  // The main header's segments from SIZ on, each a marker and a length that counts itself.
+  uint64_t at = 2;
+  uint8_t segment[12];
+  for (;;) {
+    if (!read(at, segment, 4) || segment[0] != 0xFF) return false;
+    if (segment[1] == 0x90) break;
+    at += 2 + Big16(segment + 2);
+  }
+  // Tile-parts: SOT, its length (10), the tile's index, the tile-part's length from the SOT
+  // on (0: up to the end of the codestream).
+  for (;;) {
+    if (!read(at, segment, 12) || Big16(segment) != 0xFF90) return false;
+    const uint64_t tile = Big16(segment + 4), length = Big32(segment + 6);
+    if (tile >= tiles) return false;
+    if (!present[tile]) ++found;
+    present[tile] = true;
+    if (length == 0) break;
+    at += length;
+    if (start + at > end) return false;
+    uint8_t marker[2];
+    if (!read(at, marker, 2) || Big16(marker) != 0xFF90) break;
+  }
+  return found == tiles;
+}
+
+}  // namespace
+
+bool Jpeg2000DataFits(TImageFileSource& source) { return CodestreamTilesComplete(source, 0, source.Size()); }
+
+// A JP2 file is a sequence of boxes, each led by its length (4 bytes, counting the box;
+// 1: an 8-byte length follows the type; 0: up to the end of the file) and its type; the
+// first codestream box (jp2c) holds the codestream.
+bool Jp2DataFits(TImageFileSource& source) {
+  for (uint64_t at = 0; at < source.Size();) {
+    uint8_t box[16];
+    if (source.ReadAt(at, box, 8) != 8) return false;
+    uint64_t length = Big32(box), headerBytes = 8;
+    if (length == 1) {
+      if (source.ReadAt(at + 8, box + 8, 8) != 8) return false;
+      length = Big64(box + 8);
+      headerBytes = 16;
+    } else if (length == 0) {
+      length = source.Size() - at;
+    }
+    if (length < headerBytes || length > source.Size() - at) return false;
+    if (std::memcmp(box + 4, "jp2c", 4) == 0)
+      return CodestreamTilesComplete(source, at + headerBytes, at + length);
+    at += length;
+  }
+  return true;
+}
