@@ -1,14 +1,9 @@
 #include "imaging/decoder/declared_pixels.h"
 
+#include "imaging/decoder/byte_walker.h"
 #include "imaging/image_types.h"
 
 namespace {
-
-uint64_t BigEndian(const uint8_t* bytes, int count) {
-  uint64_t value = 0;
-  for (int i = 0; i < count; ++i) value = (value << 8) | bytes[i];
-  return value;
-}
 
 // width x height, with each side counted up to the largest.
 uint64_t PixelsOf(uint64_t width, uint64_t height) {
@@ -19,9 +14,9 @@ uint64_t PixelsOf(uint64_t width, uint64_t height) {
 // then its left and top.
 uint64_t CodestreamPixels(TImageFileSource& source) {
   uint8_t siz[24];
-  if (source.ReadAt(0, siz, sizeof siz) != sizeof siz || BigEndian(siz, 4) != 0xFF4FFF51) return 0;
-  const uint64_t right = BigEndian(siz + 8, 4), bottom = BigEndian(siz + 12, 4);
-  const uint64_t left = BigEndian(siz + 16, 4), top = BigEndian(siz + 20, 4);
+  if (source.ReadAt(0, siz, sizeof siz) != sizeof siz || Big32(siz) != 0xFF4FFF51) return 0;
+  const uint64_t right = Big32(siz + 8), bottom = Big32(siz + 12);
+  const uint64_t left = Big32(siz + 16), top = Big32(siz + 20);
   return right > left && bottom > top ? PixelsOf(right - left, bottom - top) : 0;
 }
 
@@ -31,12 +26,12 @@ uint64_t Jp2Pixels(TImageFileSource& source) {
   uint64_t at = 0, end = source.Size();
   uint8_t box[16];
   for (int boxes = 0; boxes < 64 && source.ReadAt(at, box, sizeof box) == sizeof box; ++boxes) {
-    const uint64_t length = BigEndian(box, 4), type = BigEndian(box + 4, 4);
+    const uint64_t length = Big32(box), type = Big32(box + 4);
     if (type == 0x6A703268) {  // "jp2h": its boxes next
       end = length >= 8 ? at + length : end;
       at += 8;
     } else if (type == 0x69686472) {  // "ihdr"
-      return PixelsOf(BigEndian(box + 12, 4), BigEndian(box + 8, 4));
+      return PixelsOf(Big32(box + 12), Big32(box + 8));
     } else if (length >= 8 && at + length < end) {
       at += length;
     } else {
@@ -50,7 +45,7 @@ uint64_t Jp2Pixels(TImageFileSource& source) {
 uint64_t GifPixels(TImageFileSource& source) {
   uint8_t header[10];
   if (source.ReadAt(0, header, sizeof header) != sizeof header) return 0;
-  return PixelsOf(header[6] | (header[7] << 8), header[8] | (header[9] << 8));
+  return PixelsOf(Little16(header + 6), Little16(header + 8));
 }
 
 }  // namespace
