@@ -11,6 +11,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
@@ -18,6 +19,7 @@
 #include <mutex>
 #include <string>
 
+#include "imaging/decoder/decode_limits.h"
 #include "imaging/decoder/image_decoding.h"
 #include "imaging/free_image.h"
 #include "imaging/image_types.h"
@@ -28,17 +30,6 @@ extern char** environ;
 namespace {
 
 using TClock = std::chrono::steady_clock;
-
-constexpr uint32_t kDecodeSeconds = 5;
-constexpr uint64_t kSmallFileBytes = uint64_t{4} << 20;
-constexpr uint32_t kDecodeSecondsPerMiB = 10;
-
-// Processor seconds allowed for a file of byteCount bytes.
-uint32_t DecodeSecondsFor(uint64_t byteCount) {
-  const uint64_t beyond = byteCount > kSmallFileBytes ? byteCount - kSmallFileBytes : 0;
-  const uint64_t seconds = kDecodeSeconds + kDecodeSecondsPerMiB * ((beyond + (uint64_t{1} << 20) - 1) >> 20);
-  return seconds < 86400 ? static_cast<uint32_t>(seconds) : 86400;
-}
 
 // The running decoder program.
 class TDecoderProcess {
@@ -149,12 +140,25 @@ bool IsLoadResult(int32_t value) {
 
 bool IsFormatCode(int32_t value) { return (value >= kFormatJPEG && value <= kFormatGIF) || value == kFormatOther; }
 
-// Reads one worker's reports from its pipe, under a deadline.
+// Reads one worker's reports from its pipe, under a deadline that grows as the worker
+// reports the image's size.
 class TReportReader {
  public:
   enum TRead { kGot, kEnded, kLate };
 
-  TReportReader(int fd, TClock::time_point deadline) : fd_(fd), deadline_(deadline) {}
+  TReportReader(int fd, const TDecodeRequest& request)
+      : fd_(fd), request_(request), sent_(TClock::now()), deadline_(sent_) {
+    AllowFor(0);
+  }
+
+  // The image has pixelCount pixels (the deadline never moves closer, as the worker's
+  // processor limit never shrinks).
+  void AllowFor(uint64_t pixelCount) {
+    const uint32_t seconds = request_.cpuSeconds + ImageDecodeSeconds(pixelCount, Target());
+    deadline_ = std::max(deadline_, sent_ + std::chrono::seconds(DecodeWallSeconds(seconds)));
+  }
+
+  TDecodeTarget Target() const { return static_cast<TDecodeTarget>(request_.target); }
 
   TRead ReadExactly(void* into, size_t byteCount) {
     auto* bytes = static_cast<uint8_t*>(into);
@@ -176,6 +180,8 @@ class TReportReader {
 
  private:
   int fd_;
+  const TDecodeRequest& request_;
+  TClock::time_point sent_;
   TClock::time_point deadline_;
 };
 
@@ -206,16 +212,17 @@ bool CopyPixels(int pixelFd, void* destination, size_t byteCount) {
   return true;
 }
 
-TOutcome ReadReports(int pipeFd, int pixelFd, TClock::time_point deadline, TDecodeTarget target, int* format,
+TOutcome ReadReports(int pipeFd, int pixelFd, const TDecodeRequest& request, int* format,
                      const TPixelDestination& destination) {
-  TReportReader reader(pipeFd, deadline);
+  TReportReader reader(pipeFd, request);
+  const TDecodeTarget target = reader.Target();
   TOutcome outcome;
   TDecodeReport report;
   TReportReader::TRead read = reader.ReadExactly(&report, sizeof report);
   outcome.late = read == TReportReader::kLate;
   if (read != TReportReader::kGot || report.kind != kReportStarted) return outcome;
   outcome.started = true;
-  bool formatSeen = false, pixelsSeen = false;
+  bool formatSeen = false, declaredSeen = false, pixelsSeen = false;
   uint32_t width = 0, height = 0;
   for (;;) {
     read = reader.ReadExactly(&report, sizeof report);
@@ -226,12 +233,17 @@ TOutcome ReadReports(int pipeFd, int pixelFd, TClock::time_point deadline, TDeco
     if (report.kind == kReportFormat && !formatSeen && IsFormatCode(report.value)) {
       formatSeen = true;
       if (format != nullptr) *format = report.value;
+    } else if (report.kind == kReportDeclared && formatSeen && !declaredSeen && !pixelsSeen &&
+               report.value >= 1 && static_cast<uint64_t>(report.value) <= kLargestImagePixels) {
+      declaredSeen = true;
+      reader.AllowFor(static_cast<uint64_t>(report.value));
     } else if (report.kind == kReportPixels && formatSeen && !pixelsSeen && target != kDecodeOnly &&
                report.width >= 1 && report.width <= kMaxImageSide && report.height >= 1 &&
                report.height <= kMaxImageSide) {
       pixelsSeen = true;
       width = report.width;
       height = report.height;
+      reader.AllowFor(uint64_t{width} * height);
     } else if (report.kind == kReportDone && IsLoadResult(report.value) &&
                (report.value != 0 || (target == kDecodeOnly ? formatSeen : pixelsSeen))) {
       if (report.value != 0 || target == kDecodeOnly) {
@@ -276,9 +288,7 @@ int Decode(const TDecodeRequest& request, int fileFd, int* format, const TPixelD
     }
     decoder.Send(request, fileFd, pipeFds[1], pixelFd);
     close(pipeFds[1]);
-    const auto deadline = TClock::now() + std::chrono::seconds(4 * uint64_t{request.cpuSeconds} + 10);
-    const TOutcome outcome = ReadReports(pipeFds[0], pixelFd, deadline, static_cast<TDecodeTarget>(request.target),
-                                         format, destination);
+    const TOutcome outcome = ReadReports(pipeFds[0], pixelFd, request, format, destination);
     close(pipeFds[0]);
     close(pixelFd);
     if (outcome.late || !outcome.started) decoder.Stop();
@@ -307,7 +317,7 @@ int DecodeFileInDecoder(const char* utf8Path, TDecodeTarget target, int* format,
     TDecodeRequest request;
     request.target = target;
     request.formatByName = byName;
-    request.cpuSeconds = DecodeSecondsFor(static_cast<uint64_t>(info.st_size));
+    request.cpuSeconds = FileDecodeSeconds(static_cast<uint64_t>(info.st_size));
     const int result = Decode(request, fd, format, destination);
     close(fd);
     return result;
@@ -334,7 +344,7 @@ int DecodeMemoryInDecoder(const void* data, size_t byteCount, TDecodeTarget targ
     TDecodeRequest request;
     request.target = target;
     request.fromMemory = 1;
-    request.cpuSeconds = DecodeSecondsFor(byteCount);
+    request.cpuSeconds = FileDecodeSeconds(byteCount);
     const int result = Decode(request, fd, format, destination);
     close(fd);
     return result;

@@ -4,11 +4,13 @@
 //
 // The program (quiltora-image-decoder, in GetHelperProgramFolder()) is started at the
 // first load and serves every later one; loads from several threads take turns. Each
-// decode may use the processor for 5 seconds, 10 more per MiB beyond the first 4 MiB of
-// the file, and is given up (the program killed, to be started anew) when it has not
-// ended within four times that and 10 seconds more. Results are as for the loaders
-// (image_types.h); *format (may be null) gets the format code as soon as the decoder
-// knows the format is readable. A program that cannot be started gives -2.
+// decode may use the processor for the seconds of decoder/decode_limits.h: the file's
+// share, and the image's share for 8-bit or float rows once the decoder reports the
+// image's size (as the file declares it, else as decoded). It is given up (the program
+// killed, to be started anew) when it has not ended within four times that and 10
+// seconds more, counted from the request. Results are as for the loaders (image_types.h);
+// *format (may be null) gets the format code as soon as the decoder knows the format is
+// readable. A program that cannot be started gives -2.
 #pragma once
 
 #include <cstddef>

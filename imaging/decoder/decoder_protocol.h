@@ -9,10 +9,12 @@
 // killed.
 //
 // Reports come in this order: kReportStarted before the worker touches the file;
-// kReportFormat once the format is known to be readable; kReportPixels (width and height)
-// once the image is decoded, as the worker writes width x height x 3 channels of the
-// target's type into the pixel memfd, rows top-down, no padding; kReportDone with the load
-// result. The loader trusts nothing it reads: sizes, codes and the order are checked.
+// kReportFormat once the format is known to be readable; kReportDeclared where the file
+// declares its size before it is decoded; kReportPixels (width and height) once the image
+// is decoded, as the worker writes width x height x 3 channels of the target's type into
+// the pixel memfd, rows top-down, no padding; kReportDone with the load result. The loader
+// trusts nothing it reads: sizes, codes and the order are checked. The sizes reported give
+// the worker more processor time and the loader more patience (decode_limits.h).
 #pragma once
 
 #include <cstdint>
@@ -33,16 +35,18 @@ struct TDecodeRequest {
   int32_t formatByName = -1;
   // Bytes from memory: an unrecognised or unreadable format is -2, not -1.
   int32_t fromMemory = 0;
-  // The worker's processor time, in seconds, before the system ends it.
+  // The worker's processor time, in seconds, before the system ends it, while the image's
+  // size is not known (the file's share of decode_limits.h).
   uint32_t cpuSeconds = 0;
   uint32_t reserved = 0;
 };
 
 enum TDecodeReportKind : uint32_t {
   kReportStarted = 1,
-  kReportFormat = 2,  // value: the TImageFileFormat code
-  kReportPixels = 3,  // width, height: the size of the rows in the pixel memfd
-  kReportDone = 4,    // value: the load result
+  kReportFormat = 2,    // value: the TImageFileFormat code
+  kReportPixels = 3,    // width, height: the size of the rows in the pixel memfd
+  kReportDone = 4,      // value: the load result
+  kReportDeclared = 5,  // value: the pixels the file declares (at most kMaxImageSide squared)
 };
 
 struct TDecodeReport {

@@ -20,9 +20,11 @@
 #include <cstring>
 #include <vector>
 
+#include "imaging/decoder/decode_limits.h"
 #include "imaging/decoder/decoder_protocol.h"
 #include "imaging/decoder/image_decoding.h"
 #include "imaging/decoder/image_file_source.h"
+#include "imaging/decoder/processor_limit.h"
 
 namespace {
 
@@ -78,8 +80,10 @@ void LimitMemory(uint64_t bytes) {
 // with the server copies it. Filling pages in one step is far cheaper, so a worker fills
 // in its mappings while it waits for its request (not the vast shadow memory of a
 // sanitizer build), takes all of its memory from one heap that it never gives back, and
-// fills in the heap a decode will need once the file has declared its size, in huge pages
-// where the system gives them (a fault per 2 MB, not per 4 KB page).
+// has the heap a decode will need once the file has declared its size taken in huge pages
+// where the system gives them (a fault per 2 MB, not per 4 KB page). That heap is filled
+// in only as the decode touches it: a damaged file that declares a large size and holds
+// little data costs no time for the memory it never uses.
 void PopulateMappings() {
   FILE* maps = std::fopen("/proc/self/maps", "r");
   if (maps == nullptr) return;
@@ -110,10 +114,7 @@ void PrepareHeap(uint64_t bytes) {
   const uintptr_t page = static_cast<uintptr_t>(sysconf(_SC_PAGESIZE));
   const uintptr_t begin = (reinterpret_cast<uintptr_t>(block) + page - 1) & ~(page - 1);
   const uintptr_t end = (reinterpret_cast<uintptr_t>(block) + bytes) & ~(page - 1);
-  if (end > begin) {
-    madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE);
-    madvise(reinterpret_cast<void*>(begin), end - begin, MADV_POPULATE_WRITE);
-  }
+  if (end > begin) madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE);
   std::free(block);
 }
 
@@ -129,15 +130,20 @@ bool WriteAll(int fd, const void* data, size_t byteCount) {
   return true;
 }
 
-// The worker's reports on the loader's pipe, and its pixels in the loader's memfd.
+// The worker's reports on the loader's pipe, and its pixels in the loader's memfd; its
+// processor limit grows with the image's size, once declared and once decoded.
 class TWorkerOutput : public TDecodeOutput {
  public:
-  TWorkerOutput(int pipeFd, int pixelFd, uint64_t inputBytes, TDecodeTarget target)
+  TWorkerOutput(int pipeFd, int pixelFd, uint64_t inputBytes, TDecodeTarget target,
+                TProcessorLimit& processorLimit)
       : pipeFd_(pipeFd),
         pixelFd_(pixelFd),
         baseMemory_(kBaseMemory + inputBytes),
-        channelBytes_(target == kDecodeRgbFloat ? sizeof(float) : 1) {
-    LimitMemory(baseMemory_);
+        channelBytes_(target == kDecodeRgbFloat ? sizeof(float) : 1),
+        processorLimit_(processorLimit) {
+    // Memory for the largest image until the file has declared its size: reading the
+    // header of a progressive JPEG decodes all of its scans.
+    LimitMemory(baseMemory_ + kMemoryPerPixel * kLargestImagePixels);
   }
 
   bool Send(TDecodeReportKind kind, int32_t value = 0, uint32_t width = 0, uint32_t height = 0) {
@@ -148,14 +154,18 @@ class TWorkerOutput : public TDecodeOutput {
   void Format(TImageFileFormat code) override { Send(kReportFormat, code); }
   void ExpectPixels(uint64_t pixelCount, bool declared) override {
     LimitMemory(baseMemory_ + kMemoryPerPixel * pixelCount);
-    // The decoded image and its conversion, about; never for the largest size a file that
-    // declares none might have, which would fill gigabytes for a small file.
-    if (declared) PrepareHeap((channelBytes_ == 1 ? 4 : 16) * pixelCount);
+    // Neither time nor heap for the largest size a file that declares none might have.
+    if (!declared) return;
+    processorLimit_.AllowFor(pixelCount);
+    Send(kReportDeclared,
+         static_cast<int32_t>(pixelCount < kLargestImagePixels ? pixelCount : kLargestImagePixels));
+    PrepareHeap((channelBytes_ == 1 ? 4 : 16) * pixelCount);  // the decoded image and its conversion, about
   }
   // The rows go into the memfd by write, not through a mapping: the kernel fills the
   // pages, where a new mapping would meet each fresh page with a fault in this process.
   bool BeginPixels(uint32_t width, uint32_t height) override {
     const uint64_t bytes = uint64_t{width} * height * 3 * channelBytes_;
+    processorLimit_.AllowFor(uint64_t{width} * height);
     return ftruncate(pixelFd_, static_cast<off_t>(bytes)) == 0 && Send(kReportPixels, 0, width, height);
   }
   // In order from the memfd's start: the loader reads it only with pread, so its offset is ours.
@@ -166,6 +176,7 @@ class TWorkerOutput : public TDecodeOutput {
   int pixelFd_;
   uint64_t baseMemory_;
   uint64_t channelBytes_;
+  TProcessorLimit& processorLimit_;
 };
 
 // The standard outputs go to /dev/null.
@@ -227,12 +238,12 @@ int ReceiveRequest(int socketFd, TDecodeRequest& request, int fds[3]) {
   WriteAll(takenFd, &taken, 1);
   close(takenFd);
   const int fileFd = fds[0], pipeFd = fds[1], pixelFd = fds[2];
-  const rlimit cpu{request.cpuSeconds, request.cpuSeconds + 1};
-  setrlimit(RLIMIT_CPU, &cpu);
+  const auto target = static_cast<TDecodeTarget>(request.target);
+  TProcessorLimit processorLimit(request.cpuSeconds, target);
 
   struct stat info{};
   const uint64_t inputBytes = fstat(fileFd, &info) == 0 && info.st_size > 0 ? static_cast<uint64_t>(info.st_size) : 0;
-  TWorkerOutput output(pipeFd, pixelFd, inputBytes, static_cast<TDecodeTarget>(request.target));
+  TWorkerOutput output(pipeFd, pixelFd, inputBytes, target, processorLimit);
   if (!output.Send(kReportStarted)) _exit(1);
   TImageFileSource source;
   bool opened = true;

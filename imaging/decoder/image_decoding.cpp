@@ -7,6 +7,7 @@
 #include <type_traits>
 #include <vector>
 
+#include "imaging/decoder/declared_pixels.h"
 #include "imaging/decoder/free_image_dib.h"
 #include "imaging/decoder/pixel_data_extent.h"
 
@@ -78,7 +79,9 @@ FIBITMAP* Decode(TImageFileSource& source, FREE_IMAGE_FORMAT fif, int flags, TDe
     headerRead = header.Get() != nullptr;
     if (headerRead) declaredPixels = uint64_t{FreeImage_GetWidth(header.Get())} * FreeImage_GetHeight(header.Get());
   }
-  output.ExpectPixels(declaredPixels, headerRead);
+  const uint64_t ownDeclared = headerRead ? 0 : DeclaredPixels(fif, source);
+  if (ownDeclared != 0) declaredPixels = ownDeclared;
+  output.ExpectPixels(declaredPixels, headerRead || ownDeclared != 0);
   source.Rewind();
   TDib decoded(FreeImage_LoadFromHandle(fif, source.Io(), source.Handle(), flags));
   const bool damaged = ReadPastTheEnd(fif, source) || g_tiffPixelReports > 0 ||

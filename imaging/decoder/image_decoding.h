@@ -30,7 +30,8 @@ class TDecodeOutput {
   // The format is known to be readable.
   virtual void Format(TImageFileFormat code) = 0;
   // The decode may now need memory for this many pixels: the size the file declares
-  // (declared), or the largest allowed where the format cannot tell its size before decoding.
+  // (declared: as FreeImage reads its header alone, else as declared_pixels.h reads it),
+  // or the largest allowed where the format cannot tell its size before decoding.
   virtual void ExpectPixels(uint64_t pixelCount, bool declared) = 0;
   // The image is decoded: width x height pixels follow, rows top-down, no padding, in
   // WriteRows calls of whole rows. False from either ends the decode with -3.

@@ -66,10 +66,10 @@ TEST(ImageDecoding, ReportsTheFormatTheDeclaredSizeAndThePixelsTopRowFirst) {
   EXPECT_EQ(Decode(png, kDecodeOnly, decodedOnly), 0);
   EXPECT_TRUE(decodedOnly.pixels.empty());
   // A format without a header-only read may use memory for the largest image.
-  TRecordedOutput gif;
-  ASSERT_EQ(Decode(EncodeDib(MakeSampleDib(FIT_BITMAP, 8, 5, 3), FIF_GIF), kDecodeRgb8, gif), 0);
-  EXPECT_EQ(gif.expected, std::vector<uint64_t>{uint64_t{kMaxImageSide} * kMaxImageSide});
-  EXPECT_EQ(gif.declared, std::vector<bool>{false});
+  TRecordedOutput sgi;
+  ASSERT_EQ(Decode(ReadFileBytes(QUILTORA_TESTDATA_DIR "/formats/rgb_16x12.sgi"), kDecodeRgb8, sgi), 0);
+  EXPECT_EQ(sgi.expected, std::vector<uint64_t>{uint64_t{kMaxImageSide} * kMaxImageSide});
+  EXPECT_EQ(sgi.declared, std::vector<bool>{false});
 }
 
 // Runs work in a child process and returns its exit code, or -1 when it has not ended

@@ -66,6 +66,7 @@ unsigned TImageFileSource::Read(void* buffer, unsigned size, unsigned count, fi_
   self.position_ += got;
   if (got < wanted) {
     ++(got == 0 ? self.emptyReads_ : self.partReads_);
+    if (self.emptyReads_ >= kMaxEmptyReads) throw TDecoderStuckAtTheEnd();
     if (self.pad_) std::memset(static_cast<uint8_t*>(buffer) + got, 0, wanted - got);
   }
   return static_cast<unsigned>(got / size);

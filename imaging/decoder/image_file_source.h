@@ -2,6 +2,10 @@
 // through its handle I/O. A read that runs past the end delivers what there is and is
 // counted; it writes nothing beyond the bytes it delivers, since a decoder may name a
 // length larger than its buffer, unless told that the decoder's lengths are its buffers'.
+// A decoder that goes on reading at the end regardless (FreeImage's XBM reader waits
+// there for the rest of its data for ever) is stopped: the read that makes
+// kMaxEmptyReads reads that got nothing throws TDecoderStuckAtTheEnd, which ends the
+// decode as damaged.
 #pragma once
 
 #include <cstddef>
@@ -10,8 +14,14 @@
 
 #include "imaging/free_image.h"
 
+struct TDecoderStuckAtTheEnd {};
+
 class TImageFileSource {
  public:
+  // Far more than a decoder that heeds the end makes (it stops at the first), and made in
+  // a few milliseconds by one that does not.
+  static constexpr uint32_t kMaxEmptyReads = 1 << 16;
+
   TImageFileSource() = default;
   ~TImageFileSource();
   TImageFileSource(const TImageFileSource&) = delete;
