@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "imaging/decoder/free_image_dib.h"
+#include "imaging/decoder/jpeg_scan_data.h"
 #include "imaging/decoder/pixel_data_extent.h"
 
 namespace {
@@ -81,9 +82,12 @@ FIBITMAP* Decode(TImageFileSource& source, FREE_IMAGE_FORMAT fif, int flags, TDe
   output.ExpectPixels(declaredPixels, headerRead);
   source.Rewind();
   TDib decoded(FreeImage_LoadFromHandle(fif, source.Io(), source.Handle(), flags));
+  // A decoded JPEG's messages are weighed by its scan check: some of libjpeg's warnings lose nothing.
+  const bool decodedJpeg = fif == FIF_JPEG && decoded.Get() != nullptr;
   const bool damaged = ReadPastTheEnd(fif, source) || g_tiffPixelReports > 0 ||
-                       (g_decoderMessages > 0 && (headerRead || decoded.Get() != nullptr)) ||
-                       (decoded.Get() != nullptr && !PixelDataFits(fif, source));
+                       (g_decoderMessages > 0 && !decodedJpeg && (headerRead || decoded.Get() != nullptr)) ||
+                       (decoded.Get() != nullptr && !PixelDataFits(fif, source)) ||
+                       (decodedJpeg && !JpegScanDataWhole(source, g_decoderMessages > 0));
   if (damaged) result = kLoadDamaged;
   else if (decoded.Get() == nullptr) result = -2;
   else if (TooLarge(decoded.Get())) result = kLoadTooLarge;
