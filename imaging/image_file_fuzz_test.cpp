@@ -80,10 +80,6 @@ constexpr TOpenFinding kOpenFindings[] = {
     {"PNG", "shorten an image data chunk"},
     {"SGI", "raise the height"},
     {"TGA", "drop pixel bytes"},
-    {"TIFF", "drop the last offset"},
-    {"TIFF", "lower a byte count"},
-    {"TIFF", "raise the length"},
-    {"TIFF", "raise the width"},
     {"WEBP", "tail"},
     {"XPM", "raise the width"},
 };
