@@ -2,7 +2,7 @@
 # Installs the Debian packages the build, the tests and the program need (quick when present).
 set -euo pipefail
 packages=(build-essential cmake ninja-build pkg-config
-  libwxgtk3.2-dev libgtk-3-dev libx11-dev libxtst-dev libfreeimage-dev libtiff-dev libkissfft-dev libogre-1.12-dev
+  libwxgtk3.2-dev libgtk-3-dev libx11-dev libxtst-dev libfreeimage-dev libtiff-dev libjpeg62-turbo-dev libkissfft-dev libogre-1.12-dev
   libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth
   xdotool xclip desktop-file-utils imagemagick gdb procps)
 missing=()

@@ -1,10 +1,11 @@
-// Reading a file's own bytes for the checks of pixel_data_extent.h and the sizes of
-// declared_pixels.h: numbers in either byte order, and the bytes in order from an offset,
-// read in blocks.
+// Reading a file's own bytes for the checks of pixel_data_extent.h and jpeg_scan_data.h and
+// the sizes of declared_pixels.h: numbers in either byte order, and the bytes in order from an
+// offset, read in blocks.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 #include "imaging/decoder/image_file_source.h"
 
@@ -31,6 +32,21 @@ class TByteWalker {
     }
     byte = block_[used_++];
     return true;
+  }
+
+  // Moves past the next byte of the value; false when the file ends first.
+  bool SkipPast(uint8_t value) {
+    for (;;) {
+      const void* found = std::memchr(block_ + used_, value, filled_ - used_);
+      if (found != nullptr) {
+        used_ = static_cast<size_t>(static_cast<const uint8_t*>(found) - block_) + 1;
+        return true;
+      }
+      used_ = filled_;
+      uint8_t byte;
+      if (!Next(byte)) return false;
+      if (byte == value) return true;
+    }
   }
 
   // Moves past count bytes; false when the file ends first.

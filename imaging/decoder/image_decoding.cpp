@@ -3,20 +3,23 @@
 #include <tiffio.h>
 
 #include <cstdarg>
+#include <cstdio>
 #include <cstring>
 #include <type_traits>
 #include <vector>
 
 #include "imaging/decoder/declared_pixels.h"
 #include "imaging/decoder/free_image_dib.h"
+#include "imaging/decoder/jpeg_scan_data.h"
 #include "imaging/decoder/pixel_data_extent.h"
+#include "imaging/decoder/tiff_strip_data.h"
 
 namespace {
 
 // Errors FreeImage's decoders have reported since the counts were last cleared, and the
 // TIFF library's reports about pixel data: its errors outside the reading of tags and
-// directories (damaged metadata is no damaged picture), and its decoders' warnings (a
-// strip that does not make its rows).
+// directories (damaged metadata is no damaged picture), and its warnings that tell of
+// pixel data lost (tiff_strip_data.h).
 int g_decoderMessages = 0;
 int g_tiffPixelReports = 0;
 
@@ -29,8 +32,10 @@ void CountTiffError(const char* module, const char*, va_list) {
     ++g_tiffPixelReports;
 }
 
-void CountTiffWarning(const char* module, const char*, va_list) {
-  if (module != nullptr && std::strstr(module, "Decode") != nullptr) ++g_tiffPixelReports;
+void CountTiffWarning(const char* module, const char* format, va_list arguments) {
+  char text[512];
+  std::vsnprintf(text, sizeof text, format, arguments);
+  if (TiffWarningLosesData(module, text)) ++g_tiffPixelReports;
 }
 
 FREE_IMAGE_TYPE TypeOf(const TDib& dib) { return FreeImage_GetImageType(dib.Get()); }
@@ -84,9 +89,13 @@ FIBITMAP* Decode(TImageFileSource& source, FREE_IMAGE_FORMAT fif, int flags, TDe
   output.ExpectPixels(declaredPixels, headerRead || ownDeclared != 0);
   source.Rewind();
   TDib decoded(FreeImage_LoadFromHandle(fif, source.Io(), source.Handle(), flags));
+  // A decoded JPEG's messages are weighed by its scan check: some of libjpeg's warnings lose nothing.
+  const bool decodedJpeg = fif == FIF_JPEG && decoded.Get() != nullptr;
   const bool damaged = ReadPastTheEnd(fif, source) || g_tiffPixelReports > 0 ||
-                       (g_decoderMessages > 0 && (headerRead || decoded.Get() != nullptr)) ||
-                       (decoded.Get() != nullptr && !PixelDataFits(fif, source));
+                       (g_decoderMessages > 0 && !decodedJpeg && (headerRead || decoded.Get() != nullptr)) ||
+                       (decoded.Get() != nullptr && !PixelDataFits(fif, source)) ||
+                       (decodedJpeg && !JpegScanDataWhole(source, g_decoderMessages > 0)) ||
+                       (fif == FIF_TIFF && decoded.Get() != nullptr && !TiffStripDataFits(source));
   if (damaged) result = kLoadDamaged;
   else if (decoded.Get() == nullptr) result = -2;
   else if (TooLarge(decoded.Get())) result = kLoadTooLarge;

@@ -3,7 +3,9 @@
 // or hostile. The format comes from the content, else from the file's name; each format
 // is decoded with its own flags; a size above kMaxImageSide is refused before any pixel
 // buffer is made where the format can tell its size first, else once decoded; a file
-// whose decoder runs out of bytes, or returns an image after reporting an error, is
+// whose decoder runs out of bytes, or returns an image after reporting an error (for JPEG,
+// after a warning that loses data: jpeg_scan_data.h), or whose pixel data falls short of
+// what it declares (pixel_data_extent.h, jpeg_scan_data.h, tiff_strip_data.h), is
 // damaged; any pixel layout FreeImage gives is converted to the target's.
 #pragma once
 

@@ -1,0 +1,24 @@
+// Whether a JPEG file's scans hold the whole image its frame declares, where libjpeg makes
+// the rest up without a word: scans missing from a progressive or multi-scan file leave
+// coefficients at zero, and an arithmetic-coded scan whose data ends early goes on with
+// zeros (the standard lets an encoder drop its final zero bytes, so an early end is no
+// fault in itself). Also tells libjpeg's warnings that lose image data from those that
+// lose nothing.
+//
+// A walk over the file's markers finds the scans: every coefficient of every component
+// must be brought to full precision (a point transform of 0) by some scan. An
+// arithmetic-coded file, and one that libjpeg warned about, is then read to its
+// coefficients with libjpeg: every warning is heard, and every coefficient must be one
+// that samples can make (what the zeros after a cut make up mostly is not). An early end
+// whose made-up rows are plausible cannot be told from a valid file and is let through.
+#pragma once
+
+#include "imaging/decoder/image_file_source.h"
+
+// False when the scans leave part of the image undecoded or made up. decoderWarned: libjpeg
+// warned while the file was decoded (it passes on only its first warning).
+bool JpegScanDataWhole(TImageFileSource& source, bool decoderWarned);
+
+// Whether a libjpeg warning's text tells of image data lost (for the warnings that other
+// libraries pass on as text).
+bool JpegWarningTextLosesData(const char* text);

@@ -1,0 +1,190 @@
+// JPEG files whose scans do not hold the whole image, which libjpeg decodes without a
+// word (scans removed, arithmetic-coded data cut or outgrown), are damaged; whole files
+// in every coding, and whole files that libjpeg warns about harmlessly, load as they are.
+// Fixtures are written with libjpeg and edited in memory.
+#include "imaging/decoder/jpeg_scan_data.h"
+
+#include <gtest/gtest.h>
+
+// clang-format off
+#include <cstdio>  // jpeglib.h uses FILE and size_t without declaring them
+#include <jpeglib.h>
+// clang-format on
+
+#include <algorithm>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "imaging/decoder/decode_test_support.h"
+#include "imaging/test_image_files.h"
+
+namespace {
+
+constexpr int kJpegWidth = 96, kJpegHeight = 80;
+
+struct TJpegCoding {
+  bool progressive = false;
+  bool scanPerComponent = false;  // one sequential scan for each colour component
+  bool arithmetic = false;
+  int restartRows = 0;
+};
+
+// The sample picture (test_image_files.h) at kJpegWidth x kJpegHeight, one grey from row flatFrom
+// on, written by libjpeg at quality 90 in 4:2:0.
+TFileBytes WriteJpeg(const TJpegCoding& coding, int flatFrom = kJpegHeight) {
+  jpeg_compress_struct compress;
+  jpeg_error_mgr errors;
+  compress.err = jpeg_std_error(&errors);
+  jpeg_create_compress(&compress);
+  unsigned char* data = nullptr;
+  unsigned long size = 0;
+  jpeg_mem_dest(&compress, &data, &size);
+  compress.image_width = kJpegWidth;
+  compress.image_height = kJpegHeight;
+  compress.input_components = 3;
+  compress.in_color_space = JCS_RGB;
+  jpeg_set_defaults(&compress);
+  jpeg_set_quality(&compress, 90, TRUE);
+  compress.arith_code = coding.arithmetic;
+  compress.restart_in_rows = coding.restartRows;
+  if (coding.progressive) jpeg_simple_progression(&compress);
+  jpeg_scan_info scans[3];
+  if (coding.scanPerComponent) {
+    for (int c = 0; c < 3; ++c) scans[c] = jpeg_scan_info{1, {c}, 0, DCTSIZE2 - 1, 0, 0};
+    compress.scan_info = scans;
+    compress.num_scans = 3;
+  }
+  jpeg_start_compress(&compress, TRUE);
+  std::vector<JSAMPLE> row(size_t{kJpegWidth} * 3);
+  for (int y = 0; y < kJpegHeight; ++y) {
+    for (int x = 0; x < kJpegWidth; ++x)
+      for (int c = 0; c < 3; ++c)
+        row[3 * x + c] =
+            static_cast<JSAMPLE>(y < flatFrom ? 255 * std::min(1.0, SamplePicture(x, y, c)) : 128);
+    JSAMPROW rows[] = {row.data()};
+    jpeg_write_scanlines(&compress, rows, 1);
+  }
+  jpeg_finish_compress(&compress);
+  jpeg_destroy_compress(&compress);
+  TFileBytes bytes(data, data + size);
+  std::free(data);
+  return bytes;
+}
+
+// Where each marker with the code stands (entropy-coded data follows each 0xFF of its own
+// with 0x00, so the pair stands only for the marker).
+std::vector<size_t> MarkerOffsets(const TFileBytes& bytes, uint8_t code) {
+  std::vector<size_t> offsets;
+  for (size_t i = 0; i + 1 < bytes.size(); ++i)
+    if (bytes[i] == 0xFF && bytes[i + 1] == code) offsets.push_back(i);
+  return offsets;
+}
+
+constexpr uint8_t kStartOfScan = 0xDA, kQuantisationTables = 0xDB;
+const TFileBytes kEndOfImage = {0xFF, 0xD9};
+
+TFileBytes Spliced(const TFileBytes& bytes, size_t from, size_t to, const TFileBytes& between = {}) {
+  TFileBytes spliced(bytes.begin(), bytes.begin() + from);
+  spliced.insert(spliced.end(), between.begin(), between.end());
+  spliced.insert(spliced.end(), bytes.begin() + to, bytes.end());
+  return spliced;
+}
+
+// Two bytes that are no marker before the first quantisation table: libjpeg skips them
+// and warns ("extraneous bytes before marker"), as camera files often make it.
+TFileBytes WithExtraneousBytes(const TFileBytes& jpeg) {
+  const size_t at = MarkerOffsets(jpeg, kQuantisationTables).at(0);
+  return Spliced(jpeg, at, at, {0x12, 0x34});
+}
+
+TEST(JpegScanData, FilesMissingScanDataAreDamaged) {
+  const TFileBytes progressive = WriteJpeg({.progressive = true});
+  const TFileBytes perComponent = WriteJpeg({.scanPerComponent = true});
+  const TFileBytes arithmeticPerComponent = WriteJpeg({.scanPerComponent = true, .arithmetic = true});
+  const TFileBytes arithmetic = WriteJpeg({.arithmetic = true});
+  const TFileBytes restarts = WithExtraneousBytes(WriteJpeg({.restartRows = 1}));
+  const std::vector<size_t> progressiveScans = MarkerOffsets(progressive, kStartOfScan);
+  const std::vector<size_t> perComponentScans = MarkerOffsets(perComponent, kStartOfScan);
+  const std::vector<size_t> arithmeticScans = MarkerOffsets(arithmeticPerComponent, kStartOfScan);
+  ASSERT_EQ(progressiveScans.size(), 10u);
+  ASSERT_EQ(perComponentScans.size(), 3u);
+  ASSERT_EQ(arithmeticScans.size(), 3u);
+  const size_t frame = MarkerOffsets(arithmetic, 0xC9).at(0);
+  TFileBytes taller = arithmetic;
+  PutNumber(taller, frame + 5, 2 * kJpegHeight, 2, true);  // the frame header's height
+  // The data of one restart interval (between the second and third restart markers).
+  const size_t second = MarkerOffsets(restarts, 0xD1).at(0), third = MarkerOffsets(restarts, 0xD2).at(0);
+  const struct {
+    const char* name;
+    TFileBytes bytes;
+  } cases[] = {
+      {"progressive, the first scan only",
+       Spliced(progressive, progressiveScans[1], progressive.size(), kEndOfImage)},
+      {"a scan per component, the second removed",
+       Spliced(perComponent, perComponentScans[1], perComponentScans[2])},
+      {"arithmetic, a scan per component, the last removed",
+       Spliced(arithmeticPerComponent, arithmeticScans[2], arithmeticPerComponent.size(), kEndOfImage)},
+      {"arithmetic, cut at 30 % and ended",
+       Spliced(arithmetic, arithmetic.size() * 3 / 10, arithmetic.size(), kEndOfImage)},
+      {"arithmetic, the frame twice as tall", taller},
+      // libjpeg passes on its first warning only, here a harmless one.
+      {"a harmless warning, then a restart interval's data removed", Spliced(restarts, second + 2, third)},
+  };
+  for (const auto& [name, bytes] : cases) {
+    std::vector<uint8_t> pixels;
+    EXPECT_EQ(DecodeToRgb8(bytes, pixels), kLoadDamaged) << name;
+  }
+}
+
+TEST(JpegScanData, WholeFilesInEveryCodingLoadAsTheyAre) {
+  const struct {
+    const char* name;
+    TFileBytes bytes;
+  } wholes[] = {
+      {"sequential", WriteJpeg({})},
+      {"progressive", WriteJpeg({.progressive = true})},
+      {"a scan per component", WriteJpeg({.scanPerComponent = true})},
+      {"restart markers", WriteJpeg({.restartRows = 1})},
+      {"arithmetic", WriteJpeg({.arithmetic = true})},
+      {"arithmetic, progressive", WriteJpeg({.progressive = true, .arithmetic = true})},
+      {"arithmetic, a scan per component", WriteJpeg({.scanPerComponent = true, .arithmetic = true})},
+      {"arithmetic, restart markers", WriteJpeg({.arithmetic = true, .restartRows = 1})},
+      // Their data ends rows before the image does: the encoder dropped the zeros that the
+      // flat rows code to.
+      {"arithmetic, flat below row 16", WriteJpeg({.arithmetic = true}, 16)},
+      {"arithmetic, progressive, flat below row 16",
+       WriteJpeg({.progressive = true, .arithmetic = true}, 16)},
+  };
+  for (const auto& [name, whole] : wholes) {
+    std::vector<uint8_t> pixels, edited;
+    ASSERT_EQ(DecodeToRgb8(whole, pixels), 0) << name;
+    ASSERT_EQ(pixels.size(), size_t{kJpegWidth} * kJpegHeight * 3) << name;
+    // Harmless edits give the same pixels: bytes after the end of the image, bytes that
+    // are no marker before a marker (a warning that loses nothing).
+    TFileBytes trailing = whole;
+    trailing.insert(trailing.end(), 300, 0x5A);
+    EXPECT_EQ(DecodeToRgb8(trailing, edited), 0) << name;
+    EXPECT_TRUE(edited == pixels) << name;
+    EXPECT_EQ(DecodeToRgb8(WithExtraneousBytes(whole), edited), 0) << name;
+    EXPECT_TRUE(edited == pixels) << name;
+  }
+}
+
+// The TIFF library passes libjpeg's warnings on as text.
+TEST(JpegScanData, WarningTextsThatLoseDataAreTold) {
+  const struct {
+    const char* text;
+    bool losesData;
+  } cases[] = {
+      {"Corrupt JPEG data: 2 extraneous bytes before marker 0xda", false},
+      {"Warning: unknown JFIF revision number 2.01", false},
+      {"Premature end of JPEG file", true},
+      {"Corrupt JPEG data: premature end of data segment", true},
+      {"Corrupt JPEG data: bad Huffman code", true},
+      {"Corrupt JPEG data: found marker 0xd9 instead of RST3", true},
+  };
+  for (const auto& [text, losesData] : cases) EXPECT_EQ(JpegWarningTextLosesData(text), losesData) << text;
+}
+
+}  // namespace

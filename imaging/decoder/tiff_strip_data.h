@@ -1,0 +1,18 @@
+// What tells of a TIFF's pixel data lost where the TIFF library goes on with what it has:
+// its warnings, and an uncompressed image whose strips or tiles hold fewer bytes than
+// their rows need (the library then reads on into whatever follows, or the file's end).
+#pragma once
+
+#include "imaging/decoder/image_file_source.h"
+
+// Whether a warning of the TIFF library (its module and text) tells of pixel data lost: a
+// decoder's warning, libjpeg's warnings inside the library's JPEG decoder except those
+// that lose nothing (jpeg_scan_data.h), a strip or tile table shorter than the image
+// needs (the library fills it with empty entries). Its many warnings about tags and
+// directories are harmless.
+bool TiffWarningLosesData(const char* module, const char* text);
+
+// False when the first image of an uncompressed TIFF declares a strip or tile that the
+// file does not hold: one whose byte count is short of its rows times the row's bytes
+// (the whole tile for tiles), or whose bytes run past the file's end.
+bool TiffStripDataFits(TImageFileSource& source);
