@@ -1,8 +1,9 @@
 // Whether a JPEG file's scans hold the whole image its frame declares, where libjpeg makes
 // the rest up without a word: scans missing from a progressive or multi-scan file leave
 // coefficients at zero, and an arithmetic-coded scan whose data ends early goes on with
-// zeros (the standard lets an encoder drop its final zero bytes, so an early end is no
-// fault in itself). Also tells libjpeg's warnings that lose image data from those that
+// zeros (the standard lets an encoder drop its final zero bytes, so neither an early end
+// nor the count of zeros read after it tells of a fault: a valid flat or repeating tail
+// reads thousands). Also tells libjpeg's warnings that lose image data from those that
 // lose nothing.
 //
 // A walk over the file's markers finds the scans: every coefficient of every component
