@@ -361,6 +361,28 @@ TEST(MainPanel, CopiedTextureReadsBackExactly) {
   ASSERT_EQ(image.GetWidth(), 512);
   const std::vector<uint8_t> expected = main_panel_test::Pixels(*host.Texture());
   EXPECT_TRUE(std::equal(expected.begin(), expected.end(), image.GetData()));
+  // Other programs receive the PNG and nothing after it, the same bytes from a second copy.
+  const std::vector<unsigned char> bytes = guitest::ClipboardPng();
+  EXPECT_EQ(guitest::PngLength(bytes), bytes.size());
+  host.panel->CopyTexture();
+  EXPECT_EQ(guitest::ClipboardPng(), bytes);
+}
+
+TEST(MainPanel, EachCopiedMapIsExactlyItsPngEveryTime) {
+  PanelHost host(1);
+  host.panel->LoadTextureFile(TestPhoto("gravel_512.png"));
+  host.panel->SelectTab(1);
+  guitest::Pump(200);
+  ModalScript script;
+  for (int map = 0; map < 4; ++map) {
+    host.panel->CopyMap(map);
+    const std::vector<unsigned char> bytes = guitest::ClipboardPng();
+    ASSERT_FALSE(bytes.empty()) << map;
+    EXPECT_EQ(guitest::PngLength(bytes), bytes.size()) << map;
+    host.panel->CopyMap(map);
+    EXPECT_EQ(guitest::ClipboardPng(), bytes) << map;
+  }
+  EXPECT_TRUE(script.boxes.empty());
 }
 
 TEST(MainPanel, ClosingWithUnsavedWorkAsksAndCancelKeepsEverything) {
