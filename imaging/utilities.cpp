@@ -1,6 +1,10 @@
 #include "imaging/utilities.h"
 
 #include <cmath>
+#include <cstdarg>
+#include <cstdio>
+#include <mutex>
+#include <string>
 
 #include "imaging/bitmap3.h"
 
@@ -68,4 +72,37 @@ float RoundAwayFromZero(float x) {
   if (!(magnitude < 2147483648.0f)) return magnitude;
   const float rounded = std::floor(magnitude);
   return x >= 0.0f ? rounded : -rounded;
+}
+
+namespace {
+
+std::mutex traceMutex;
+TDebugTraceSink traceSink = nullptr;
+void* traceContext = nullptr;
+
+}  // namespace
+
+void DebugTrace(const char* format, ...) {
+  const std::lock_guard<std::mutex> lock(traceMutex);
+#ifdef NDEBUG
+  if (traceSink == nullptr) return;
+#endif
+  char text[512];
+  va_list arguments;
+  va_start(arguments, format);
+  const int length = std::vsnprintf(text, sizeof text, format, arguments);
+  va_end(arguments);
+  if (length < 0) return;
+  std::string line(text);
+  if (line.empty() || line.back() != '\n') line += '\n';
+  if (traceSink != nullptr)
+    traceSink(line.c_str(), traceContext);
+  else
+    std::fputs(line.c_str(), stdout);
+}
+
+void SetDebugTraceSink(TDebugTraceSink sink, void* context) {
+  const std::lock_guard<std::mutex> lock(traceMutex);
+  traceSink = sink;
+  traceContext = context;
 }

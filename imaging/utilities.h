@@ -24,8 +24,13 @@ void NarrowString(const wchar_t* source, char* destination, char replacement);
 // Eight soft horizontal ridges on grey 108, shown where a texture would be.
 void DrawPlaceholderPattern(TBitmap3& image);
 
-// Traces of the engines; they print nothing in this build.
-inline void DebugTrace(const char* /*format*/, ...) {}
+// The engines' debug traces, one printf-style line each (a missing line end is added): in a
+// debug build they go to standard output, in other builds nowhere, unless a sink takes them.
+void DebugTrace(const char* format, ...) __attribute__((format(printf, 1, 2)));
+// Where the traces go from now on: `sink` gets each line with `context`; null restores the
+// build's default. Any thread may trace meanwhile.
+using TDebugTraceSink = void (*)(const char* line, void* context);
+void SetDebugTraceSink(TDebugTraceSink sink, void* context);
 
 // True when |a - b| <= max(|a|, |b|) * 2^-23: 0 equals only 0.
 bool FloatNearlyEqual(float a, float b);

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "imaging/bitmap3.h"
+#include "imaging/trace_recorder.h"
 
 TEST(NextRandomMWC, FirstStepFromOneOne) {
   uint32_t x = 1, y = 1;
@@ -20,6 +21,29 @@ TEST(IntegerHelpers, BitLengthAndLeastCommonMultiple) {
   EXPECT_EQ(LeastCommonMultiple(4, 6), 12);
   EXPECT_EQ(LeastCommonMultiple(7, 7), 7);
   EXPECT_EQ(LeastCommonMultiple(0, 5), 0);
+}
+
+// A debug build writes the traces to standard output; a release build, as users run it, prints
+// nothing. A sink takes every line in both, each ended once.
+TEST(DebugTrace, StandardOutputOnlyInDebugBuildsAndEveryLineToASink) {
+  testing::internal::CaptureStdout();
+  DebugTrace("levels: %d", 7);
+#ifdef NDEBUG
+  EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+#else
+  EXPECT_EQ(testing::internal::GetCapturedStdout(), "levels: 7\n");
+#endif
+  std::string taken;
+  {
+    TraceRecorder trace;
+    testing::internal::CaptureStdout();
+    DebugTrace("size: %ux%u\n", 3u, 4u);
+    DebugTrace("%s", "");
+    DebugTrace("angle: %.2f", 1.5);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+    taken = trace.text;
+  }
+  EXPECT_EQ(taken, "size: 3x4\n\nangle: 1.50\n");
 }
 
 TEST(NarrowString, ReplacesCharactersAbove255) {

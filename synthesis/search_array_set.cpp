@@ -1,7 +1,8 @@
 #include "synthesis/search_array_set.h"
 
-#include <cstdio>
 #include <new>
+
+#include "imaging/utilities.h"
 
 namespace {
 
@@ -102,8 +103,8 @@ bool TSearchArraySet::Build(TBitmap3* image, TBitmap1Core<unsigned char>* mask, 
     errorScale = float(maxValue * maxValue);
   }
   const TBitmap3& last = **array->levels.Last();
-  std::printf("SearchArray[%u] Pyramid built with %i levels, minSize: %ix%i\n", unsigned(index),
-              int(array->levels.count), int(last.GetWidth()), int(last.GetHeight()));
+  DebugTrace("SearchArray[%u] Pyramid built with %i levels, minSize: %ix%i", unsigned(index),
+             int(array->levels.count), int(last.GetWidth()), int(last.GetHeight()));
   return true;
 }
 

@@ -75,8 +75,8 @@ class TSearchArraySet {
   TSearchArraySet(const TSearchArraySet&) = delete;
   TSearchArraySet& operator=(const TSearchArraySet&) = delete;
 
-  // Builds and appends one array over image and mask (both borrowed). Prints one trace
-  // line to standard output. False when out of memory; what was appended stays.
+  // Builds and appends one array over image and mask (both borrowed), with one debug trace
+  // line. False when out of memory; what was appended stays.
   bool Build(TBitmap3* image, TBitmap1Core<unsigned char>* mask, int32_t group, int32_t variant,
              float periodX, float periodY);
   // Deletes every array; the work lists and the target pyramid stay.

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <string>
 
+#include "imaging/trace_recorder.h"
 #include "synthesis/search_test_images.h"
 
 namespace {
@@ -25,9 +26,10 @@ TEST(SearchArraySet, PyramidsStopBeforeASideBelowSixteenAndAtEightLevels) {
   for (const PyramidCase& c : cases) {
     const auto image = NoiseImage(c.width, c.height, 7);
     TSearchArraySet set;
+    TraceRecorder trace;
     testing::internal::CaptureStdout();
     ASSERT_TRUE(set.Build(image.get(), nullptr, 0, kVariantSeed, 0, 0));
-    const std::string trace = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "");  // the trace goes through DebugTrace only
     const TSearchArray& array = *set.arrays[0];
     ASSERT_EQ(array.levels.count, c.levels) << c.width << "x" << c.height;
     EXPECT_EQ(array.levels[0], image.get());
@@ -38,7 +40,7 @@ TEST(SearchArraySet, PyramidsStopBeforeASideBelowSixteenAndAtEightLevels) {
     EXPECT_EQ((*array.levels.Last())->GetWidth(), c.lastWidth);
     EXPECT_EQ((*array.levels.Last())->GetHeight(), c.lastHeight);
     EXPECT_EQ(array.maskLevels.count, 0u);
-    EXPECT_EQ(trace, "SearchArray[0] Pyramid built with " + std::to_string(c.levels) + " levels, minSize: " +
+    EXPECT_EQ(trace.text, "SearchArray[0] Pyramid built with " + std::to_string(c.levels) + " levels, minSize: " +
                          std::to_string(c.lastWidth) + "x" + std::to_string(c.lastHeight) + "\n");
   }
 }
@@ -100,11 +102,10 @@ TEST(SearchArraySet, RecordsTheArgumentsNumbersTheTraceAndFixesTheErrorScaleOnce
   TBitmap3Float second;
   second.Create(20, 20);
   TSearchArraySet set;
-  testing::internal::CaptureStdout();
+  TraceRecorder trace;
   ASSERT_TRUE(set.Build(first.get(), nullptr, 3, kVariantMirrorLeftRight, 12.5f, -4.0f));
   ASSERT_TRUE(set.Build(&second, nullptr, 3, kVariantRotate180, 12.5f, -4.0f));
-  const std::string trace = testing::internal::GetCapturedStdout();
-  EXPECT_EQ(trace,
+  EXPECT_EQ(trace.text,
             "SearchArray[0] Pyramid built with 2 levels, minSize: 20x20\n"
             "SearchArray[1] Pyramid built with 1 levels, minSize: 20x20\n");
   const TSearchArray& array = *set.arrays[0];

@@ -1,19 +1,22 @@
 #!/usr/bin/env bash
 # Smoke test of the installed program with real input, on a display of its own
 # (ui/test_support/run_on_xvfb.sh sets DISPLAY):
-#   smoke_test.sh BUILD_DIR IMAGE_FACTS SEED_PNG SCREENSHOT_DIR PATTERN_PNG
+#   smoke_test.sh BUILD_DIR IMAGE_FACTS SEED_PNG SCREENSHOT_DIR PATTERN_PNG BUILD_KIND
 # Installs BUILD_DIR into a temporary prefix and starts <prefix>/bin/Quiltora as a user would
 # (temporary HOME and XDG folders, no QUILTORA_BASE_DIR), then with xdotool keys (pointer over
 # the window: GTK ignores events sent to a window) and xclip: the seed pasted, Ctrl+G, the
-# texture copied out must be 1024 x 1024 and tile; thin seeds (made by PATTERN_PNG) pasted, each
+# texture copied out must be 1024 x 1024 and tile; Ctrl+L shows the full-screen preview over
+# the whole display and a key (Escape, Space, a letter) returns from it, the release of Ctrl+L
+# does not; thin seeds (made by PATTERN_PNG) pasted, each
 # taken while the window stays responsive, and one above 16384 a side refused with the seed
 # message; the 3D tab clicked, its Ctrl+C gives the normal map at that size; a screenshot of
 # each tab; Ctrl+Q answered No exits with 0, the
 # settings file holds the window geometry and the 3D preview read the data beside the program.
+# The program printed nothing (BUILD_KIND debug: its debug traces on standard output only).
 # The installed tree also holds the plug-in, a valid desktop entry and its icon.
 # Every wait polls a condition under a deadline.
 set -euo pipefail
-build=$1 facts=$2 seed=$3 shots=$4 pattern=$5
+build=$1 facts=$2 seed=$3 shots=$4 pattern=$5 kind=$6
 
 work=$(mktemp -d)
 prefix="$work/prefix"
@@ -100,12 +103,13 @@ desktop-file-validate "$prefix/share/applications/quiltora.desktop" || fail "the
 # The 3D preview logs where its assets came from when the user created its log file.
 : >"$config/QuiltoraApp2/quiltora3d.log"
 
-# The fonts' own caches are not the program's leaks (LeakSanitizer builds only).
+# The fonts' own caches are not the program's leaks (LeakSanitizer builds only); the count of
+# what was suppressed is not the program's output.
 echo "leak:libfontconfig.so" >"$work/lsan.supp"
 env -u QUILTORA_BASE_DIR HOME="$work/home" XDG_CONFIG_HOME="$config" \
   XDG_DATA_HOME="$work/home/.local/share" XDG_CACHE_HOME="$work/home/.cache" \
   GDK_BACKEND=x11 NO_AT_BRIDGE=1 GTK_OVERLAY_SCROLLING=0 LIBGL_ALWAYS_SOFTWARE=1 \
-  LSAN_OPTIONS="suppressions=$work/lsan.supp${LSAN_OPTIONS:+:$LSAN_OPTIONS}" \
+  LSAN_OPTIONS="suppressions=$work/lsan.supp:print_suppressions=0${LSAN_OPTIONS:+:$LSAN_OPTIONS}" \
   "$prefix/bin/Quiltora" >"$work/stdout" 2>"$work/stderr" &
 program_pid=$!
 
@@ -140,6 +144,29 @@ seam_in_range "$work/texture.png" || fail "the generated texture does not tile (
 seam_in_range "$seed" && fail "the tiling check cannot tell: the seed photograph passes it too"
 cp "$work/texture.png" "$shots/smoke_texture.png"
 import -window root "$shots/smoke_texture_tab.png"
+
+# The full-screen preview: over the whole display, left by any key pressed after it opened.
+preview=""
+preview_shown() {
+  preview=$(xdotool search --onlyvisible --name '^Press any key' 2>/dev/null | head -n 1) && [ -n "$preview" ]
+}
+preview_gone() { ! preview_shown; }
+preview_covers_display() {
+  local X Y WIDTH HEIGHT SCREEN WINDOW display_width display_height
+  eval "$(xdotool getwindowgeometry --shell "$preview")"
+  read -r display_width display_height <<<"$(xdotool getdisplaygeometry)"
+  ((X <= 0 && Y <= 0 && X + WIDTH >= display_width && Y + HEIGHT >= display_height)) ||
+    fail "the full-screen preview covers $WIDTH x $HEIGHT at ($X, $Y) of a $display_width x $display_height display"
+}
+for key in Escape space q; do
+  xdotool key ctrl+l
+  wait_until 30 "the full-screen preview after Ctrl+L" preview_shown
+  preview_covers_display
+  [ "$key" != Escape ] || import -window root "$shots/smoke_full_screen.png"
+  preview_shown || fail "the release of Ctrl+L closed the full-screen preview"
+  xdotool key "$key"
+  wait_until 20 "return from the full-screen preview after the key $key" preview_gone
+done
 
 # put_on_clipboard FILE: offers FILE's PNG on the clipboard until the next owner takes over.
 put_on_clipboard() {
@@ -220,5 +247,10 @@ for key in WindowPosX WindowPosY WindowWidth WindowHeight; do
 done
 if grep -E "assert .* failed|AddressSanitizer|LeakSanitizer|runtime error" "$work/stderr" >&2; then
   fail "the program reported errors"
+fi
+[ -s "$work/stderr" ] && fail "the program wrote on standard error"
+if [ "$kind" != debug ] && [ -s "$work/stdout" ]; then
+  head -n 30 "$work/stdout" >&2
+  fail "the program wrote on standard output"
 fi
 echo "smoke test passed"

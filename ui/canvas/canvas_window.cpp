@@ -125,9 +125,10 @@ bool TCanvasWindow::SetZoom(int32_t code, float power) {
     wxWindow::Refresh();
     return result;
   }
-  // The texture point under the pointer (or the client centre) stays there.
+  // The texture point under the pointer (or the client centre) stays there. A window not on
+  // the screen yet has no pointer over it.
   const wxSize client = GetClientSize();
-  wxPoint pointer = ScreenToClient(wxGetMousePosition());
+  wxPoint pointer = IsShownOnScreen() ? ScreenToClient(wxGetMousePosition()) : wxPoint(-1, -1);
   if (pointer.x < 0 || pointer.y < 0 || pointer.x >= client.x || pointer.y >= client.y)
     pointer = wxPoint(client.x / 2, client.y / 2);
   int unitX = 0, unitY = 0;

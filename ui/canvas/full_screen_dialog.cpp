@@ -14,8 +14,10 @@ TFullScreenDialog::TFullScreenDialog(const wxBitmap& displayBitmap, int32_t tili
                                      wxWindowID id)
     : bitmap(displayBitmap), tiling(tilingMode) {
   SetBackgroundStyle(wxBG_STYLE_PAINT);
-  Create(parent, id, "Press any key or click to return...", wxDefaultPosition, wxDefaultSize, wxWANTS_CHARS,
-         "dialog");
+  // Resizable: a window manager gives a fixed-size window no more than its size, which the
+  // toolkit makes the display less the decorations it expects.
+  Create(parent, id, "Press any key or click to return...", wxDefaultPosition, wxDefaultSize,
+         wxWANTS_CHARS | wxRESIZE_BORDER, "dialog");
   SetIcon(GetMainAppIcon());
   SetEscapeId(wxID_NONE);  // Escape is a key like any other: its release ends the dialog
   if (tiling != 0) {
@@ -36,6 +38,10 @@ TFullScreenDialog::TFullScreenDialog(const wxBitmap& displayBitmap, int32_t tili
   const int display = parent != nullptr ? wxDisplay::GetFromWindow(parent) : wxNOT_FOUND;
   SetSize(wxDisplay(display != wxNOT_FOUND ? unsigned(display) : 0u).GetGeometry());
   ShowFullScreen(true, wxFULLSCREEN_ALL);
+  // A dialog without controls takes no keyboard focus by itself, and keys reach only a window
+  // that has it: with or without a window manager, none would arrive.
+  SetCanFocus(true);
+  SetFocus();
 }
 
 TFullScreenDialog::~TFullScreenDialog() {

@@ -6,6 +6,7 @@
 #include <wx/display.h>
 #include <wx/frame.h>
 #include <wx/image.h>
+#include <wx/uiaction.h>
 
 #include "imaging/bitmap3.h"
 #include "ui/test_support/gui_test.h"
@@ -109,6 +110,29 @@ TEST_F(FullScreenDialogTest, KeysCloseOnlyAfterAPressInside) {
     Key(d, wxEVT_KEY_UP, WXK_ESCAPE);
   });
   EXPECT_EQ(result, kFullScreenDone);
+}
+
+// Real input through the X server, without a window manager: any key pressed and released, or a
+// click, returns.
+TEST_F(FullScreenDialogTest, RealKeysAndAClickReturn) {
+  const struct {
+    const char* what;
+    std::function<void(TFullScreenDialog&)> press;
+  } inputs[] = {
+      {"Escape", [](TFullScreenDialog&) { wxUIActionSimulator().Char(WXK_ESCAPE); }},
+      {"Space", [](TFullScreenDialog&) { wxUIActionSimulator().Char(WXK_SPACE); }},
+      {"a letter", [](TFullScreenDialog&) { wxUIActionSimulator().Char('Q'); }},
+      {"a digit with Shift", [](TFullScreenDialog&) { wxUIActionSimulator().Char('7', wxMOD_SHIFT); }},
+      {"a click", [](TFullScreenDialog& d) { guitest::ClickWithMouse(&d); }},
+  };
+  for (const auto& input : inputs) {
+    TFullScreenDialog dialog(StripedBitmap(), 3, parent);
+    const int result = RunModal(dialog, [&input](TFullScreenDialog& d) {
+      input.press(d);
+      EXPECT_TRUE(guitest::WaitUntil([&] { return !d.IsModal(); }, 20000)) << input.what;
+    });
+    EXPECT_EQ(result, kFullScreenDone) << input.what;
+  }
 }
 
 TEST_F(FullScreenDialogTest, AClickCloses) {

@@ -4,6 +4,7 @@
 #include <wx/dataobj.h>
 #include <wx/image.h>
 #include <wx/log.h>
+#include <wx/mstream.h>
 
 #include "imaging/bitmap3.h"
 
@@ -29,4 +30,20 @@ bool ReadClipboardImage(wxImage& image, int& loadResult) {
   // Bytes that the loader reads where the toolkit could not: the toolkit's failure stands.
   if (loadResult == 0) loadResult = -2;
   return false;
+}
+
+bool PutClipboardImage(const wxImage& image) {
+  wxMemoryOutputStream encoded;
+  if (!image.IsOk() || !image.SaveFile(encoded, wxBITMAP_TYPE_PNG)) return false;
+  // On this toolkit the bitmap format is `image/png`.
+  auto* data = new wxCustomDataObject(wxDF_BITMAP);
+  data->SetData(encoded.GetLength(), encoded.GetOutputStreamBuffer()->GetBufferStart());
+  if (!wxTheClipboard->Open()) {
+    delete data;
+    return false;
+  }
+  const bool put = wxTheClipboard->SetData(data);
+  wxTheClipboard->Close();
+  if (put) wxTheClipboard->Flush();
+  return put;
 }

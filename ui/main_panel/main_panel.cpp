@@ -80,6 +80,7 @@ TMainPanel::TMainPanel(TImageMaskPair* pair, wxWindow* parent, const wxSize& siz
   materialTab->InitSashAndDropTarget();
   textureTab->SetOutput(texture->image, &texture->mask);
 
+  Bind(wxEVT_SIZE, &TMainPanel::OnSize, this);
   Bind(wxEVT_BUTTON, &TMainPanel::OnOkCancel, this, wxID_OK);
   Bind(wxEVT_BUTTON, &TMainPanel::OnOkCancel, this, wxID_CANCEL);
   notebook->Bind(wxEVT_NOTEBOOK_PAGE_CHANGING, &TMainPanel::OnPageChanging, this);
@@ -87,6 +88,21 @@ TMainPanel::TMainPanel(TImageMaskPair* pair, wxWindow* parent, const wxSize& siz
 
   notebook->SetSelection(int(ReadSettingInRange(GetConfig(kUserConfigId), "ActiveTab", 0, 0, 1)));
   Refresh3DTabTexture();
+}
+
+void TMainPanel::OnSize(wxSizeEvent& event) {
+  // While a window manager shows the window, the toolkit passes it through sizes below its
+  // minimum (from 1 x 1 on): laid out there, the controls would be squeezed below their own
+  // minimum sizes and the tabs' sashes moved. Such a size keeps the last layout.
+  const wxSize size = event.GetSize();
+  if (size.x < minimumSize.x || size.y < minimumSize.y) return;
+  // The parent's decorations are known only once it is shown: its minimum follows them.
+  wxWindow* parent = GetParent();
+  if (parent != nullptr && parent->IsTopLevel()) {
+    const wxSize minimum = minimumSize + parent->GetSize() - size;
+    if (minimum != parent->GetMinSize()) parent->SetMinSize(minimum);
+  }
+  event.Skip();
 }
 
 void TMainPanel::ReadSettings() {
@@ -140,13 +156,14 @@ void TMainPanel::BuildNotebook(const wxSize& size) {
 }
 
 void TMainPanel::SetParentMinimumSize() {
-  wxWindow* parent = GetParent();
-  if (!parent) return;
   const wxSize textureMin = textureTab->GetMinSize();
   const wxSize materialMin = materialTab->GetMinSize();
-  const wxSize extra = parent->GetSize() - textureTab->GetSize();
-  const wxSize minimum(std::max(textureMin.x, materialMin.x) + extra.x,
-                       std::max(textureMin.y, materialMin.y) + extra.y);
+  // The notebook adds its page tabs and border around the larger tab.
+  minimumSize = notebook->CalcSizeFromPage(
+      wxSize(std::max(textureMin.x, materialMin.x), std::max(textureMin.y, materialMin.y)));
+  wxWindow* parent = GetParent();
+  if (!parent) return;
+  const wxSize minimum = minimumSize + parent->GetSize() - GetSize();
   parent->SetMinSize(minimum);
   // A top-level window smaller than that grows now, and moves back onto its display where the
   // growth pushed it past the display's edge.

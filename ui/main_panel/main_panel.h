@@ -110,7 +110,10 @@ class TMainPanel : public wxPanel, public TGenericObserver {
   void ReadSettings();
   void CreateStartTexture();
   void BuildNotebook(const wxSize& size);
+  // Records the size the notebook needs to show both tabs whole, and makes the parent no smaller
+  // (a top-level parent smaller than that grows, staying on its display).
   void SetParentMinimumSize();
+  void OnSize(wxSizeEvent& event);
   void OnOkCancel(wxCommandEvent& event);
   void OnPageChanging(wxBookCtrlEvent& event);
   void OnPageChanged(wxBookCtrlEvent& event);
@@ -139,5 +142,6 @@ class TMainPanel : public wxPanel, public TGenericObserver {
   TThreeDPanel* materialTab = nullptr;
   wxBoxSizer* sizer = nullptr;
   wxNotebook* notebook = nullptr;
+  wxSize minimumSize;  // the notebook's, to show both tabs whole
   bool freeImageStarted = false;
 };

@@ -5,16 +5,17 @@
 #include <cerrno>
 #include <cstring>
 
-#include <wx/clipbrd.h>
 #include <wx/fileconf.h>
 #include <wx/filedlg.h>
 #include <wx/filename.h>
+#include <wx/image.h>
 #include <wx/notebook.h>
 #include <wx/utils.h>
 
 #include "imaging/bitmap3.h"
 #include "imaging/utilities.h"
 #include "material/map_kernels.h"
+#include "ui/frame/clipboard_image.h"
 #include "ui/frame/file_names.h"
 #include "ui/frame/modal_functions.h"
 #include "ui/frame/question_boxes.h"
@@ -321,14 +322,7 @@ bool TMainPanel::PutImageOnClipboard(const TBitmap3U8& image) {
     for (uint32_t y = 0; y < height; ++y)
       std::memcpy(wrapped.GetData() + size_t(y) * width * 3, image.PixelPtr(0, int(y)), size_t(width) * 3);
   }
-  if (!wrapped.IsOk()) return false;
-  const wxBitmap bitmap(wrapped);
-  if (!bitmap.IsOk() || !wxTheClipboard->Open()) return false;
-  const bool put = wxTheClipboard->SetData(new wxBitmapDataObject(bitmap));
-  wxTheClipboard->Close();
-  // Hand the bitmap to a desktop clipboard manager, so it outlives the program.
-  if (put) wxTheClipboard->Flush();
-  return put;
+  return PutClipboardImage(wrapped);
 }
 
 void TMainPanel::CopyTexture() {

@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 #include <wx/choice.h>
 #include <wx/clipbrd.h>
+#include <wx/control.h>
 
 #include "imaging/test_image_files.h"
 #include "material/allocation_probe.h"
@@ -51,6 +52,64 @@ void WriteImage(const std::string& path, uint32_t width, uint32_t height) {
   ASSERT_TRUE(image.Create(width, height, 255));
   image.Fill(90, 120, 150);
   ASSERT_TRUE(image.Save(path.c_str(), kFormatPNG, 0));
+}
+
+// The controls of both tabs smaller than the sizes they need, each named by its label.
+std::vector<std::string> SqueezedControls(wxWindow* window) {
+  std::vector<std::string> squeezed;
+  for (wxWindow* child : window->GetChildren()) {
+    const std::vector<std::string> inside = SqueezedControls(child);
+    squeezed.insert(squeezed.end(), inside.begin(), inside.end());
+    const wxSize size = child->GetSize(), needed = child->GetEffectiveMinSize();
+    const bool control = dynamic_cast<wxControl*>(child) != nullptr && child->IsShown();
+    if (control && (size.x < needed.x || size.y < needed.y))
+      squeezed.push_back(wxString::Format("%s '%s' %dx%d < %dx%d", child->GetClassInfo()->GetClassName(),
+                                          child->GetLabel(), size.x, size.y, needed.x, needed.y)
+                             .ToStdString());
+  }
+  return squeezed;
+}
+
+// A window smaller than the tabs need grows to their minimum, and the tabs are laid out at
+// theirs before it is shown: no control is shown below its own minimum, and neither the toolkit
+// nor the program writes on standard error.
+TEST(MainPanel, InASmallWindowNoControlIsEverSqueezed) {
+  for (const int hostMode : {1, 0}) {
+    SCOPED_TRACE(hostMode);
+    testing::internal::CaptureStderr();
+    wxTopLevelWindow* window;
+    if (hostMode == 1)
+      window = new wxFrame(nullptr, wxID_ANY, "Quiltora", wxPoint(0, 0), wxSize(600, 400));
+    else
+      window = new wxDialog(nullptr, wxID_ANY, "Quiltora", wxPoint(0, 0), wxSize(600, 400),
+                            wxDEFAULT_DIALOG_STYLE | wxRESIZE_BORDER);
+    auto* panel = new TMainPanel(nullptr, window, window->GetClientSize(), hostMode);
+    const wxWindow* tabs[2] = {panel->GetTextureTab(), panel->GetMaterialTab()};
+    for (const wxWindow* tab : tabs) {
+      EXPECT_GE(tab->GetSize().x, tab->GetMinSize().x);
+      EXPECT_GE(tab->GetSize().y, tab->GetMinSize().y);
+    }
+    window->Show();
+    EXPECT_TRUE(guitest::WaitUntil([&] { return panel->IsShownOnScreen(); }));
+    panel->SelectTab(1);
+    guitest::Pump(300);
+    EXPECT_GE(window->GetSize().x, window->GetMinSize().x);
+    EXPECT_EQ(SqueezedControls(panel), std::vector<std::string>{});
+    // A size below the minimum, as the toolkit passes through while a window manager shows the
+    // window, keeps the last layout: nothing squeezed, the sashes where they were.
+    const int sashes[2] = {panel->GetTextureTab()->GetSashPosition(),
+                           panel->GetMaterialTab()->GetSashPosition()};
+    panel->SetSize(wxSize(2, 1));
+    guitest::Pump(100);
+    EXPECT_EQ(SqueezedControls(panel), std::vector<std::string>{});
+    window->Layout();
+    guitest::Pump(100);
+    EXPECT_EQ(panel->GetTextureTab()->GetSashPosition(), sashes[0]);
+    EXPECT_EQ(panel->GetMaterialTab()->GetSashPosition(), sashes[1]);
+    window->Destroy();
+    guitest::Pump(50);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+  }
 }
 
 TEST(MainPanel, StartTextureTakesTheStoredSizeWithinItsLimits) {
@@ -361,6 +420,28 @@ TEST(MainPanel, CopiedTextureReadsBackExactly) {
   ASSERT_EQ(image.GetWidth(), 512);
   const std::vector<uint8_t> expected = main_panel_test::Pixels(*host.Texture());
   EXPECT_TRUE(std::equal(expected.begin(), expected.end(), image.GetData()));
+  // Other programs receive the PNG and nothing after it, the same bytes from a second copy.
+  const std::vector<unsigned char> bytes = guitest::ClipboardPng();
+  EXPECT_EQ(guitest::PngLength(bytes), bytes.size());
+  host.panel->CopyTexture();
+  EXPECT_EQ(guitest::ClipboardPng(), bytes);
+}
+
+TEST(MainPanel, EachCopiedMapIsExactlyItsPngEveryTime) {
+  PanelHost host(1);
+  host.panel->LoadTextureFile(TestPhoto("gravel_512.png"));
+  host.panel->SelectTab(1);
+  guitest::Pump(200);
+  ModalScript script;
+  for (int map = 0; map < 4; ++map) {
+    host.panel->CopyMap(map);
+    const std::vector<unsigned char> bytes = guitest::ClipboardPng();
+    ASSERT_FALSE(bytes.empty()) << map;
+    EXPECT_EQ(guitest::PngLength(bytes), bytes.size()) << map;
+    host.panel->CopyMap(map);
+    EXPECT_EQ(guitest::ClipboardPng(), bytes) << map;
+  }
+  EXPECT_TRUE(script.boxes.empty());
 }
 
 TEST(MainPanel, ClosingWithUnsavedWorkAsksAndCancelKeepsEverything) {

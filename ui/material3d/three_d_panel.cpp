@@ -118,9 +118,17 @@ TThreeDPanel::TThreeDPanel(TProcessingContext* context, TGenericObserver* listen
   SplitVertically(leftPane, rightPane);
   leftMinimumWidth = leftPane->GetSizer()->GetMinSize().x;
   rightMinimumWidth = rightPane->GetSizer()->GetMinSize().x;
+  // With its panes' minimum widths the splitter keeps them whole itself, also while it resizes.
+  leftPane->SetMinSize(wxSize(leftMinimumWidth, -1));
+  rightPane->SetMinSize(wxSize(rightMinimumWidth, -1));
   sashSize = wxRendererNative::Get().GetSplitterParams(this).widthSash;
   SetMinSize(wxSize(leftMinimumWidth + rightMinimumWidth + sashSize,
                     std::max(leftPane->GetSizer()->GetMinSize().y, rightPane->GetSizer()->GetMinSize().y)));
+  // Made at its owner's size, which may be smaller: laid out at its minimum instead, so that no
+  // control waits squeezed below its own minimum for the first real size.
+  wxSize start = GetSize();
+  start.IncTo(GetMinSize());
+  SetSize(start);
 
   // The first maps use the stored tiling; the model waits for the preview's set-up.
   ApplyTilingToEngine();

@@ -2,6 +2,7 @@
 #include "ui/material3d/three_d_panel.h"
 
 #include <algorithm>
+#include <climits>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
@@ -18,6 +19,7 @@
 #include <wx/arrstr.h>
 #include <wx/fileconf.h>
 #include <wx/notebook.h>
+#include <wx/sizer.h>
 #include <wx/slider.h>
 #include <wx/spinctrl.h>
 
@@ -69,7 +71,7 @@ TEST(ThreeDPanel, SettingsAreWrittenInOrderAndReadBySecondTab) {
     host.tab->ApplyRenderOptions(check);
     host.Find<wxChoice>(500)->SetSelection(1);
     host.Find<wxChoice>(504)->SetSelection(2);
-    host.tab->SetSashPosition(700);
+    host.tab->SetSashPosition(650);  // within the pane limits of this window
     ASSERT_TRUE(host.tab->SaveSettings());
   }  // the settings object is written to its file here
   std::ifstream in(file.ToStdString());
@@ -77,7 +79,7 @@ TEST(ThreeDPanel, SettingsAreWrittenInOrderAndReadBySecondTab) {
   std::vector<std::string> keys;
   for (std::string line; std::getline(in, line);)
     if (line.find('=') != std::string::npos) keys.push_back(line);
-  const std::vector<std::string> expected = {"LastMaterialSashPos=700", "RenderDiffuse=1", "RenderRelief=0",
+  const std::vector<std::string> expected = {"LastMaterialSashPos=650", "RenderDiffuse=1", "RenderRelief=0",
                                              "RenderSpecular=1",       "Tiling3D=1",      "3DModel=2"};
   EXPECT_EQ(keys, expected);
 
@@ -87,7 +89,7 @@ TEST(ThreeDPanel, SettingsAreWrittenInOrderAndReadBySecondTab) {
   EXPECT_TRUE(second.Find<wxCheckBox>(663)->GetValue());
   EXPECT_EQ(second.tab->GetTiling(), 1);
   EXPECT_EQ(second.Find<wxChoice>(504)->GetSelection(), 2);
-  EXPECT_EQ(second.sashAfterInit, 700);
+  EXPECT_EQ(second.sashAfterInit, 650);
 }
 
 TEST(ThreeDPanel, SetModifiedReportsEachChangeOnce) {
@@ -131,6 +133,30 @@ TEST(ThreeDPanel, SashStaysBetweenThePaneMinimumWidths) {
   size.SetEventObject(tab);
   tab->GetEventHandler()->ProcessEvent(size);
   EXPECT_EQ(tab->GetSashPosition(), rightLimit);
+
+  // Every width a pane is given while the window narrows with the sash at either limit (where
+  // its gravity first moves it by half the change): a pane laid out narrower than its minimum
+  // squeezes its controls below theirs.
+  host.ShowTab();
+  wxWindow* panes[2] = {tab->GetWindow1(), tab->GetWindow2()};
+  int narrowest[2] = {INT_MAX, INT_MAX};
+  for (int i = 0; i < 2; ++i)
+    panes[i]->Bind(wxEVT_SIZE, [&narrowest, i](wxSizeEvent& event) {
+      narrowest[i] = std::min(narrowest[i], event.GetSize().x);
+      event.Skip();
+    });
+  const wxSize frameSize = host.frame->GetSize();
+  for (const int limit : {leftLimit, rightLimit}) {
+    tab->SetSashPosition(limit);
+    guitest::Pump(50);
+    for (const int narrower : {4, 9, 15}) {
+      host.frame->SetSize(frameSize - wxSize(std::min(narrower, width - minimum), 0));
+      guitest::Pump(50);
+    }
+    host.frame->SetSize(frameSize);
+    guitest::Pump(50);
+  }
+  for (int i = 0; i < 2; ++i) EXPECT_GE(narrowest[i], panes[i]->GetSizer()->GetMinSize().x) << i;
 }
 
 TEST(ThreeDPanel, MapPagesGiveTheirBitAndHandTheViewOverInPluginModeOnly) {

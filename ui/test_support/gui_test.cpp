@@ -1,11 +1,14 @@
 #include "ui/test_support/gui_test.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <thread>
 
 #include <wx/app.h>
+#include <wx/clipbrd.h>
+#include <wx/dataobj.h>
 #include <wx/dcclient.h>
 #include <wx/dcmemory.h>
 #include <wx/image.h>
@@ -59,6 +62,33 @@ int TimerHeldBack::FilterEvent(wxEvent& event) {
   if (event.GetEventType() == wxEVT_TIMER && &static_cast<wxTimerEvent&>(event).GetTimer() == &timer)
     return Event_Ignore;
   return Event_Skip;
+}
+
+std::vector<unsigned char> ClipboardPng() {
+  // The bitmap format is `image/png` on this toolkit; a raw object takes the bytes as they come.
+  wxCustomDataObject data(wxDF_BITMAP);
+  if (!wxTheClipboard->Open()) return {};
+  const bool got = wxTheClipboard->IsSupported(wxDF_BITMAP) && wxTheClipboard->GetData(data);
+  wxTheClipboard->Close();
+  if (!got) return {};
+  const auto* bytes = static_cast<const unsigned char*>(data.GetData());
+  return std::vector<unsigned char>(bytes, bytes + data.GetSize());
+}
+
+size_t PngLength(const std::vector<unsigned char>& bytes) {
+  static const unsigned char kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+  if (bytes.size() < 8 || !std::equal(kSignature, kSignature + 8, bytes.begin())) return 0;
+  // Each chunk: a 4-byte big-endian data length, a 4-byte type, the data, a 4-byte CRC.
+  size_t at = 8;
+  while (bytes.size() - at >= 12) {
+    size_t length = 0;
+    for (int i = 0; i < 4; ++i) length = length << 8 | bytes[at + i];
+    if (length > bytes.size() - at - 12) return 0;
+    const bool end = std::equal(bytes.begin() + at + 4, bytes.begin() + at + 8, "IEND");
+    at += 12 + length;
+    if (end) return at;
+  }
+  return 0;
 }
 
 wxImage CaptureClientArea(wxWindow* window) {

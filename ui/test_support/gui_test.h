@@ -57,6 +57,12 @@ class LogRecorder : public wxLog {
   wxLog* previous;
 };
 
+// The clipboard's `image/png` bytes as another program receives them; empty when it offers none.
+std::vector<unsigned char> ClipboardPng();
+
+// Where a PNG's chunks end, after its IEND chunk; 0 when the bytes are no whole PNG.
+size_t PngLength(const std::vector<unsigned char>& bytes);
+
 // Copies the window's client area pixel for pixel (children and covered parts included).
 wxImage CaptureClientArea(wxWindow* window);
 

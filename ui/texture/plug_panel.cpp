@@ -130,8 +130,16 @@ TPlugPanel::TPlugPanel(TBitmap3U8* texture, TBitmap1U8** maskSlot, TProcessingCo
   const wxSize rightMin = rightPane->GetSizer()->GetMinSize();
   leftMinWidth = leftMin.x;
   rightMinWidth = rightMin.x;
+  // With its panes' minimum widths the splitter keeps them whole itself, also while it resizes.
+  leftPane->SetMinSize(wxSize(leftMinWidth, -1));
+  rightPane->SetMinSize(wxSize(rightMinWidth, -1));
   sashSize = GetSashSize();
   SetMinSize(wxSize(leftMinWidth + rightMinWidth + sashSize, std::max(leftMin.y, rightMin.y)));
+  // Made at its owner's size, which may be smaller: laid out at its minimum instead, so that no
+  // control waits squeezed below its own minimum for the first real size.
+  wxSize start = GetSize();
+  start.IncTo(GetMinSize());
+  SetSize(start);
 
   ShowProgress(false);
   ShowSeedOptions(nullptr);

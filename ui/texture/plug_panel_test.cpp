@@ -1,5 +1,7 @@
 // The texture tab's construction, accelerators, menus, notifications and settings.
 
+#include <algorithm>
+#include <climits>
 #include <cstring>
 
 #include <gtest/gtest.h>
@@ -97,6 +99,17 @@ TEST(PlugPanel, TilingChoiceGoesToTheCanvasPreview) {
 TEST(PlugPanel, SashStaysWithinThePaneMinimums) {
   PanelHost host(0);
   TPlugPanel& panel = *host.panel;
+  // Every width a pane is given on the way, not only the last: the controls of a pane laid out
+  // narrower than its minimum are squeezed below theirs.
+  int narrowestLeft = INT_MAX, narrowestRight = INT_MAX;
+  panel.leftPane->Bind(wxEVT_SIZE, [&](wxSizeEvent& event) {
+    narrowestLeft = std::min(narrowestLeft, event.GetSize().x);
+    event.Skip();
+  });
+  panel.rightPane->Bind(wxEVT_SIZE, [&](wxSizeEvent& event) {
+    narrowestRight = std::min(narrowestRight, event.GetSize().x);
+    event.Skip();
+  });
   panel.SetSashPosition(5);
   host.top->SetSize(wxSize(1241, 800));
   guitest::Pump(100);
@@ -105,6 +118,20 @@ TEST(PlugPanel, SashStaysWithinThePaneMinimums) {
   host.top->SetSize(wxSize(1240, 800));
   guitest::Pump(100);
   EXPECT_LE(panel.GetSashPosition() + panel.sashSize + panel.rightMinWidth, panel.GetClientSize().x);
+  // Shrinking with the sash at either limit moves it by half the change (its gravity) at first.
+  const int rightLimit = panel.GetClientSize().x - panel.sashSize - panel.rightMinWidth;
+  for (const int sash : {panel.leftMinWidth, rightLimit}) {
+    panel.SetSashPosition(sash);
+    guitest::Pump(50);
+    for (const int width : {1236, 1231, 1225}) {
+      host.top->SetSize(wxSize(width, 800));
+      guitest::Pump(50);
+    }
+    host.top->SetSize(wxSize(1240, 800));
+    guitest::Pump(50);
+  }
+  EXPECT_GE(narrowestLeft, panel.leftMinWidth);
+  EXPECT_GE(narrowestRight, panel.rightMinWidth);
 }
 
 // Keys as the toolkit delivers them: idle, every command acts; while generating, only zooming.
