@@ -74,7 +74,6 @@ constexpr TOpenFinding kOpenFindings[] = {
     {"JPEG 2000", "raise the width"},
     {"JPEG 2000", "tail"},
     {"PCX", "raise the width"},
-    {"PNG", "shorten an image data chunk"},
     {"SGI", "raise the height"},
     {"WEBP", "tail"},
     {"XPM", "raise the width"},
