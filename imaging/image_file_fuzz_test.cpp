@@ -72,10 +72,8 @@ constexpr TOpenFinding kOpenFindings[] = {
     {"JPEG", "raise the frame width"},
     {"JPEG 2000", "raise the height"},
     {"JPEG 2000", "raise the width"},
-    {"JPEG 2000", "tail"},
     {"PCX", "raise the width"},
     {"SGI", "raise the height"},
-    {"WEBP", "tail"},
     {"XPM", "raise the width"},
 };
 

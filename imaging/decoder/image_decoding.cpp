@@ -8,6 +8,7 @@
 #include <type_traits>
 #include <vector>
 
+#include "imaging/decoder/container_end.h"
 #include "imaging/decoder/declared_pixels.h"
 #include "imaging/decoder/free_image_dib.h"
 #include "imaging/decoder/jpeg_scan_data.h"
@@ -322,6 +323,7 @@ int DecodeImageFile(TImageFileSource& source, const TDecodeRequest& request, TDe
     output.Format(file.code);
     // OpenEXR takes a short read for a whole one and would go on with stale bytes for ever.
     source.PadShortReads(fif == FIF_EXR);
+    source.EndAt(ContainerEnd(fif, source));
     int result = 0;
     TDib decoded(Decode(source, fif, file.loadFlags, output, result));
     // Content that nothing recognised and that its name's format cannot decode is no image.

@@ -1,7 +1,7 @@
-#include <cstring>
 #include <vector>
 
 #include "imaging/decoder/byte_walker.h"
+#include "imaging/decoder/jp2_boxes.h"
 #include "imaging/decoder/pixel_data_extent_checks.h"
 
 namespace {
@@ -58,25 +58,8 @@ bool CodestreamTilesComplete(TImageFileSource& source, uint64_t start, uint64_t 
 
 bool Jpeg2000DataFits(TImageFileSource& source) { return CodestreamTilesComplete(source, 0, source.Size()); }
 
-// A JP2 file is a sequence of boxes, each led by its length (4 bytes, counting the box;
-// 1: an 8-byte length follows the type; 0: up to the end of the file) and its type; the
-// first codestream box (jp2c) holds the codestream.
 bool Jp2DataFits(TImageFileSource& source) {
-  for (uint64_t at = 0; at < source.Size();) {
-    uint8_t box[16];
-    if (source.ReadAt(at, box, 8) != 8) return false;
-    uint64_t length = Big32(box), headerBytes = 8;
-    if (length == 1) {
-      if (source.ReadAt(at + 8, box + 8, 8) != 8) return false;
-      length = Big64(box + 8);
-      headerBytes = 16;
-    } else if (length == 0) {
-      length = source.Size() - at;
-    }
-    if (length < headerBytes || length > source.Size() - at) return false;
-    if (std::memcmp(box + 4, "jp2c", 4) == 0)
-      return CodestreamTilesComplete(source, at + headerBytes, at + length);
-    at += length;
-  }
-  return true;
+  uint64_t start = 0, end = 0;
+  if (!FindJp2Codestream(source, start, end)) return false;
+  return end == 0 || CodestreamTilesComplete(source, start, end);
 }
