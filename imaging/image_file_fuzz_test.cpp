@@ -64,7 +64,6 @@ constexpr TOpenFinding kOpenFindings[] = {
     {"BMP", "jump past the bottom"},
     {"BMP", "raise the height"},
     {"BMP", "raise the height over added bytes"},
-    {"BMP", "raise the pixel offset"},
     {"BMP", "raise the width"},
     {"EXR", "raise the data window's width"},
     {"JPEG", "cut a scan and end the image"},

@@ -48,16 +48,19 @@ bool RawRows(const TDibHeader& dib) {
 // Run-length coded rows of 8- or 4-bit pixels: pairs of a count and the pixels it repeats,
 // or of 0 and an escape: 0 ends a row, 1 ends the bitmap, 2 moves right and up by the next
 // two bytes, 3 or more leads as many raw pixels, padded to an even byte count. The codes
-// must make every row in full, up to the bitmap's last pixel; a move, the format's own way
-// of leaving pixels out, must stay within the image.
+// must make every row in full, up to the bitmap's last pixel, and none past the row's end
+// (for 4-bit pixels, its last byte), which codes read from the wrong place make; a move,
+// the format's own way of leaving pixels out, must stay within the image.
 bool RunLengthRowsComplete(TImageFileSource& source, uint64_t start, const TDibHeader& dib) {
   TByteWalker data(source, start);
+  const uint64_t rowEnd = dib.bits == 4 ? (dib.width + 1) / 2 * 2 : dib.width;
   uint64_t x = 0, y = 0;
   while (y < dib.height) {
     uint8_t count, code;
     if (!data.Next(count) || !data.Next(code)) return false;
     if (count > 0) {
       x += count;
+      if (x > rowEnd) return false;
     } else if (code == 0) {
       if (x < dib.width) return false;
       x = 0;
@@ -74,6 +77,7 @@ bool RunLengthRowsComplete(TImageFileSource& source, uint64_t start, const TDibH
       const uint64_t bytes = dib.bits == 8 ? code : (code + 1u) / 2u;
       if (!data.Skip(bytes + bytes % 2)) return false;
       x += code;
+      if (x > rowEnd) return false;
     }
   }
   return true;

@@ -1,7 +1,7 @@
 // Files whose pixel data lacks bytes the decoder then takes from elsewhere or leaves out
-// are damaged: TGA pixel data that runs into the footer or the areas it names, PCX runs
-// that cross the end of a line, an icon image whose height was raised into its mask's
-// bytes, a JPEG 2000 tile without all its tile-parts. Whole files of the same kinds load as
+// are damaged: TGA pixel data that runs into the footer or the areas it names, BMP and PCX
+// runs read from the wrong place that run past the end of a row, an icon image whose
+// height was raised into its mask's bytes, a JPEG 2000 tile without all its tile-parts. Whole files of the same kinds load as
 // before. The fixtures are encoded with FreeImage, built here byte by byte, or read from
 // testdata/encodings/, then edited as a damaged file would be.
 #include "imaging/decoder/pixel_data_extent.h"
@@ -112,6 +112,38 @@ TFileBytes RunLengthGreyTga(uint8_t firstPixel) {
 TEST(PixelDataExtent, TargaPixelDataRunsUpToAFooterThatNamesNoArea) {
   ExpectSamePixels({{"whole.tga", RunLengthGreyTga(0x8F)}});
   ExpectDamaged({{"count_taken_out.tga", Erased(RunLengthGreyTga(0x8F), 18, 1)}});
+}
+
+// A run-length coded 8-bit BMP of 40 x 2 pixels and a grey palette: its first row 40 raw
+// pixels (a count of 0, then 40), its second a run of 40; none of the raw pixels is 0.
+TFileBytes RunLengthBitmap() {
+  TFileBytes bmp(14 + 40 + 4 * 256, 0);
+  bmp[0] = 'B';
+  bmp[1] = 'M';
+  PutNumber(bmp, 10, static_cast<uint32_t>(bmp.size()), 4, false);
+  PutNumber(bmp, 14, 40, 4, false);
+  PutNumber(bmp, 18, 40, 4, false);
+  PutNumber(bmp, 22, 2, 4, false);
+  PutNumber(bmp, 26, 1, 2, false);
+  PutNumber(bmp, 28, 8, 2, false);
+  PutNumber(bmp, 30, 1, 4, false);  // 8-bit run-length coding
+  for (int i = 0; i < 256; ++i) bmp[54 + 4 * i] = bmp[55 + 4 * i] = bmp[56 + 4 * i] = static_cast<uint8_t>(i);
+  bmp.push_back(0);
+  bmp.push_back(40);
+  for (int x = 0; x < 40; ++x) bmp.push_back(static_cast<uint8_t>(200 - 3 * x));
+  for (const uint8_t byte : {0, 0, 40, 0x80, 0, 1}) bmp.push_back(byte);
+  PutNumber(bmp, 2, static_cast<uint32_t>(bmp.size()), 4, false);
+  return bmp;
+}
+
+// The pixel data's offset raised by 2: the raw pixels are read as runs, the first of 200
+// pixels, far past the row's end; the row then ends where the raw pixels did.
+TEST(PixelDataExtent, BitmapRunsEndWithinTheirRow) {
+  const TFileBytes bmp = RunLengthBitmap();
+  TFileBytes raised = bmp;
+  PutNumber(raised, 10, GetNumber(bmp, 10, 4, false) + 2, 4, false);
+  ExpectSamePixels({{"whole.bmp", bmp}});
+  ExpectDamaged({{"offset_raised.bmp", raised}});
 }
 
 // A 256-colour PCX of 8 x 4 pixels (one plane, 8 bytes a line, the palette at the end).
