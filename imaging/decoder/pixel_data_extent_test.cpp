@@ -1,7 +1,8 @@
 // Files whose pixel data lacks bytes the decoder then takes from elsewhere or leaves out
 // are damaged: TGA pixel data that runs into the footer or the areas it names, BMP and PCX
-// runs read from the wrong place that run past the end of a row, an icon image whose
-// height was raised into its mask's bytes, a JPEG 2000 tile without all its tile-parts. Whole files of the same kinds load as
+// runs read from the wrong place that run past the end of a row, an SGI row that runs past
+// its length, an icon image whose height was raised into its mask's bytes, a JPEG 2000
+// tile without all its tile-parts. Whole files of the same kinds load as
 // before. The fixtures are encoded with FreeImage, built here byte by byte, or read from
 // testdata/encodings/, then edited as a damaged file would be.
 #include "imaging/decoder/pixel_data_extent.h"
@@ -194,6 +195,17 @@ TEST(PixelDataExtent, PcxRunsEndWithinTheirLine) {
   ASSERT_EQ(DecodeToRgb8(rgb, pixels), 0);
   EXPECT_EQ(pixels, std::vector<uint8_t>({0x40, 0x40, 0x80, 0x40, 0x40, 0x80, 0x40, 0x40, 0x80, 0x40, 0x40, 0x80,
                                           0x10, 0x20, 0x20, 0x10, 0x20, 0x20, 0x10, 0x20, 0x20, 0x10, 0x20, 0x20}));
+}
+
+// sgi_rle.sgi's last row (the blue channel's top row) fills its 66 bytes up to the end of
+// the file. With 31 bytes taken out of its middle, what is left of its codes, read across
+// the gap, still makes a whole row before the file ends; the length the table gives for
+// it runs past the end.
+TEST(PixelDataExtent, SgiRowsLieWithinTheirLength) {
+  const TFileBytes sgi = ReadFileBytes(std::string(QUILTORA_TESTDATA_DIR) + "/encodings/sgi_rle.sgi");
+  ASSERT_EQ(sgi.size(), 10679u);
+  ExpectSamePixels({{"whole.sgi", sgi}});
+  ExpectDamaged({{"bytes_taken_out.sgi", Erased(sgi, 10637, 31)}});
 }
 
 // FreeImage writes a 32-bit icon image with its mask: raised by two rows, its height makes

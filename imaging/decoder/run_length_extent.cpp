@@ -166,8 +166,9 @@ bool PhotoshopDataFits(TImageFileSource& source) {
 // and one of its length (rows of each channel in turn, 4 bytes each), then the rows: bytes
 // whose low 7 bits count the values that follow (top bit set) or the repeats of the one
 // value that follows, a count of 0 ending the row. Every row must lie after the tables and
-// make the whole width before it ends: the decoder reads a row at any offset and goes on
-// past its end. Raw rows are left to the decoder, whose reads show a short file.
+// within the file, and make the whole width within its length: the decoder reads a row at
+// any offset and goes on past its end. Raw rows are left to the decoder, whose reads show a
+// short file.
 bool SgiDataFits(TImageFileSource& source) {
   uint8_t header[12];
   if (source.ReadAt(0, header, sizeof header) != sizeof header || Big16(header) != 474 || header[2] != 1 ||
@@ -180,14 +181,14 @@ bool SgiDataFits(TImageFileSource& source) {
   if (tablesEnd > source.Size()) return false;
   // The longest a whole row can be: a count and one value for every pixel.
   std::vector<uint8_t> row(2 * width);
-  TByteWalker offsets(source, 512);
+  TByteWalker offsets(source, 512), lengths(source, 512 + 4 * rows);
   for (uint64_t r = 0; r < rows; ++r) {
-    uint8_t offset[4];
-    for (uint8_t& byte : offset)
-      if (!offsets.Next(byte)) return false;
-    const uint64_t start = Big32(offset);
-    if (start < tablesEnd) return false;
-    const size_t got = source.ReadAt(start, row.data(), row.size());
+    uint8_t offset[4], length[4];
+    for (size_t i = 0; i < 4; ++i)
+      if (!offsets.Next(offset[i]) || !lengths.Next(length[i])) return false;
+    const uint64_t start = Big32(offset), bytes = Big32(length);
+    if (start < tablesEnd || start + bytes > source.Size()) return false;
+    const size_t got = source.ReadAt(start, row.data(), bytes < row.size() ? bytes : row.size());
     size_t at = 0;
     for (uint64_t made = 0; made < width;) {
       if (at >= got) return false;
