@@ -71,6 +71,7 @@ constexpr TOpenFinding kOpenFindings[] = {
     {"JPEG", "raise the frame width"},
     {"JPEG 2000", "raise the height"},
     {"JPEG 2000", "raise the width"},
+    {"PCX", "drop pixel bytes"},
     {"PCX", "raise the width"},
     {"SGI", "raise the height"},
     {"XPM", "raise the width"},

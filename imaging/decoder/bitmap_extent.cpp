@@ -137,9 +137,9 @@ bool BitmapDataFits(TImageFileSource& source) {
 }
 
 // A 6-byte header (0, 1, the number of images), a 16-byte entry an image (its height at 1,
-// its byte count at 8, its offset at 12), then the images. Each image must lie within the file and hold what
-// it declares within its own bytes: the decoder would read the next image's bytes as pixels,
-// and reads no mask, so that an image cut inside its mask loads.
+// its byte count at 8, its offset at 12), then the images. Each image must lie within the
+// file and hold what it declares within its own bytes: the decoder would read the next
+// image's bytes as pixels, and reads no mask, so that an image cut inside its mask loads.
 bool IconDataFits(TImageFileSource& source) {
   uint8_t header[6];
   if (source.ReadAt(0, header, sizeof header) != sizeof header || Little16(header) != 0 ||

@@ -10,7 +10,8 @@ namespace {
 // "RIFF", the byte count that follows (little-endian), "WEBP".
 uint64_t RiffEnd(TImageFileSource& source) {
   uint8_t header[12];
-  if (source.ReadAt(0, header, sizeof header) != sizeof header || std::memcmp(header, "RIFF", 4) != 0) return source.Size();
+  if (source.ReadAt(0, header, sizeof header) != sizeof header || std::memcmp(header, "RIFF", 4) != 0)
+    return source.Size();
   const uint64_t end = 8 + uint64_t{Little32(header + 4)};
   return end < source.Size() ? end : source.Size();
 }

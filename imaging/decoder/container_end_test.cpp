@@ -25,7 +25,10 @@ TFileBytes Joined(const TFileBytes& first, const TFileBytes& second) {
 std::vector<std::pair<std::string, TFileBytes>> Tails(const TFileBytes& whole) {
   TFileBytes other(1000);
   for (size_t i = 0; i < other.size(); ++i) other[i] = static_cast<uint8_t>(i * 37 + 11);
-  return {{"zeros", TFileBytes(3, 0)}, {"0xFF bytes", TFileBytes(2, 0xFF)}, {"other bytes", other}, {"the file again", whole}};
+  return {{"zeros", TFileBytes(3, 0)},
+          {"0xFF bytes", TFileBytes(2, 0xFF)},
+          {"other bytes", other},
+          {"the file again", whole}};
 }
 
 TEST(ContainerEnd, WholeFilesFollowedByOtherBytesLoadAsTheyDo) {
@@ -38,7 +41,8 @@ TEST(ContainerEnd, WholeFilesFollowedByOtherBytesLoadAsTheyDo) {
       {"lossless.webp", EncodeDib(MakeSampleDib(FIT_BITMAP, 32, 37, 23), FIF_WEBP, WEBP_LOSSLESS)},
       {"rgb.jp2", jp2},
       {"box_after.jp2", Joined(jp2, xmlBox)},
-      {"tiles_layers.jp2", ReadFileBytes(std::string(QUILTORA_TESTDATA_DIR) + "/encodings/jp2_tiles_layers.jp2")},
+      {"tiles_layers.jp2",
+       ReadFileBytes(std::string(QUILTORA_TESTDATA_DIR) + "/encodings/jp2_tiles_layers.jp2")},
   };
   for (const auto& [name, whole] : wholeFiles) {
     std::vector<uint8_t> wholePixels;

@@ -40,7 +40,8 @@ void ExpectSamePixels(const TNamedFiles& files) {
 }
 
 TFileBytes Erased(TFileBytes bytes, size_t from, size_t count) {
-  bytes.erase(bytes.begin() + static_cast<ptrdiff_t>(from), bytes.begin() + static_cast<ptrdiff_t>(from + count));
+  bytes.erase(bytes.begin() + static_cast<ptrdiff_t>(from),
+              bytes.begin() + static_cast<ptrdiff_t>(from + count));
   return bytes;
 }
 
@@ -73,7 +74,8 @@ TEST(PixelDataExtent, TargaPixelDataEndsBeforeTheFooterAndItsAreas) {
   PutNumber(withBoth, withBoth.size() - 22, static_cast<uint32_t>(pixelsEnd + 495 + 4), 4, false);
   const size_t packetsEnd = runLength.size() - 26;
   TFileBytes runLengthWithExtension = Inserted(runLength, packetsEnd, extension);
-  PutNumber(runLengthWithExtension, runLengthWithExtension.size() - 26, static_cast<uint32_t>(packetsEnd), 4, false);
+  PutNumber(runLengthWithExtension, runLengthWithExtension.size() - 26, static_cast<uint32_t>(packetsEnd), 4,
+            false);
   // Bytes taken out inside a packet, the footer's offset made right: the packets read from
   // there on make a pixel more than the image, and end before the extension area.
   TFileBytes pastTheImage = Erased(runLengthWithExtension, 56, 254);
@@ -98,8 +100,9 @@ TFileBytes RunLengthGreyTga(uint8_t firstPixel) {
   PutNumber(tga, 12, 8, 2, false);
   PutNumber(tga, 14, 2, 2, false);
   tga[16] = 8;
-  for (const uint8_t byte : {uint8_t{0x07}, firstPixel, uint8_t{0x10}, uint8_t{0x20}, uint8_t{0x30}, uint8_t{0x40},
-                             uint8_t{0x50}, uint8_t{0x60}, uint8_t{0x70}, uint8_t{0x87}, uint8_t{0x80}})
+  for (const uint8_t byte :
+       {uint8_t{0x07}, firstPixel, uint8_t{0x10}, uint8_t{0x20}, uint8_t{0x30}, uint8_t{0x40}, uint8_t{0x50},
+        uint8_t{0x60}, uint8_t{0x70}, uint8_t{0x87}, uint8_t{0x80}})
     tga.push_back(byte);
   tga.resize(tga.size() + 26, 0);
   static constexpr char kSignature[18] = "TRUEVISION-XFILE.";
@@ -193,8 +196,9 @@ TEST(PixelDataExtent, PcxRunsEndWithinTheirLine) {
   PutNumber(rgb, 66, 4, 2, false);
   for (const uint8_t byte : {0xC8, 0x40, 0xC4, 0x80, 0xC4, 0x10, 0xC8, 0x20}) rgb.push_back(byte);
   ASSERT_EQ(DecodeToRgb8(rgb, pixels), 0);
-  EXPECT_EQ(pixels, std::vector<uint8_t>({0x40, 0x40, 0x80, 0x40, 0x40, 0x80, 0x40, 0x40, 0x80, 0x40, 0x40, 0x80,
-                                          0x10, 0x20, 0x20, 0x10, 0x20, 0x20, 0x10, 0x20, 0x20, 0x10, 0x20, 0x20}));
+  EXPECT_EQ(pixels,
+            std::vector<uint8_t>({0x40, 0x40, 0x80, 0x40, 0x40, 0x80, 0x40, 0x40, 0x80, 0x40, 0x40, 0x80,
+                                  0x10, 0x20, 0x20, 0x10, 0x20, 0x20, 0x10, 0x20, 0x20, 0x10, 0x20, 0x20}));
 }
 
 // sgi_rle.sgi's last row (the blue channel's top row) fills its 66 bytes up to the end of
@@ -237,7 +241,8 @@ std::vector<size_t> TilePartStarts(const TFileBytes& bytes) {
 // tile's finest data out. Where the number is not given (0), the decoder takes the parts
 // there are.
 TEST(PixelDataExtent, JpegTwoThousandTilesHaveAllTheirParts) {
-  const TFileBytes tiled = ReadFileBytes(std::string(QUILTORA_TESTDATA_DIR) + "/encodings/j2k_tiles_layers.j2k");
+  const TFileBytes tiled =
+      ReadFileBytes(std::string(QUILTORA_TESTDATA_DIR) + "/encodings/j2k_tiles_layers.j2k");
   std::vector<size_t> parts = TilePartStarts(tiled);
   ASSERT_EQ(parts.size(), 48u);
   ASSERT_EQ(tiled[parts[11] + 10], 11);  // the part's index

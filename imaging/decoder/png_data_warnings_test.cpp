@@ -50,8 +50,8 @@ TFileBytes StoredStream(const TFileBytes& bytes) {
   PutNumber(stream, 5, static_cast<uint32_t>(~bytes.size() & 0xFFFF), 2, false);
   Append(stream, bytes);
   stream.resize(stream.size() + 4);
-  PutNumber(stream, stream.size() - 4, static_cast<uint32_t>(adler32(1, bytes.data(), static_cast<uInt>(bytes.size()))),
-            4, true);
+  PutNumber(stream, stream.size() - 4,
+            static_cast<uint32_t>(adler32(1, bytes.data(), static_cast<uInt>(bytes.size()))), 4, true);
   return stream;
 }
 
@@ -79,7 +79,8 @@ TEST(PngDataWarnings, ImageDataWhoseCheckFailsIsDamaged) {
   // stream's end.
   TFileBytes extraData = whole;
   Append(extraData, {1, 2, 3, 4});
-  for (const auto& [name, data] : {std::pair{"an extra row", withExtraRow}, std::pair{"extra compressed data", extraData}}) {
+  for (const auto& [name, data] :
+       {std::pair{"an extra row", withExtraRow}, std::pair{"extra compressed data", extraData}}) {
     std::vector<uint8_t> pixels;
     EXPECT_EQ(DecodeToRgb8(GreyPng(data), pixels), 0) << name;
     EXPECT_EQ(pixels, wholePixels) << name;

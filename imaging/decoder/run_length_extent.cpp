@@ -15,14 +15,15 @@ namespace {
 // of 10-byte entries): an offset that no longer points at its area, or past where it still
 // fits, was left behind by bytes taken out before it.
 struct TTargaDataEnd {
-  uint64_t at = 0;      // 0 where an area does not fit
+  uint64_t at = 0;  // 0 where an area does not fit
   bool exactly = false;
 };
 
 TTargaDataEnd TargaDataEnd(TImageFileSource& source) {
   static constexpr char kSignature[18] = "TRUEVISION-XFILE.";
   uint8_t footer[26];
-  if (source.Size() < sizeof footer || source.ReadAt(source.Size() - sizeof footer, footer, sizeof footer) != sizeof footer ||
+  if (source.Size() < sizeof footer ||
+      source.ReadAt(source.Size() - sizeof footer, footer, sizeof footer) != sizeof footer ||
       std::memcmp(footer + 8, kSignature, sizeof kSignature) != 0)
     return {source.Size(), false};
   const uint64_t footerAt = source.Size() - sizeof footer;
@@ -56,7 +57,9 @@ bool TargaDataFits(TImageFileSource& source) {
   const uint64_t mapBytes = header[1] == 1 ? Little16(header + 5) * ((header[7] + 7u) / 8u) : 0;
   const uint64_t start = sizeof header + header[0] + mapBytes;
   const TTargaDataEnd end = TargaDataEnd(source);
-  const auto endsRight = [&end](uint64_t dataEnd) { return end.exactly ? dataEnd == end.at : dataEnd <= end.at; };
+  const auto endsRight = [&end](uint64_t dataEnd) {
+    return end.exactly ? dataEnd == end.at : dataEnd <= end.at;
+  };
   const uint64_t pixels = width * height;
   if (!runLength) return endsRight(start + pixels * pixelBytes);
   TByteWalker data(source, start);
