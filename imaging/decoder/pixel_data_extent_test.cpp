@@ -150,19 +150,26 @@ TEST(PixelDataExtent, BitmapRunsEndWithinTheirRow) {
   ExpectDamaged({{"offset_raised.bmp", raised}});
 }
 
-// A 256-colour PCX of 8 x 4 pixels (one plane, 8 bytes a line, the palette at the end).
-// Its first line is a run of one 0xF5 (a value that must be run-coded) and one of seven
-// 0x10; the others a run of eight.
-TFileBytes PalettePcx() {
+// The 128-byte header of a run-length PCX (version 5) of 8-bit planes, each row of a plane
+// width bytes long.
+TFileBytes PcxHeader(uint32_t width, uint32_t height, uint8_t planes) {
   TFileBytes pcx(128, 0);
   pcx[0] = 0x0A;
   pcx[1] = 5;
   pcx[2] = 1;
   pcx[3] = 8;
-  PutNumber(pcx, 8, 7, 2, false);
-  PutNumber(pcx, 10, 3, 2, false);
-  pcx[65] = 1;
-  PutNumber(pcx, 66, 8, 2, false);
+  PutNumber(pcx, 8, width - 1, 2, false);
+  PutNumber(pcx, 10, height - 1, 2, false);
+  pcx[65] = planes;
+  PutNumber(pcx, 66, width, 2, false);
+  return pcx;
+}
+
+// A 256-colour PCX of 8 x 4 pixels (one plane, the palette at the end). Its first line is a
+// run of one 0xF5 (a value that must be run-coded) and one of seven 0x10; the others a run
+// of eight.
+TFileBytes PalettePcx() {
+  TFileBytes pcx = PcxHeader(8, 4, 1);
   for (const uint8_t byte : {0xC1, 0xF5, 0xC7, 0x10, 0xC8, 0x20, 0xC8, 0x30, 0xC8, 0x40}) pcx.push_back(byte);
   pcx.push_back(0x0C);
   for (int i = 0; i < 768; ++i) pcx.push_back(static_cast<uint8_t>(i / 3));
@@ -185,15 +192,7 @@ TEST(PixelDataExtent, PcxRunsEndWithinTheirLine) {
 
   // 4 x 2 pixels in three planes of 4 bytes a line, no palette: a run over the red and
   // green rows of the first line, one over the green and blue rows of the second.
-  TFileBytes rgb(128, 0);
-  rgb[0] = 0x0A;
-  rgb[1] = 5;
-  rgb[2] = 1;
-  rgb[3] = 8;
-  PutNumber(rgb, 8, 3, 2, false);
-  PutNumber(rgb, 10, 1, 2, false);
-  rgb[65] = 3;
-  PutNumber(rgb, 66, 4, 2, false);
+  TFileBytes rgb = PcxHeader(4, 2, 3);
   for (const uint8_t byte : {0xC8, 0x40, 0xC4, 0x80, 0xC4, 0x10, 0xC8, 0x20}) rgb.push_back(byte);
   ASSERT_EQ(DecodeToRgb8(rgb, pixels), 0);
   EXPECT_EQ(pixels,
