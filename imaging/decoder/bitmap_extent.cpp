@@ -48,16 +48,19 @@ bool RawRows(const TDibHeader& dib) {
 // Run-length coded rows of 8- or 4-bit pixels: pairs of a count and the pixels it repeats,
 // or of 0 and an escape: 0 ends a row, 1 ends the bitmap, 2 moves right and up by the next
 // two bytes, 3 or more leads as many raw pixels, padded to an even byte count. The codes
-// must make every row in full, up to the bitmap's last pixel; a move, the format's own way
-// of leaving pixels out, must stay within the image.
+// must make every row in full, up to the bitmap's last pixel, and none past the row's end
+// (for 4-bit pixels, its last byte), which codes read from the wrong place make; a move,
+// the format's own way of leaving pixels out, must stay within the image.
 bool RunLengthRowsComplete(TImageFileSource& source, uint64_t start, const TDibHeader& dib) {
   TByteWalker data(source, start);
+  const uint64_t rowEnd = dib.bits == 4 ? (dib.width + 1) / 2 * 2 : dib.width;
   uint64_t x = 0, y = 0;
   while (y < dib.height) {
     uint8_t count, code;
     if (!data.Next(count) || !data.Next(code)) return false;
     if (count > 0) {
       x += count;
+      if (x > rowEnd) return false;
     } else if (code == 0) {
       if (x < dib.width) return false;
       x = 0;
@@ -74,6 +77,7 @@ bool RunLengthRowsComplete(TImageFileSource& source, uint64_t start, const TDibH
       const uint64_t bytes = dib.bits == 8 ? code : (code + 1u) / 2u;
       if (!data.Skip(bytes + bytes % 2)) return false;
       x += code;
+      if (x > rowEnd) return false;
     }
   }
   return true;
@@ -94,8 +98,10 @@ bool PngChunksWithin(TImageFileSource& source, uint64_t at, uint64_t end) {
 // An icon's image of bytes bytes at at: a PNG, or a bitmap without file header whose
 // height counts its colour rows and its 1-bit mask rows, the palette between the header and
 // the colour rows. A 32-bit image, whose alpha makes the mask needless, is often written
-// without it: its bytes then end with its colour rows.
-bool IconImageWithin(TImageFileSource& source, uint64_t at, uint64_t bytes) {
+// without it: its bytes then end with its colour rows, as many as the directory's entry
+// gives (its height byte, 0 for 256), which tells it from an image whose height was raised
+// by what its mask's bytes would hold.
+bool IconImageWithin(TImageFileSource& source, uint64_t at, uint64_t bytes, unsigned entryHeight) {
   static constexpr uint8_t kPngSignature[8] = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A};
   uint8_t header[40];
   const size_t got = source.ReadAt(at, header, bytes < sizeof header ? bytes : sizeof header);
@@ -108,7 +114,8 @@ bool IconImageWithin(TImageFileSource& source, uint64_t at, uint64_t bytes) {
   const uint64_t colours = dib.colours != 0 && dib.colours < allColours ? dib.colours : allColours;
   const uint64_t rows = dib.height / 2;
   const uint64_t colourEnd = dib.bytes + 4 * colours + rows * DibRowBytes(dib.width, dib.bits);
-  return colourEnd + rows * DibRowBytes(dib.width, 1) <= bytes || (dib.bits == 32 && colourEnd == bytes);
+  return colourEnd + rows * DibRowBytes(dib.width, 1) <= bytes ||
+         (dib.bits == 32 && colourEnd == bytes && rows % 256 == entryHeight);
 }
 
 }  // namespace
@@ -129,10 +136,10 @@ bool BitmapDataFits(TImageFileSource& source) {
   return start + dib.height * DibRowBytes(dib.width, dib.bits) <= declaredSize;
 }
 
-// A 6-byte header (0, 1, the number of images), a 16-byte entry an image (its byte count at
-// 8, its offset at 12), then the images. Each image must lie within the file and hold what
-// it declares within its own bytes: the decoder would read the next image's bytes as pixels,
-// and reads no mask, so that an image cut inside its mask loads.
+// A 6-byte header (0, 1, the number of images), a 16-byte entry an image (its height at 1,
+// its byte count at 8, its offset at 12), then the images. Each image must lie within the
+// file and hold what it declares within its own bytes: the decoder would read the next
+// image's bytes as pixels, and reads no mask, so that an image cut inside its mask loads.
 bool IconDataFits(TImageFileSource& source) {
   uint8_t header[6];
   if (source.ReadAt(0, header, sizeof header) != sizeof header || Little16(header) != 0 ||
@@ -142,7 +149,7 @@ bool IconDataFits(TImageFileSource& source) {
     uint8_t entry[16];
     if (source.ReadAt(6 + 16 * image, entry, sizeof entry) != sizeof entry) return false;
     const uint64_t bytes = Little32(entry + 8), at = Little32(entry + 12);
-    if (at + bytes > source.Size() || !IconImageWithin(source, at, bytes)) return false;
+    if (at + bytes > source.Size() || !IconImageWithin(source, at, bytes, entry[1])) return false;
   }
   return true;
 }

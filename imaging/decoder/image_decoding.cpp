@@ -8,10 +8,12 @@
 #include <type_traits>
 #include <vector>
 
+#include "imaging/decoder/container_end.h"
 #include "imaging/decoder/declared_pixels.h"
 #include "imaging/decoder/free_image_dib.h"
 #include "imaging/decoder/jpeg_scan_data.h"
 #include "imaging/decoder/pixel_data_extent.h"
+#include "imaging/decoder/png_data_warnings.h"
 #include "imaging/decoder/tiff_strip_data.h"
 
 namespace {
@@ -88,10 +90,11 @@ FIBITMAP* Decode(TImageFileSource& source, FREE_IMAGE_FORMAT fif, int flags, TDe
   if (ownDeclared != 0) declaredPixels = ownDeclared;
   output.ExpectPixels(declaredPixels, headerRead || ownDeclared != 0);
   source.Rewind();
+  const TPngDataWarnings pngWarnings;
   TDib decoded(FreeImage_LoadFromHandle(fif, source.Io(), source.Handle(), flags));
   // A decoded JPEG's messages are weighed by its scan check: some of libjpeg's warnings lose nothing.
   const bool decodedJpeg = fif == FIF_JPEG && decoded.Get() != nullptr;
-  const bool damaged = ReadPastTheEnd(fif, source) || g_tiffPixelReports > 0 ||
+  const bool damaged = ReadPastTheEnd(fif, source) || g_tiffPixelReports > 0 || pngWarnings.Count() > 0 ||
                        (g_decoderMessages > 0 && !decodedJpeg && (headerRead || decoded.Get() != nullptr)) ||
                        (decoded.Get() != nullptr && !PixelDataFits(fif, source)) ||
                        (decodedJpeg && !JpegScanDataWhole(source, g_decoderMessages > 0)) ||
@@ -320,6 +323,7 @@ int DecodeImageFile(TImageFileSource& source, const TDecodeRequest& request, TDe
     output.Format(file.code);
     // OpenEXR takes a short read for a whole one and would go on with stale bytes for ever.
     source.PadShortReads(fif == FIF_EXR);
+    source.EndAt(ContainerEnd(fif, source));
     int result = 0;
     TDib decoded(Decode(source, fif, file.loadFlags, output, result));
     // Content that nothing recognised and that its name's format cannot decode is no image.

@@ -1,12 +1,14 @@
 // Decoding one image file with FreeImage into 8-bit or float RGB rows: the work of the
 // decoder program's worker (decoder_server.h), which runs it on files that may be damaged
 // or hostile. The format comes from the content, else from the file's name; each format
-// is decoded with its own flags; a size above kMaxImageSide is refused before any pixel
-// buffer is made where the format can tell its size first, else once decoded; a file
-// whose decoder runs out of bytes, or returns an image after reporting an error (for JPEG,
-// after a warning that loses data: jpeg_scan_data.h), or whose pixel data falls short of
-// what it declares (pixel_data_extent.h, jpeg_scan_data.h, tiff_strip_data.h), is
-// damaged; any pixel layout FreeImage gives is converted to the target's.
+// is decoded with its own flags, from the file up to where its container ends
+// (container_end.h); a size above kMaxImageSide is refused before any pixel buffer is made
+// where the format can tell its size first, else once decoded; a file whose decoder runs
+// out of bytes, or returns an image after reporting an error (for JPEG, after a warning
+// that loses data: jpeg_scan_data.h; for PNG, after libpng's warning of lost image data:
+// png_data_warnings.h), or whose pixel data falls short of what it declares
+// (pixel_data_extent.h, jpeg_scan_data.h, tiff_strip_data.h), is damaged; any pixel layout
+// FreeImage gives is converted to the target's.
 #pragma once
 
 #include <cstddef>

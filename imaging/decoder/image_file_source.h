@@ -37,6 +37,9 @@ class TImageFileSource {
   fi_handle Handle() { return this; }
   uint64_t Size() const { return size_; }
 
+  // The bytes end at end where it lies before their end: what follows is no part of the
+  // image (container_end.h). Reads and checks alike see the shorter bytes.
+  void EndAt(uint64_t end) { size_ = end < size_ ? end : size_; }
   // Back to the first byte, with the counts of reads past the end cleared.
   void Rewind();
   // Whether a read past the end fills the rest of its buffer with zeros, so that the

@@ -1,15 +1,16 @@
-#include <cstring>
 #include <vector>
 
 #include "imaging/decoder/byte_walker.h"
+#include "imaging/decoder/jp2_boxes.h"
 #include "imaging/decoder/pixel_data_extent_checks.h"
 
 namespace {
 
 // A codestream in [start, end): the image and tile grid of its SIZ segment, then
-// tile-parts, each led by a SOT segment that gives its length. Every tile of the grid must
-// have a tile-part, and no tile-part may run past the end; the decoder leaves missing tiles
-// empty.
+// tile-parts, each led by a SOT segment that gives its tile, its length and the number of
+// the tile's parts (0: not given). Every tile of the grid must have a tile-part, all of them
+// where their number is given, and no tile-part may run past the end; the decoder leaves
+// what a missing tile-part holds (a tile, or its finer layers or resolutions) empty.
 bool CodestreamTilesComplete(TImageFileSource& source, uint64_t start, uint64_t end) {
   // Reads count bytes at start + offset, all before the end.
   const auto read = [&source, start, end](uint64_t offset, uint8_t* into, size_t count) {
@@ -24,8 +25,8 @@ bool CodestreamTilesComplete(TImageFileSource& source, uint64_t start, uint64_t 
   const uint64_t tiles =
       ((width - tileX + tileWidth - 1) / tileWidth) * ((height - tileY + tileHeight - 1) / tileHeight);
   if (tiles > 65535) return false;
-  std::vector<bool> present(tiles, false);
-  uint64_t found = 0;
+  // For each tile the parts found and the number of parts given (0: not given).
+  std::vector<unsigned> found(tiles, 0), given(tiles, 0);
   // The main header's segments from SIZ on, each a marker and a length that counts itself.
   uint64_t at = 2;
   uint8_t segment[12];
@@ -35,45 +36,30 @@ bool CodestreamTilesComplete(TImageFileSource& source, uint64_t start, uint64_t 
     at += 2 + Big16(segment + 2);
   }
   // Tile-parts: SOT, its length (10), the tile's index, the tile-part's length from the SOT
-  // on (0: up to the end of the codestream).
+  // on (0: up to the end of the codestream), the part's index, the number of parts.
   for (;;) {
     if (!read(at, segment, 12) || Big16(segment) != 0xFF90) return false;
     const uint64_t tile = Big16(segment + 4), length = Big32(segment + 6);
     if (tile >= tiles) return false;
-    if (!present[tile]) ++found;
-    present[tile] = true;
+    ++found[tile];
+    if (segment[11] != 0) given[tile] = segment[11];
     if (length == 0) break;
     at += length;
     if (start + at > end) return false;
     uint8_t marker[2];
     if (!read(at, marker, 2) || Big16(marker) != 0xFF90) break;
   }
-  return found == tiles;
+  for (uint64_t tile = 0; tile < tiles; ++tile)
+    if (found[tile] == 0 || (given[tile] != 0 && found[tile] != given[tile])) return false;
+  return true;
 }
 
 }  // namespace
 
 bool Jpeg2000DataFits(TImageFileSource& source) { return CodestreamTilesComplete(source, 0, source.Size()); }
 
-// A JP2 file is a sequence of boxes, each led by its length (4 bytes, counting the box;
-// 1: an 8-byte length follows the type; 0: up to the end of the file) and its type; the
-// first codestream box (jp2c) holds the codestream.
 bool Jp2DataFits(TImageFileSource& source) {
-  for (uint64_t at = 0; at < source.Size();) {
-    uint8_t box[16];
-    if (source.ReadAt(at, box, 8) != 8) return false;
-    uint64_t length = Big32(box), headerBytes = 8;
-    if (length == 1) {
-      if (source.ReadAt(at + 8, box + 8, 8) != 8) return false;
-      length = Big64(box + 8);
-      headerBytes = 16;
-    } else if (length == 0) {
-      length = source.Size() - at;
-    }
-    if (length < headerBytes || length > source.Size() - at) return false;
-    if (std::memcmp(box + 4, "jp2c", 4) == 0)
-      return CodestreamTilesComplete(source, at + headerBytes, at + length);
-    at += length;
-  }
-  return true;
+  uint64_t start = 0, end = 0;
+  if (!FindJp2Codestream(source, start, end)) return false;
+  return end == 0 || CodestreamTilesComplete(source, start, end);
 }

@@ -3,14 +3,18 @@
 // image, so that neither their reads nor their results show it:
 // - BMP, whose run-length decoder leaves what its codes do not make empty and whose raw rows
 //   run on into whatever follows the bitmap;
-// - ICO, which reads an image's rows on into the next image and reads no mask;
-// - TGA, PCX and PSD, which read in blocks and keep what a block held before (PCX also makes
-//   rows wider than the bytes a line its header gives);
+// - ICO, which reads an image's rows on into the next image and reads no mask (a 32-bit
+//   image may have none, so that a height raised into its mask's bytes shows only against
+//   the directory's entry);
+// - TGA, PCX and PSD, which read in blocks and keep what a block held before (TGA reads on
+//   into its footer, PCX makes rows wider than the bytes a line its header gives and ends
+//   every run at the end of a line);
 // - SGI, whose run-length rows may start anywhere and run on into the next;
 // - XPM, which reads on past a row shorter than the width;
 // - OpenEXR, which leaves the lines of a missing or short chunk empty;
 // - GIF, which fills the rest with the background;
-// - JPEG 2000, bare or in a JP2 file's codestream box, which leaves missing tiles empty.
+// - JPEG 2000, bare or in a JP2 file's codestream box, which leaves missing tiles and
+//   tile-parts empty.
 // The data's extent is found from the header and, for coded data, by walking the runs, the
 // strings, the chunks, the LZW codes or the tile-parts; it must lie within the file and
 // within the sizes the header gives for it. Other formats, and headers these checks cannot

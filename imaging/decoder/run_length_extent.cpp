@@ -4,8 +4,47 @@
 #include "imaging/decoder/byte_walker.h"
 #include "imaging/decoder/pixel_data_extent_checks.h"
 
+namespace {
+
+// Where a TGA file's pixel data ends: at the end of the file at the latest, or, for a file
+// of version 2, which ends with a 26-byte footer (the offsets of its extension area and
+// developer directory, 0 for none, then "TRUEVISION-XFILE.\0"), before the footer and before
+// the first area it names; where it names none, nothing else may lie before it, so the
+// pixel data ends right there. Each area must lie whole before the footer (the extension
+// area opens with its own size, 495 bytes or more, the developer directory with its count
+// of 10-byte entries): an offset that no longer points at its area, or past where it still
+// fits, was left behind by bytes taken out before it.
+struct TTargaDataEnd {
+  uint64_t at = 0;  // 0 where an area does not fit
+  bool exactly = false;
+};
+
+TTargaDataEnd TargaDataEnd(TImageFileSource& source) {
+  static constexpr char kSignature[18] = "TRUEVISION-XFILE.";
+  uint8_t footer[26];
+  if (source.Size() < sizeof footer ||
+      source.ReadAt(source.Size() - sizeof footer, footer, sizeof footer) != sizeof footer ||
+      std::memcmp(footer + 8, kSignature, sizeof kSignature) != 0)
+    return {source.Size(), false};
+  const uint64_t footerAt = source.Size() - sizeof footer;
+  TTargaDataEnd end{footerAt, true};
+  for (const bool extension : {true, false}) {
+    const uint64_t at = Little32(footer + (extension ? 0 : 4));
+    if (at == 0) continue;
+    uint8_t size[2];
+    if (at + sizeof size > footerAt || source.ReadAt(at, size, sizeof size) != sizeof size) return {};
+    const uint64_t bytes = extension ? Little16(size) : 2 + 10 * uint64_t{Little16(size)};
+    if ((extension && bytes < 495) || at + bytes > footerAt) return {};
+    end = {at < end.at ? at : end.at, false};
+  }
+  return end;
+}
+
+}  // namespace
+
 // 18-byte header, optional identifier and colour map, then rows of pixels, uncompressed or
-// in run-length packets (a count byte with the top bit for a run of one pixel value).
+// in run-length packets (a count byte with the top bit for a run of one pixel value) that
+// make the image's pixels and no more, all up to the end TargaDataEnd gives.
 bool TargaDataFits(TImageFileSource& source) {
   uint8_t header[18];
   if (source.ReadAt(0, header, sizeof header) != sizeof header) return true;
@@ -17,23 +56,30 @@ bool TargaDataFits(TImageFileSource& source) {
   if (width == 0 || height == 0 || pixelBytes == 0) return true;
   const uint64_t mapBytes = header[1] == 1 ? Little16(header + 5) * ((header[7] + 7u) / 8u) : 0;
   const uint64_t start = sizeof header + header[0] + mapBytes;
+  const TTargaDataEnd end = TargaDataEnd(source);
+  const auto endsRight = [&end](uint64_t dataEnd) {
+    return end.exactly ? dataEnd == end.at : dataEnd <= end.at;
+  };
   const uint64_t pixels = width * height;
-  if (!runLength) return start + pixels * pixelBytes <= source.Size();
+  if (!runLength) return endsRight(start + pixels * pixelBytes);
   TByteWalker data(source, start);
-  for (uint64_t done = 0; done < pixels;) {
+  uint64_t done = 0;
+  while (done < pixels) {
     uint8_t packet;
     if (!data.Next(packet)) return false;
     const uint64_t count = (packet & 0x7Fu) + 1u;
     if (!data.Skip((packet & 0x80u) != 0 ? pixelBytes : count * pixelBytes)) return false;
     done += count;
   }
-  return true;
+  return done == pixels && endsRight(data.Position());
 }
 
 // 128-byte header, then the rows of every plane, raw or run-length coded (a byte with the
 // two top bits set counts the repeats of the byte after it); an 8-bit image of one plane
 // (version 5) ends with its 256-colour palette, marked by 0x0C. A plane's row, of the bytes
-// a line the header gives, must hold the image's width.
+// a line the header gives, must hold the image's width. The decoder ends every run at the
+// end of a line (the rows of every plane), so a run of none or one that crosses it does not
+// make what the file holds.
 bool PcxDataFits(TImageFileSource& source) {
   uint8_t header[128];
   if (source.ReadAt(0, header, sizeof header) != sizeof header || header[0] != 0x0A) return true;
@@ -41,7 +87,7 @@ bool PcxDataFits(TImageFileSource& source) {
   const uint32_t xMax = Little16(header + 8), yMax = Little16(header + 10);
   if (xMax < xMin || yMax < yMin) return true;
   if ((uint64_t{xMax - xMin + 1} * header[3] + 7) / 8 > Little16(header + 66)) return false;
-  const uint64_t total = uint64_t{header[65]} * Little16(header + 66) * (yMax - yMin + 1);
+  const uint64_t line = uint64_t{header[65]} * Little16(header + 66), total = line * (yMax - yMin + 1);
   if (total == 0) return true;
   uint64_t end = source.Size();
   if (header[1] == 5 && header[3] == 8 && header[65] == 1) {
@@ -58,8 +104,9 @@ bool PcxDataFits(TImageFileSource& source) {
     if ((byte & 0xC0u) != 0xC0u) {
       ++done;
     } else {
-      if (!data.Skip(1)) return false;
-      done += byte & 0x3Fu;
+      const unsigned count = byte & 0x3Fu;
+      if (count == 0 || done % line + count > line || !data.Skip(1)) return false;
+      done += count;
     }
   }
   return data.Position() <= end;
@@ -122,8 +169,9 @@ bool PhotoshopDataFits(TImageFileSource& source) {
 // and one of its length (rows of each channel in turn, 4 bytes each), then the rows: bytes
 // whose low 7 bits count the values that follow (top bit set) or the repeats of the one
 // value that follows, a count of 0 ending the row. Every row must lie after the tables and
-// make the whole width before it ends: the decoder reads a row at any offset and goes on
-// past its end. Raw rows are left to the decoder, whose reads show a short file.
+// within the file, and make the whole width within its length: the decoder reads a row at
+// any offset and goes on past its end. Raw rows are left to the decoder, whose reads show a
+// short file.
 bool SgiDataFits(TImageFileSource& source) {
   uint8_t header[12];
   if (source.ReadAt(0, header, sizeof header) != sizeof header || Big16(header) != 474 || header[2] != 1 ||
@@ -136,14 +184,14 @@ bool SgiDataFits(TImageFileSource& source) {
   if (tablesEnd > source.Size()) return false;
   // The longest a whole row can be: a count and one value for every pixel.
   std::vector<uint8_t> row(2 * width);
-  TByteWalker offsets(source, 512);
+  TByteWalker offsets(source, 512), lengths(source, 512 + 4 * rows);
   for (uint64_t r = 0; r < rows; ++r) {
-    uint8_t offset[4];
-    for (uint8_t& byte : offset)
-      if (!offsets.Next(byte)) return false;
-    const uint64_t start = Big32(offset);
-    if (start < tablesEnd) return false;
-    const size_t got = source.ReadAt(start, row.data(), row.size());
+    uint8_t offset[4], length[4];
+    for (size_t i = 0; i < 4; ++i)
+      if (!offsets.Next(offset[i]) || !lengths.Next(length[i])) return false;
+    const uint64_t start = Big32(offset), bytes = Big32(length);
+    if (start < tablesEnd || start + bytes > source.Size()) return false;
+    const size_t got = source.ReadAt(start, row.data(), bytes < row.size() ? bytes : row.size());
     size_t at = 0;
     for (uint64_t made = 0; made < width;) {
       if (at >= got) return false;

@@ -1,0 +1,260 @@
+// Files whose pixel data lacks bytes the decoder then takes from elsewhere or leaves out
+// are damaged: TGA pixel data that runs into the footer or the areas it names, BMP and PCX
+// runs read from the wrong place that run past the end of a row, an SGI row that runs past
+// its length, an icon image whose height was raised into its mask's bytes, a JPEG 2000
+// tile without all its tile-parts. Whole files of the same kinds load as
+// before. The fixtures are encoded with FreeImage, built here byte by byte, or read from
+// testdata/encodings/, then edited as a damaged file would be.
+#include "imaging/decoder/pixel_data_extent.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "imaging/decoder/decode_test_support.h"
+#include "imaging/test_image_files.h"
+
+namespace {
+
+using TNamedFiles = std::vector<std::pair<std::string, TFileBytes>>;
+
+void ExpectDamaged(const TNamedFiles& files) {
+  for (const auto& [name, bytes] : files) {
+    std::vector<uint8_t> pixels;
+    EXPECT_EQ(DecodeToRgb8(bytes, pixels), kLoadDamaged) << name;
+  }
+}
+
+// Every file decodes to the first one's pixels.
+void ExpectSamePixels(const TNamedFiles& files) {
+  std::vector<uint8_t> first;
+  ASSERT_EQ(DecodeToRgb8(files.front().second, first), 0) << files.front().first;
+  for (const auto& [name, bytes] : files) {
+    std::vector<uint8_t> pixels;
+    EXPECT_EQ(DecodeToRgb8(bytes, pixels), 0) << name;
+    EXPECT_EQ(pixels, first) << name;
+  }
+}
+
+TFileBytes Erased(TFileBytes bytes, size_t from, size_t count) {
+  bytes.erase(bytes.begin() + static_cast<ptrdiff_t>(from),
+              bytes.begin() + static_cast<ptrdiff_t>(from + count));
+  return bytes;
+}
+
+TFileBytes Inserted(TFileBytes bytes, size_t at, const TFileBytes& inserted) {
+  bytes.insert(bytes.begin() + static_cast<ptrdiff_t>(at), inserted.begin(), inserted.end());
+  return bytes;
+}
+
+// FreeImage writes TGA files of version 2: the pixel data, then the 26-byte footer. Here the
+// footer also names an extension area (495 bytes, led by its size), alone or with a
+// developer directory (a count, then 10-byte entries: tag, offset, size) of one 4-byte
+// field, all placed between the pixel data and the footer. Bytes taken out of the pixel
+// data leave it short of them, and their offsets pointing past them; run-length packets
+// must make the image's pixels and no more.
+TEST(PixelDataExtent, TargaPixelDataEndsBeforeTheFooterAndItsAreas) {
+  const TFileBytes plain = EncodeDib(MakeSampleDib(FIT_BITMAP, 24, 37, 23), FIF_TARGA);
+  const TFileBytes runLength = EncodeDib(MakeSampleDib(FIT_BITMAP, 24, 37, 23), FIF_TARGA, TARGA_SAVE_RLE);
+  const size_t pixelsEnd = 18 + 37 * 23 * 3;
+  ASSERT_EQ(pixelsEnd, plain.size() - 26);
+  TFileBytes extension(495, 0), developer(4 + 2 + 10, 0);
+  PutNumber(extension, 0, 495, 2, false);
+  PutNumber(developer, 0, 0x44455631, 4, false);  // the field's bytes
+  PutNumber(developer, 4, 1, 2, false);
+  PutNumber(developer, 6, 0x8000, 2, false);
+  PutNumber(developer, 8, static_cast<uint32_t>(pixelsEnd + 495), 4, false);
+  PutNumber(developer, 12, 4, 4, false);
+  TFileBytes withExtension = Inserted(plain, pixelsEnd, extension);
+  PutNumber(withExtension, withExtension.size() - 26, static_cast<uint32_t>(pixelsEnd), 4, false);
+  TFileBytes withBoth = Inserted(withExtension, pixelsEnd + 495, developer);
+  PutNumber(withBoth, withBoth.size() - 22, static_cast<uint32_t>(pixelsEnd + 495 + 4), 4, false);
+  const size_t packetsEnd = runLength.size() - 26;
+  TFileBytes runLengthWithExtension = Inserted(runLength, packetsEnd, extension);
+  PutNumber(runLengthWithExtension, runLengthWithExtension.size() - 26, static_cast<uint32_t>(packetsEnd), 4,
+            false);
+  // Bytes taken out inside a packet, the footer's offset made right: the packets read from
+  // there on make a pixel more than the image, and end before the extension area.
+  TFileBytes pastTheImage = Erased(runLengthWithExtension, 56, 254);
+  PutNumber(pastTheImage, pastTheImage.size() - 26, static_cast<uint32_t>(packetsEnd - 254), 4, false);
+  ExpectSamePixels({{"plain.tga", plain}, {"extension.tga", withExtension}, {"both.tga", withBoth}});
+  ExpectSamePixels({{"rle.tga", runLength}, {"rle_extension.tga", runLengthWithExtension}});
+  ExpectDamaged({
+      {"footer_as_pixels.tga", Erased(plain, 1000, 26)},
+      {"extension_as_pixels.tga", Erased(withExtension, 1000, 100)},
+      {"both_as_pixels.tga", Erased(withBoth, 1000, 100)},
+      // The run-length packets end 10 bytes early and go on into the footer.
+      {"rle_into_footer.tga", Erased(runLength, packetsEnd - 10, 10)},
+      {"rle_past_the_image.tga", pastTheImage},
+  });
+}
+
+// A run-length grey TGA of 8 x 2 pixels with a footer: a raw packet of the first row's
+// pixels, the first one given, then a run for the second.
+TFileBytes RunLengthGreyTga(uint8_t firstPixel) {
+  TFileBytes tga(18, 0);
+  tga[2] = 11;
+  PutNumber(tga, 12, 8, 2, false);
+  PutNumber(tga, 14, 2, 2, false);
+  tga[16] = 8;
+  for (const uint8_t byte :
+       {uint8_t{0x07}, firstPixel, uint8_t{0x10}, uint8_t{0x20}, uint8_t{0x30}, uint8_t{0x40}, uint8_t{0x50},
+        uint8_t{0x60}, uint8_t{0x70}, uint8_t{0x87}, uint8_t{0x80}})
+    tga.push_back(byte);
+  tga.resize(tga.size() + 26, 0);
+  static constexpr char kSignature[18] = "TRUEVISION-XFILE.";
+  std::copy(kSignature, kSignature + 18, tga.end() - 18);
+  return tga;
+}
+
+// The raw packet's count byte taken out: its first pixel, 0x8F, is read as a run of all 16
+// pixels, and the packets end before the footer. Where the footer names no area, nothing
+// but the pixel data may lie before it.
+TEST(PixelDataExtent, TargaPixelDataRunsUpToAFooterThatNamesNoArea) {
+  ExpectSamePixels({{"whole.tga", RunLengthGreyTga(0x8F)}});
+  ExpectDamaged({{"count_taken_out.tga", Erased(RunLengthGreyTga(0x8F), 18, 1)}});
+}
+
+// A run-length coded 8-bit BMP of 40 x 2 pixels and a grey palette: its first row 40 raw
+// pixels (a count of 0, then 40), its second a run of 40; none of the raw pixels is 0.
+TFileBytes RunLengthBitmap() {
+  TFileBytes bmp(14 + 40 + 4 * 256, 0);
+  bmp[0] = 'B';
+  bmp[1] = 'M';
+  PutNumber(bmp, 10, static_cast<uint32_t>(bmp.size()), 4, false);
+  PutNumber(bmp, 14, 40, 4, false);
+  PutNumber(bmp, 18, 40, 4, false);
+  PutNumber(bmp, 22, 2, 4, false);
+  PutNumber(bmp, 26, 1, 2, false);
+  PutNumber(bmp, 28, 8, 2, false);
+  PutNumber(bmp, 30, 1, 4, false);  // 8-bit run-length coding
+  for (int i = 0; i < 256; ++i) bmp[54 + 4 * i] = bmp[55 + 4 * i] = bmp[56 + 4 * i] = static_cast<uint8_t>(i);
+  bmp.push_back(0);
+  bmp.push_back(40);
+  for (int x = 0; x < 40; ++x) bmp.push_back(static_cast<uint8_t>(200 - 3 * x));
+  for (const uint8_t byte : {0, 0, 40, 0x80, 0, 1}) bmp.push_back(byte);
+  PutNumber(bmp, 2, static_cast<uint32_t>(bmp.size()), 4, false);
+  return bmp;
+}
+
+// The pixel data's offset raised by 2: the raw pixels are read as runs, the first of 200
+// pixels, far past the row's end; the row then ends where the raw pixels did.
+TEST(PixelDataExtent, BitmapRunsEndWithinTheirRow) {
+  const TFileBytes bmp = RunLengthBitmap();
+  TFileBytes raised = bmp;
+  PutNumber(raised, 10, GetNumber(bmp, 10, 4, false) + 2, 4, false);
+  ExpectSamePixels({{"whole.bmp", bmp}});
+  ExpectDamaged({{"offset_raised.bmp", raised}});
+}
+
+// The 128-byte header of a run-length PCX (version 5) of 8-bit planes, each row of a plane
+// width bytes long.
+TFileBytes PcxHeader(uint32_t width, uint32_t height, uint8_t planes) {
+  TFileBytes pcx(128, 0);
+  pcx[0] = 0x0A;
+  pcx[1] = 5;
+  pcx[2] = 1;
+  pcx[3] = 8;
+  PutNumber(pcx, 8, width - 1, 2, false);
+  PutNumber(pcx, 10, height - 1, 2, false);
+  pcx[65] = planes;
+  PutNumber(pcx, 66, width, 2, false);
+  return pcx;
+}
+
+// A 256-colour PCX of 8 x 4 pixels (one plane, the palette at the end). Its first line is a
+// run of one 0xF5 (a value that must be run-coded) and one of seven 0x10; the others a run
+// of eight.
+TFileBytes PalettePcx() {
+  TFileBytes pcx = PcxHeader(8, 4, 1);
+  for (const uint8_t byte : {0xC1, 0xF5, 0xC7, 0x10, 0xC8, 0x20, 0xC8, 0x30, 0xC8, 0x40}) pcx.push_back(byte);
+  pcx.push_back(0x0C);
+  for (int i = 0; i < 768; ++i) pcx.push_back(static_cast<uint8_t>(i / 3));
+  return pcx;
+}
+
+// The decoder ends every run at the end of a line (a row of every plane): a run that
+// crosses it, as a value read for a count after a byte was taken out makes, loses the
+// rest. Within a line a run may cross from one plane's row into the next.
+TEST(PixelDataExtent, PcxRunsEndWithinTheirLine) {
+  const TFileBytes pcx = PalettePcx();
+  std::vector<uint8_t> pixels;
+  ASSERT_EQ(DecodeToRgb8(pcx, pixels), 0);
+  EXPECT_EQ(pixels[0], 0xF5);
+  EXPECT_EQ(pixels[3 * 8 + 3], 0x20);
+  // The first line as a run of one, one of none (which the decoder takes for the rest of
+  // the line) and one of seven.
+  TFileBytes runOfNone = Inserted(pcx, 130, {0xC0, 0x10});
+  ExpectDamaged({{"count_dropped.pcx", Erased(pcx, 128, 1)}, {"run_of_none.pcx", runOfNone}});
+
+  // 4 x 2 pixels in three planes of 4 bytes a line, no palette: a run over the red and
+  // green rows of the first line, one over the green and blue rows of the second.
+  TFileBytes rgb = PcxHeader(4, 2, 3);
+  for (const uint8_t byte : {0xC8, 0x40, 0xC4, 0x80, 0xC4, 0x10, 0xC8, 0x20}) rgb.push_back(byte);
+  ASSERT_EQ(DecodeToRgb8(rgb, pixels), 0);
+  EXPECT_EQ(pixels,
+            std::vector<uint8_t>({0x40, 0x40, 0x80, 0x40, 0x40, 0x80, 0x40, 0x40, 0x80, 0x40, 0x40, 0x80,
+                                  0x10, 0x20, 0x20, 0x10, 0x20, 0x20, 0x10, 0x20, 0x20, 0x10, 0x20, 0x20}));
+}
+
+// sgi_rle.sgi's last row (the blue channel's top row) fills its 66 bytes up to the end of
+// the file. With 31 bytes taken out of its middle, what is left of its codes, read across
+// the gap, still makes a whole row before the file ends; the length the table gives for
+// it runs past the end.
+TEST(PixelDataExtent, SgiRowsLieWithinTheirLength) {
+  const TFileBytes sgi = ReadFileBytes(std::string(QUILTORA_TESTDATA_DIR) + "/encodings/sgi_rle.sgi");
+  ASSERT_EQ(sgi.size(), 10679u);
+  ExpectSamePixels({{"whole.sgi", sgi}});
+  ExpectDamaged({{"bytes_taken_out.sgi", Erased(sgi, 10637, 31)}});
+}
+
+// FreeImage writes a 32-bit icon image with its mask: raised by two rows, its height makes
+// colour rows end where the mask ends, as an image written without a mask does; the
+// directory's entry still gives the height it had.
+TEST(PixelDataExtent, IconImageRaisedIntoItsMaskIsDamaged) {
+  const TFileBytes icon = EncodeDib(MakeSampleDib(FIT_BITMAP, 32, 16, 16), FIF_ICO);
+  const size_t image = GetNumber(icon, 6 + 12, 4, false);
+  ASSERT_EQ(GetNumber(icon, 6 + 8, 4, false), 40u + 16 * 16 * 4 + 16 * 4);
+  ASSERT_EQ(GetNumber(icon, image + 8, 4, false), 32u);
+  TFileBytes raised = icon;
+  PutNumber(raised, image + 8, 34, 4, false);
+  ExpectSamePixels({{"whole.ico", icon}});
+  ExpectDamaged({{"raised.ico", raised}});
+}
+
+// Where each tile-part of a codestream starts: its SOT marker and length (10), which no
+// coded data holds.
+std::vector<size_t> TilePartStarts(const TFileBytes& bytes) {
+  std::vector<size_t> starts;
+  for (size_t at = FindBytes(bytes, {0xFF, 0x90, 0x00, 0x0A}); at < bytes.size();
+       at = FindBytes(bytes, {0xFF, 0x90, 0x00, 0x0A}, at + 4))
+    starts.push_back(at);
+  return starts;
+}
+
+// j2k_tiles_layers.j2k has 4 tiles of 12 tile-parts each (quality layers and resolutions),
+// every SOT giving the number of its tile's parts: a tile's last part removed leaves that
+// tile's finest data out. Where the number is not given (0), the decoder takes the parts
+// there are.
+TEST(PixelDataExtent, JpegTwoThousandTilesHaveAllTheirParts) {
+  const TFileBytes tiled =
+      ReadFileBytes(std::string(QUILTORA_TESTDATA_DIR) + "/encodings/j2k_tiles_layers.j2k");
+  std::vector<size_t> parts = TilePartStarts(tiled);
+  ASSERT_EQ(parts.size(), 48u);
+  ASSERT_EQ(tiled[parts[11] + 10], 11);  // the part's index
+  ASSERT_EQ(tiled[parts[11] + 11], 12);  // the number of parts
+  parts.push_back(tiled.size() - 2);     // the end of the codestream
+  const auto removed = [&parts](const TFileBytes& bytes, size_t part) {
+    return Erased(bytes, parts[part], parts[part + 1] - parts[part]);
+  };
+  TFileBytes uncounted = tiled;
+  for (size_t part = 0; part < 48; ++part) uncounted[parts[part] + 11] = 0;
+  ExpectSamePixels({{"whole.j2k", tiled}, {"uncounted.j2k", uncounted}});
+  ExpectDamaged({{"first_tile_last_part_removed.j2k", removed(tiled, 11)},
+                 {"last_tile_last_part_removed.j2k", removed(tiled, 47)}});
+}
+
+}  // namespace
