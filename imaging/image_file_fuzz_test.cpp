@@ -53,28 +53,21 @@ namespace {
 constexpr uint64_t kMutations = 150;
 constexpr uint64_t kSeed = 20231;
 
-// Edits whose wrong loads the decoder does not yet refuse: counted and shown, but failing
-// the test only under QUILTORA_FUZZ_STRICT. A mend of the decoder takes its lines out.
+// Edits whose wrong loads cannot all be told from whole files: counted and shown, but failing
+// the test only under QUILTORA_FUZZ_STRICT. An arithmetic-coded JPEG cut and closed, or given a
+// larger frame, reads zeros where its data ends, and an arithmetic code has no spare bits: the
+// zeros are a valid coding of what they decode to (jpeg_scan_data.h refuses what no image can
+// hold). A PCX whose runs happen to realign at a line's end after bytes were dropped looks
+// like a whole file followed by other bytes.
 struct TOpenFinding {
   const char* family;
   const char* edit;
 };
 constexpr TOpenFinding kOpenFindings[] = {
-    {"BMP", "end the bitmap early"},
-    {"BMP", "jump past the bottom"},
-    {"BMP", "raise the height"},
-    {"BMP", "raise the height over added bytes"},
-    {"BMP", "raise the width"},
-    {"EXR", "raise the data window's width"},
     {"JPEG", "cut a scan and end the image"},
     {"JPEG", "raise the frame height"},
     {"JPEG", "raise the frame width"},
-    {"JPEG 2000", "raise the height"},
-    {"JPEG 2000", "raise the width"},
     {"PCX", "drop pixel bytes"},
-    {"PCX", "raise the width"},
-    {"SGI", "raise the height"},
-    {"XPM", "raise the width"},
 };
 
 uint64_t FromEnvironment(const char* name, uint64_t fallback) {
