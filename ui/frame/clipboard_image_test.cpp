@@ -3,9 +3,15 @@
 #include <algorithm>
 
 #include <gtest/gtest.h>
+#include <wx/clipbrd.h>
+#include <wx/dataobj.h>
 #include <wx/image.h>
+#include <wx/log.h>
 #include <wx/mstream.h>
 
+#include "imaging/bitmap3.h"
+#include "imaging/image_types.h"
+#include "imaging/test_image_files.h"
 #include "ui/test_support/gui_test.h"
 
 namespace {
@@ -23,6 +29,23 @@ bool SamePixels(const wxImage& a, const wxImage& b) {
          std::equal(a.GetData(), a.GetData() + size_t(a.GetWidth()) * a.GetHeight() * 3, b.GetData());
 }
 
+bool SamePixels(const TBitmap3U8& a, const wxImage& b) {
+  if (int(a.GetWidth()) != b.GetWidth() || int(a.GetHeight()) != b.GetHeight()) return false;
+  const size_t row = size_t(b.GetWidth()) * 3;
+  for (int y = 0; y < b.GetHeight(); ++y)
+    if (!std::equal(b.GetData() + row * y, b.GetData() + row * (y + 1), static_cast<const uint8_t*>(a.PixelPtr(0, y))))
+      return false;
+  return true;
+}
+
+void PutPngBytes(const std::vector<unsigned char>& png) {
+  ASSERT_TRUE(wxTheClipboard->Open());
+  auto* data = new wxCustomDataObject(wxDF_BITMAP);
+  data->SetData(png.size(), png.data());
+  wxTheClipboard->SetData(data);
+  wxTheClipboard->Close();
+}
+
 // Another program receives the PNG and nothing after its IEND chunk; copying the same pixels
 // again, from another image, gives the same bytes; the PNG and the paste hold those pixels.
 TEST(ClipboardImage, ACopyIsExactlyThePngOfItsPixelsEveryTime) {
@@ -38,11 +61,48 @@ TEST(ClipboardImage, ACopyIsExactlyThePngOfItsPixelsEveryTime) {
 
   wxMemoryInputStream stream(first.data(), first.size());
   EXPECT_TRUE(SamePixels(wxImage(stream, wxBITMAP_TYPE_PNG), image));
-  wxImage pasted;
+  TBitmap3U8 pasted;
   int loadResult = -1;
   ASSERT_TRUE(ReadClipboardImage(pasted, loadResult));
   EXPECT_EQ(loadResult, 0);
   EXPECT_TRUE(SamePixels(pasted, image));
+}
+
+// A chunk of the PNG's type and data, its length and check around them.
+TFileBytes PngChunk(const char* type, const uint8_t* data, uint32_t length) {
+  TFileBytes chunk(12 + length);
+  PutNumber(chunk, 0, length, 4, true);
+  std::copy(type, type + 4, chunk.begin() + 4);
+  std::copy(data, data + length, chunk.begin() + 8);
+  PutNumber(chunk, 8 + length, Crc32(chunk.data() + 4, 4 + length), 4, true);
+  return chunk;
+}
+
+// A pasted bitmap is decoded as a file is: a PNG whose compressed image data fails its own
+// check is refused as damaged. Here the check stands in a chunk of its own after the rows'
+// data, where the toolkit's decoder meets it only once it has made every row and lets it pass.
+TEST(ClipboardImage, ADamagedPngIsRefusedAsADamagedFileIs) {
+  if (wxImage::FindHandler(wxBITMAP_TYPE_PNG) == nullptr) wxImage::AddHandler(new wxPNGHandler);
+  ASSERT_TRUE(PutClipboardImage(Gradient(64, 48)));
+  const std::vector<unsigned char> whole = guitest::ClipboardPng();
+  const size_t type = FindBytes(whole, {'I', 'D', 'A', 'T'});
+  ASSERT_LT(type, whole.size());
+  const uint32_t length = GetNumber(whole, type - 4, 4, true);
+  const uint8_t* data = whole.data() + type + 4;
+  uint8_t check[4] = {data[length - 4], data[length - 3], data[length - 2], uint8_t(data[length - 1] ^ 1)};
+  std::vector<unsigned char> png(whole.begin(), whole.begin() + static_cast<ptrdiff_t>(type - 4));
+  for (const TFileBytes& chunk : {PngChunk("IDAT", data, length - 4), PngChunk("IDAT", check, 4)})
+    png.insert(png.end(), chunk.begin(), chunk.end());
+  png.insert(png.end(), whole.begin() + static_cast<ptrdiff_t>(type + 8 + length), whole.end());
+  wxMemoryInputStream stream(png.data(), png.size());
+  wxLogNull quiet;
+  ASSERT_TRUE(wxImage(stream, wxBITMAP_TYPE_PNG).IsOk());
+
+  PutPngBytes(png);
+  TBitmap3U8 pasted;
+  int loadResult = 0;
+  EXPECT_FALSE(ReadClipboardImage(pasted, loadResult));
+  EXPECT_EQ(loadResult, kLoadDamaged);
 }
 
 }  // namespace

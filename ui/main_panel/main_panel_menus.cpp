@@ -7,6 +7,7 @@
 #include <wx/msgdlg.h>
 #include <wx/notebook.h>
 
+#include "imaging/bitmap3.h"
 #include "imaging/image_types.h"
 #include "ui/frame/about_dialog.h"
 #include "ui/frame/clipboard_image.h"
@@ -57,7 +58,7 @@ bool TMainPanel::SetTextureFromImage(const uint8_t* pixels, uint32_t width, uint
 }
 
 void TMainPanel::PasteTexture() {
-  wxImage image;
+  TBitmap3U8 image;
   int loadResult = 0;
   if (!ReadClipboardImage(image, loadResult)) {
     if (loadResult != 0)
@@ -65,8 +66,8 @@ void TMainPanel::PasteTexture() {
                      "Error Loading Texture", wxOK | wxICON_ERROR, this);
     return;
   }
-  SetTextureFromImage(image.GetData(), uint32_t(image.GetWidth()), uint32_t(image.GetHeight()),
-                      int32_t(image.GetWidth()) * 3);
+  SetTextureFromImage(static_cast<const uint8_t*>(image.GetPixels()), image.GetWidth(), image.GetHeight(),
+                      int32_t(image.GetStride()));
 }
 
 void TMainPanel::ToggleRenderMode(int which) {

@@ -200,7 +200,7 @@ void TPlugPanel::AddSeedFromPixels(const void* pixels, uint32_t width, uint32_t 
 
 void TPlugPanel::AddSeedFromClipboard() {
   if (worker != nullptr) return;
-  wxImage image;
+  TBitmap3U8 image;
   int loadResult = 0;
   if (!ReadClipboardImage(image, loadResult)) {
     if (loadResult != 0) {
@@ -209,7 +209,7 @@ void TPlugPanel::AddSeedFromClipboard() {
     }
     return;
   }
-  AddSeedFromPixels(image.GetData(), image.GetWidth(), image.GetHeight(), image.GetWidth() * 3);
+  AddSeedFromPixels(image.GetPixels(), image.GetWidth(), image.GetHeight(), image.GetStride());
 }
 
 void TPlugPanel::AddSeedFromCanvas() {
