@@ -1,6 +1,7 @@
 #include "imaging/decoder/declared_pixels.h"
 
 #include "imaging/decoder/byte_walker.h"
+#include "imaging/decoder/jp2_boxes.h"
 #include "imaging/image_types.h"
 
 namespace {
@@ -20,25 +21,15 @@ uint64_t CodestreamPixels(TImageFileSource& source) {
   return right > left && bottom > top ? PixelsOf(right - left, bottom - top) : 0;
 }
 
-// Boxes of a length (that counts the box's own 8 bytes) and a type: the image header box
-// (height, width) inside the header superbox.
+// The image header box (height, width) inside the header superbox.
 uint64_t Jp2Pixels(TImageFileSource& source) {
-  uint64_t at = 0, end = source.Size();
-  uint8_t box[16];
-  for (int boxes = 0; boxes < 64 && source.ReadAt(at, box, sizeof box) == sizeof box; ++boxes) {
-    const uint64_t length = Big32(box), type = Big32(box + 4);
-    if (type == 0x6A703268) {  // "jp2h": its boxes next
-      end = length >= 8 ? at + length : end;
-      at += 8;
-    } else if (type == 0x69686472) {  // "ihdr"
-      return PixelsOf(Big32(box + 12), Big32(box + 8));
-    } else if (length >= 8 && at + length < end) {
-      at += length;
-    } else {
-      return 0;
-    }
-  }
-  return 0;
+  uint64_t headerStart = 0, headerEnd = 0, start = 0, end = 0;
+  uint8_t size[8];
+  if (!FindJp2Box(source, 0, source.Size(), "jp2h", headerStart, headerEnd) || headerEnd == 0 ||
+      !FindJp2Box(source, headerStart, headerEnd, "ihdr", start, end) || end - start < sizeof size ||
+      source.ReadAt(start, size, sizeof size) != sizeof size)
+    return 0;
+  return PixelsOf(Big32(size + 4), Big32(size));
 }
 
 // GIF87a or GIF89a, then the logical screen's width and height, low byte first.
