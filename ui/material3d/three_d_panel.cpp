@@ -26,6 +26,7 @@
 #include "ui/frame/press_button.h"
 #include "ui/frame/settings_store.h"
 #include "ui/frame/slider_float.h"
+#include "ui/frame/splitter_panes.h"
 #include "ui/frame/system_metrics.h"
 #include "ui/frame/window_geometry.h"
 #include "ui/material3d/image_pan_zoom_window.h"
@@ -116,19 +117,10 @@ TThreeDPanel::TThreeDPanel(TProcessingContext* context, TGenericObserver* listen
 
   SetSashGravity(0.5);
   SplitVertically(leftPane, rightPane);
-  leftMinimumWidth = leftPane->GetSizer()->GetMinSize().x;
-  rightMinimumWidth = rightPane->GetSizer()->GetMinSize().x;
-  // With its panes' minimum widths the splitter keeps them whole itself, also while it resizes.
-  leftPane->SetMinSize(wxSize(leftMinimumWidth, -1));
-  rightPane->SetMinSize(wxSize(rightMinimumWidth, -1));
   sashSize = wxRendererNative::Get().GetSplitterParams(this).widthSash;
-  SetMinSize(wxSize(leftMinimumWidth + rightMinimumWidth + sashSize,
-                    std::max(leftPane->GetSizer()->GetMinSize().y, rightPane->GetSizer()->GetMinSize().y)));
-  // Made at its owner's size, which may be smaller: laid out at its minimum instead, so that no
-  // control waits squeezed below its own minimum for the first real size.
-  wxSize start = GetSize();
-  start.IncTo(GetMinSize());
-  SetSize(start);
+  const wxSize paneWidths = FitSplitterToPanes(*this, *leftPane, *rightPane, sashSize);
+  leftMinimumWidth = paneWidths.x;
+  rightMinimumWidth = paneWidths.y;
 
   // The first maps use the stored tiling; the model waits for the preview's set-up.
   ApplyTilingToEngine();

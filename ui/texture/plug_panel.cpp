@@ -27,6 +27,7 @@
 #include "ui/frame/show_help_overlay.h"
 #include "ui/frame/window_geometry.h"
 #include "ui/frame/slider_float.h"
+#include "ui/frame/splitter_panes.h"
 #include "ui/frame/system_metrics.h"
 #include "ui/canvas/canvas_window.h"
 #include "ui/canvas/canvas_zoom.h"
@@ -126,20 +127,10 @@ TPlugPanel::TPlugPanel(TBitmap3U8* texture, TBitmap1U8** maskSlot, TProcessingCo
   rightPane->Layout();
   SetSashGravity(0.5);
   SplitVertically(leftPane, rightPane);
-  const wxSize leftMin = leftPane->GetSizer()->GetMinSize();
-  const wxSize rightMin = rightPane->GetSizer()->GetMinSize();
-  leftMinWidth = leftMin.x;
-  rightMinWidth = rightMin.x;
-  // With its panes' minimum widths the splitter keeps them whole itself, also while it resizes.
-  leftPane->SetMinSize(wxSize(leftMinWidth, -1));
-  rightPane->SetMinSize(wxSize(rightMinWidth, -1));
   sashSize = GetSashSize();
-  SetMinSize(wxSize(leftMinWidth + rightMinWidth + sashSize, std::max(leftMin.y, rightMin.y)));
-  // Made at its owner's size, which may be smaller: laid out at its minimum instead, so that no
-  // control waits squeezed below its own minimum for the first real size.
-  wxSize start = GetSize();
-  start.IncTo(GetMinSize());
-  SetSize(start);
+  const wxSize paneWidths = FitSplitterToPanes(*this, *leftPane, *rightPane, sashSize);
+  leftMinWidth = paneWidths.x;
+  rightMinWidth = paneWidths.y;
 
   ShowProgress(false);
   ShowSeedOptions(nullptr);
