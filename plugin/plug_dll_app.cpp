@@ -1,7 +1,6 @@
 #include "plugin/plug_dll_app.h"
 
 #include <cstdlib>
-#include <mutex>
 #include <new>
 
 #include "ui/frame/settings_store.h"
@@ -30,9 +29,6 @@ wxAppConsole* CreatePlugDllApp() {
 }
 
 bool StartPluginToolkit() {
-  // The entry lets one call in at a time; the lock keeps the start to one thread at a time even so.
-  static std::mutex starting;
-  const std::lock_guard<std::mutex> lock(starting);
   if (wxTheApp != nullptr) return true;
   static char programName[] = "Quiltora2";
   static char* arguments[] = {programName, nullptr};

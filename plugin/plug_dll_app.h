@@ -24,9 +24,10 @@ class TPlugDllApp : public wxApp {
 // returns a new TPlugDllApp (null when allocation fails).
 wxAppConsole* CreatePlugDllApp();
 
-// Starts the toolkit once per process (argv {"Quiltora2"}), one caller at a time; its clean-up
-// runs at exit. True at once when an application object already exists. False when the
-// toolkit cannot start (no display).
+// Starts the toolkit once per process (argv {"Quiltora2"}); its clean-up runs at exit. Called
+// only inside a plug-in call, which the entry lets in one at a time (plugin_entry.h). True at
+// once when an application object already exists. False when the toolkit cannot start (no
+// display).
 bool StartPluginToolkit();
 
 // Rethrows an exception a handler stored during the last modal loop, if any.
