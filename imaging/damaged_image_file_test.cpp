@@ -55,11 +55,6 @@ TBytes Sample(const std::string& name) {
   return {};
 }
 
-size_t Find(const TBytes& bytes, const TBytes& pattern) {
-  const auto at = std::search(bytes.begin(), bytes.end(), pattern.begin(), pattern.end());
-  return at == bytes.end() ? std::string::npos : static_cast<size_t>(at - bytes.begin());
-}
-
 TBytes Cut(const TBytes& bytes, size_t length) { return TBytes(bytes.begin(), bytes.begin() + length); }
 
 TEST_F(DamagedImageFile, CutFilesOfEveryFormatAreRefusedAsDamaged) {
@@ -104,30 +99,14 @@ TEST_F(DamagedImageFile, CutFilesOfEveryFormatAreRefusedAsDamaged) {
   EXPECT_STREQ(LoadResultText(kLoadDamaged), "damaged or incomplete file");
 }
 
-void PutBigEndian(TBytes& bytes, uint32_t v) {
-  for (int shift = 24; shift >= 0; shift -= 8) bytes.push_back(static_cast<uint8_t>(v >> shift));
-}
-
-void PutChunk(TBytes& png, const char* type, const TBytes& data) {
-  PutBigEndian(png, static_cast<uint32_t>(data.size()));
-  const size_t start = png.size();
-  png.insert(png.end(), type, type + 4);
-  png.insert(png.end(), data.begin(), data.end());
-  PutBigEndian(png, Crc32(png.data() + start, png.size() - start));
-}
-
 // A PNG of 8-bit RGB that declares width x height, with one tiny compressed block
 // of data: about 70 bytes whatever the size.
 TBytes TinyPng(uint32_t width, uint32_t height) {
-  TBytes png = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A};
-  TBytes header;
-  PutBigEndian(header, width);
-  PutBigEndian(header, height);
-  header.insert(header.end(), {8, 2, 0, 0, 0});
-  PutChunk(png, "IHDR", header);
-  PutChunk(png, "IDAT", {0x78, 0x9C, 0x63, 0x60, 0x00, 0x00, 0x00, 0x02, 0x00, 0x01});
-  PutChunk(png, "IEND", {});
-  return png;
+  TBytes header = {0, 0, 0, 0, 0, 0, 0, 0, 8, 2, 0, 0, 0};
+  PutNumber(header, 0, width, 4, true);
+  PutNumber(header, 4, height, 4, true);
+  return Joined({{0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A}, PngChunk("IHDR", header),
+                 PngChunk("IDAT", {0x78, 0x9C, 0x63, 0x60, 0x00, 0x00, 0x00, 0x02, 0x00, 0x01}), PngChunk("IEND", {})});
 }
 
 // A 4-bit BMP header with its 16-colour palette and no pixels: 118 bytes.
@@ -224,15 +203,15 @@ TEST_F(DamagedImageFileThreeWays, PixelDataEndingEarlyIsDamaged) {
   for (TSampleFile& sample : SampleFilesOfEveryFormat(QUILTORA_TESTDATA_DIR)) {
     if (sample.name.ends_with(".tif")) {
       // ImageWidth (tag 256) as a SHORT or a LONG, one value.
-      size_t at = Find(sample.bytes, {0x00, 0x01, 0x03, 0x00, 0x01, 0x00, 0x00, 0x00});
-      if (at == std::string::npos) at = Find(sample.bytes, {0x00, 0x01, 0x04, 0x00, 0x01, 0x00, 0x00, 0x00});
-      ASSERT_NE(at, std::string::npos) << sample.name;
+      size_t at = FindBytes(sample.bytes, {0x00, 0x01, 0x03, 0x00, 0x01, 0x00, 0x00, 0x00});
+      if (at == sample.bytes.size()) at = FindBytes(sample.bytes, {0x00, 0x01, 0x04, 0x00, 0x01, 0x00, 0x00, 0x00});
+      ASSERT_LT(at, sample.bytes.size()) << sample.name;
       PutNumber(sample.bytes, at + 8, 16384, sample.bytes[at + 2] == 3 ? 2 : 4, false);
       cases.emplace_back("wide_" + sample.name, sample.bytes);
     } else if (sample.name == "photo.jpg" || sample.name == "progressive.jpg") {
-      size_t at = Find(sample.bytes, {0xFF, 0xC0});
-      if (at == std::string::npos) at = Find(sample.bytes, {0xFF, 0xC2});
-      ASSERT_NE(at, std::string::npos) << sample.name;
+      size_t at = FindBytes(sample.bytes, {0xFF, 0xC0});
+      if (at == sample.bytes.size()) at = FindBytes(sample.bytes, {0xFF, 0xC2});
+      ASSERT_LT(at, sample.bytes.size()) << sample.name;
       PutNumber(sample.bytes, at + 7, 16384, 2, true);  // the frame header's width
       cases.emplace_back("wide_" + sample.name, sample.bytes);
     } else if (sample.name == "rgb.psd") {
@@ -240,8 +219,8 @@ TEST_F(DamagedImageFileThreeWays, PixelDataEndingEarlyIsDamaged) {
       cases.emplace_back("wide_" + sample.name, sample.bytes);
     } else if (sample.name == "palette.gif") {
       // The screen's and the image descriptor's width.
-      const size_t at = Find(sample.bytes, {0x2C, 0x00, 0x00, 0x00, 0x00});
-      ASSERT_NE(at, std::string::npos);
+      const size_t at = FindBytes(sample.bytes, {0x2C, 0x00, 0x00, 0x00, 0x00});
+      ASSERT_LT(at, sample.bytes.size());
       PutNumber(sample.bytes, 6, 16384, 2, false);
       PutNumber(sample.bytes, at + 5, 16384, 2, false);
       cases.emplace_back("wide_" + sample.name, sample.bytes);

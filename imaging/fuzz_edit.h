@@ -71,14 +71,6 @@ inline TEditResult RaiseNumber(TFileBytes& bytes, TFuzzRandom& random, size_t at
   return Printed("%s %u -> %u", what, old, raised);
 }
 
-inline void EraseBytes(TFileBytes& bytes, size_t from, size_t to) {
-  bytes.erase(bytes.begin() + static_cast<ptrdiff_t>(from), bytes.begin() + static_cast<ptrdiff_t>(to));
-}
-
-inline void InsertBytes(TFileBytes& bytes, size_t at, const TFileBytes& inserted) {
-  bytes.insert(bytes.begin() + static_cast<ptrdiff_t>(at), inserted.begin(), inserted.end());
-}
-
 // The file cut at a point from `from` to before `to`.
 inline TEditResult CutBetween(TFileBytes& bytes, TFuzzRandom& random, size_t from, size_t to, const char* where) {
   if (from >= to || to > bytes.size()) return std::nullopt;

@@ -27,15 +27,6 @@ inline std::vector<TPngChunk> PngChunks(const TFileBytes& bytes) {
   return chunks;
 }
 
-inline TFileBytes PngChunk(const char (&type)[5], const uint8_t* data, size_t length) {
-  TFileBytes chunk(8 + length + 4);
-  PutNumber(chunk, 0, static_cast<uint32_t>(length), 4, true);
-  for (int i = 0; i < 4; ++i) chunk[4 + i] = static_cast<uint8_t>(type[i]);
-  std::copy_n(data, length, chunk.begin() + 8);
-  PutNumber(chunk, 8 + length, Crc32(chunk.data() + 4, 4 + length), 4, true);
-  return chunk;
-}
-
 // The chunk's checksum made right after an edit of its data.
 inline void FixPngCrc(TFileBytes& bytes, const TPngChunk& chunk) {
   PutNumber(bytes, chunk.End() - 4, Crc32(bytes.data() + chunk.at + 4, chunk.length + 4), 4, true);

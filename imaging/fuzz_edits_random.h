@@ -39,9 +39,9 @@ inline void RandomEdit(TFileBytes& bytes, TFuzzRandom& random, const std::vector
     case 4: {  // bytes taken out or put in
       const size_t at = offset(), length = 1 + random.Below(16);
       if (random.Below(2) == 0)
-        fuzz_edit::EraseBytes(bytes, at, std::min(at + length, bytes.size()));
+        EraseBytes(bytes, at, std::min(at + length, bytes.size()));
       else
-        fuzz_edit::InsertBytes(bytes, at, TFileBytes(length, random.Byte()));
+        InsertBytes(bytes, at, TFileBytes(length, random.Byte()));
       break;
     }
     default: {  // a piece of another file spliced in

@@ -20,19 +20,6 @@ namespace {
 
 using TNamedFiles = std::vector<std::pair<std::string, TFileBytes>>;
 
-TFileBytes Joined(std::initializer_list<TFileBytes> parts) {
-  TFileBytes joined;
-  for (const TFileBytes& part : parts) joined.insert(joined.end(), part.begin(), part.end());
-  return joined;
-}
-
-// Bytes that follow a whole file: no pixels of it.
-TFileBytes OtherBytes(size_t count) {
-  TFileBytes bytes(count);
-  for (size_t i = 0; i < count; ++i) bytes[i] = static_cast<uint8_t>(i * 37 + 11);
-  return bytes;
-}
-
 class ImageFileExtent : public ::testing::Test {
  protected:
   void SetUp() override {

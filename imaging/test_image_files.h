@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <initializer_list>
 #include <functional>
 #include <iterator>
 #include <string>
@@ -68,6 +69,50 @@ inline uint32_t Crc32(const uint8_t* data, size_t size) {
     for (int k = 0; k < 8; ++k) crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
   }
   return ~crc;
+}
+
+// The bytes at [from, to) taken out, and at `at` others put in.
+inline void EraseBytes(TFileBytes& bytes, size_t from, size_t to) {
+  bytes.erase(bytes.begin() + static_cast<ptrdiff_t>(from), bytes.begin() + static_cast<ptrdiff_t>(to));
+}
+
+inline void InsertBytes(TFileBytes& bytes, size_t at, const TFileBytes& inserted) {
+  bytes.insert(bytes.begin() + static_cast<ptrdiff_t>(at), inserted.begin(), inserted.end());
+}
+
+// A copy of the bytes with [from, to) replaced by `between`.
+inline TFileBytes Spliced(TFileBytes bytes, size_t from, size_t to, const TFileBytes& between = {}) {
+  EraseBytes(bytes, from, to);
+  InsertBytes(bytes, from, between);
+  return bytes;
+}
+
+// The parts one after another.
+inline TFileBytes Joined(std::initializer_list<TFileBytes> parts) {
+  TFileBytes joined;
+  for (const TFileBytes& part : parts) joined.insert(joined.end(), part.begin(), part.end());
+  return joined;
+}
+
+// Bytes of no image, to follow a whole file.
+inline TFileBytes OtherBytes(size_t count) {
+  TFileBytes bytes(count);
+  for (size_t i = 0; i < count; ++i) bytes[i] = static_cast<uint8_t>(i * 37 + 11);
+  return bytes;
+}
+
+// A PNG chunk: the data's length, the type, the data and the CRC of the type and data.
+inline TFileBytes PngChunk(const char (&type)[5], const uint8_t* data, size_t length) {
+  TFileBytes chunk(8 + length + 4);
+  PutNumber(chunk, 0, static_cast<uint32_t>(length), 4, true);
+  std::copy_n(type, 4, chunk.begin() + 4);
+  std::copy_n(data, length, chunk.begin() + 8);
+  PutNumber(chunk, 8 + length, Crc32(chunk.data() + 4, 4 + length), 4, true);
+  return chunk;
+}
+
+inline TFileBytes PngChunk(const char (&type)[5], const TFileBytes& data) {
+  return PngChunk(type, data.data(), data.size());
 }
 
 // A picture of smooth ramps under a little fixed noise (so that no format squeezes it to

@@ -14,20 +14,12 @@
 
 namespace {
 
-TFileBytes Joined(const TFileBytes& first, const TFileBytes& second) {
-  TFileBytes joined = first;
-  for (const uint8_t byte : second) joined.push_back(byte);
-  return joined;
-}
-
 // The kinds of bytes that follow a whole file: a few zeros, 0xFF bytes, other bytes, the
 // file again.
 std::vector<std::pair<std::string, TFileBytes>> Tails(const TFileBytes& whole) {
-  TFileBytes other(1000);
-  for (size_t i = 0; i < other.size(); ++i) other[i] = static_cast<uint8_t>(i * 37 + 11);
   return {{"zeros", TFileBytes(3, 0)},
           {"0xFF bytes", TFileBytes(2, 0xFF)},
-          {"other bytes", other},
+          {"other bytes", OtherBytes(1000)},
           {"the file again", whole}};
 }
 
@@ -40,7 +32,7 @@ TEST(ContainerEnd, WholeFilesFollowedByOtherBytesLoadAsTheyDo) {
       {"lossy.webp", EncodeDib(MakeSampleDib(FIT_BITMAP, 24, 37, 23), FIF_WEBP)},
       {"lossless.webp", EncodeDib(MakeSampleDib(FIT_BITMAP, 32, 37, 23), FIF_WEBP, WEBP_LOSSLESS)},
       {"rgb.jp2", jp2},
-      {"box_after.jp2", Joined(jp2, xmlBox)},
+      {"box_after.jp2", Joined({jp2, xmlBox})},
       {"tiles_layers.jp2",
        ReadFileBytes(std::string(QUILTORA_TESTDATA_DIR) + "/encodings/jp2_tiles_layers.jp2")},
   };
@@ -49,7 +41,7 @@ TEST(ContainerEnd, WholeFilesFollowedByOtherBytesLoadAsTheyDo) {
     ASSERT_EQ(DecodeToRgb8(whole, wholePixels), 0) << name;
     for (const auto& [tailName, tail] : Tails(whole)) {
       std::vector<uint8_t> pixels;
-      EXPECT_EQ(DecodeToRgb8(Joined(whole, tail), pixels), 0) << name << " and " << tailName;
+      EXPECT_EQ(DecodeToRgb8(Joined({whole, tail}), pixels), 0) << name << " and " << tailName;
       EXPECT_EQ(pixels, wholePixels) << name << " and " << tailName;
     }
   }

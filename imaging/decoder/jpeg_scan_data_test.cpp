@@ -84,13 +84,6 @@ std::vector<size_t> MarkerOffsets(const TFileBytes& bytes, uint8_t code) {
 constexpr uint8_t kStartOfScan = 0xDA, kQuantisationTables = 0xDB;
 const TFileBytes kEndOfImage = {0xFF, 0xD9};
 
-TFileBytes Spliced(const TFileBytes& bytes, size_t from, size_t to, const TFileBytes& between = {}) {
-  TFileBytes spliced(bytes.begin(), bytes.begin() + from);
-  spliced.insert(spliced.end(), between.begin(), between.end());
-  spliced.insert(spliced.end(), bytes.begin() + to, bytes.end());
-  return spliced;
-}
-
 // Two bytes that are no marker before the first quantisation table: libjpeg skips them
 // and warns ("extraneous bytes before marker"), as camera files often make it.
 TFileBytes WithExtraneousBytes(const TFileBytes& jpeg) {

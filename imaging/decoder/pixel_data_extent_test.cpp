@@ -39,17 +39,6 @@ void ExpectSamePixels(const TNamedFiles& files) {
   }
 }
 
-TFileBytes Erased(TFileBytes bytes, size_t from, size_t count) {
-  bytes.erase(bytes.begin() + static_cast<ptrdiff_t>(from),
-              bytes.begin() + static_cast<ptrdiff_t>(from + count));
-  return bytes;
-}
-
-TFileBytes Inserted(TFileBytes bytes, size_t at, const TFileBytes& inserted) {
-  bytes.insert(bytes.begin() + static_cast<ptrdiff_t>(at), inserted.begin(), inserted.end());
-  return bytes;
-}
-
 // FreeImage writes TGA files of version 2: the pixel data, then the 26-byte footer. Here the
 // footer also names an extension area (495 bytes, led by its size), alone or with a
 // developer directory (a count, then 10-byte entries: tag, offset, size) of one 4-byte
@@ -68,26 +57,26 @@ TEST(PixelDataExtent, TargaPixelDataEndsBeforeTheFooterAndItsAreas) {
   PutNumber(developer, 6, 0x8000, 2, false);
   PutNumber(developer, 8, static_cast<uint32_t>(pixelsEnd + 495), 4, false);
   PutNumber(developer, 12, 4, 4, false);
-  TFileBytes withExtension = Inserted(plain, pixelsEnd, extension);
+  TFileBytes withExtension = Spliced(plain, pixelsEnd, pixelsEnd, extension);
   PutNumber(withExtension, withExtension.size() - 26, static_cast<uint32_t>(pixelsEnd), 4, false);
-  TFileBytes withBoth = Inserted(withExtension, pixelsEnd + 495, developer);
+  TFileBytes withBoth = Spliced(withExtension, pixelsEnd + 495, pixelsEnd + 495, developer);
   PutNumber(withBoth, withBoth.size() - 22, static_cast<uint32_t>(pixelsEnd + 495 + 4), 4, false);
   const size_t packetsEnd = runLength.size() - 26;
-  TFileBytes runLengthWithExtension = Inserted(runLength, packetsEnd, extension);
+  TFileBytes runLengthWithExtension = Spliced(runLength, packetsEnd, packetsEnd, extension);
   PutNumber(runLengthWithExtension, runLengthWithExtension.size() - 26, static_cast<uint32_t>(packetsEnd), 4,
             false);
   // Bytes taken out inside a packet, the footer's offset made right: the packets read from
   // there on make a pixel more than the image, and end before the extension area.
-  TFileBytes pastTheImage = Erased(runLengthWithExtension, 56, 254);
+  TFileBytes pastTheImage = Spliced(runLengthWithExtension, 56, 310);
   PutNumber(pastTheImage, pastTheImage.size() - 26, static_cast<uint32_t>(packetsEnd - 254), 4, false);
   ExpectSamePixels({{"plain.tga", plain}, {"extension.tga", withExtension}, {"both.tga", withBoth}});
   ExpectSamePixels({{"rle.tga", runLength}, {"rle_extension.tga", runLengthWithExtension}});
   ExpectDamaged({
-      {"footer_as_pixels.tga", Erased(plain, 1000, 26)},
-      {"extension_as_pixels.tga", Erased(withExtension, 1000, 100)},
-      {"both_as_pixels.tga", Erased(withBoth, 1000, 100)},
+      {"footer_as_pixels.tga", Spliced(plain, 1000, 1026)},
+      {"extension_as_pixels.tga", Spliced(withExtension, 1000, 1100)},
+      {"both_as_pixels.tga", Spliced(withBoth, 1000, 1100)},
       // The run-length packets end 10 bytes early and go on into the footer.
-      {"rle_into_footer.tga", Erased(runLength, packetsEnd - 10, 10)},
+      {"rle_into_footer.tga", Spliced(runLength, packetsEnd - 10, packetsEnd)},
       {"rle_past_the_image.tga", pastTheImage},
   });
 }
@@ -115,7 +104,7 @@ TFileBytes RunLengthGreyTga(uint8_t firstPixel) {
 // but the pixel data may lie before it.
 TEST(PixelDataExtent, TargaPixelDataRunsUpToAFooterThatNamesNoArea) {
   ExpectSamePixels({{"whole.tga", RunLengthGreyTga(0x8F)}});
-  ExpectDamaged({{"count_taken_out.tga", Erased(RunLengthGreyTga(0x8F), 18, 1)}});
+  ExpectDamaged({{"count_taken_out.tga", Spliced(RunLengthGreyTga(0x8F), 18, 19)}});
 }
 
 // A run-length coded 8-bit BMP of 40 x 2 pixels and a grey palette: its first row 40 raw
@@ -187,8 +176,8 @@ TEST(PixelDataExtent, PcxRunsEndWithinTheirLine) {
   EXPECT_EQ(pixels[3 * 8 + 3], 0x20);
   // The first line as a run of one, one of none (which the decoder takes for the rest of
   // the line) and one of seven.
-  TFileBytes runOfNone = Inserted(pcx, 130, {0xC0, 0x10});
-  ExpectDamaged({{"count_dropped.pcx", Erased(pcx, 128, 1)}, {"run_of_none.pcx", runOfNone}});
+  TFileBytes runOfNone = Spliced(pcx, 130, 130, {0xC0, 0x10});
+  ExpectDamaged({{"count_dropped.pcx", Spliced(pcx, 128, 129)}, {"run_of_none.pcx", runOfNone}});
 
   // 4 x 2 pixels in three planes of 4 bytes a line, no palette: a run over the red and
   // green rows of the first line, one over the green and blue rows of the second.
@@ -208,7 +197,7 @@ TEST(PixelDataExtent, SgiRowsLieWithinTheirLength) {
   const TFileBytes sgi = ReadFileBytes(std::string(QUILTORA_TESTDATA_DIR) + "/encodings/sgi_rle.sgi");
   ASSERT_EQ(sgi.size(), 10679u);
   ExpectSamePixels({{"whole.sgi", sgi}});
-  ExpectDamaged({{"bytes_taken_out.sgi", Erased(sgi, 10637, 31)}});
+  ExpectDamaged({{"bytes_taken_out.sgi", Spliced(sgi, 10637, 10668)}});
 }
 
 // FreeImage writes a 32-bit icon image with its mask: raised by two rows, its height makes
@@ -248,7 +237,7 @@ TEST(PixelDataExtent, JpegTwoThousandTilesHaveAllTheirParts) {
   ASSERT_EQ(tiled[parts[11] + 11], 12);  // the number of parts
   parts.push_back(tiled.size() - 2);     // the end of the codestream
   const auto removed = [&parts](const TFileBytes& bytes, size_t part) {
-    return Erased(bytes, parts[part], parts[part + 1] - parts[part]);
+    return Spliced(bytes, parts[part], parts[part + 1]);
   };
   TFileBytes uncounted = tiled;
   for (size_t part = 0; part < 48; ++part) uncounted[parts[part] + 11] = 0;

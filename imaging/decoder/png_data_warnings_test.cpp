@@ -18,20 +18,6 @@ namespace {
 
 constexpr uint32_t kPngWidth = 16, kPngHeight = 4;
 
-void Append(TFileBytes& bytes, const TFileBytes& more) {
-  for (const uint8_t byte : more) bytes.push_back(byte);
-}
-
-TFileBytes Chunk(const char (&type)[5], const TFileBytes& data) {
-  TFileBytes chunk(4);
-  PutNumber(chunk, 0, static_cast<uint32_t>(data.size()), 4, true);
-  Append(chunk, TFileBytes(type, type + 4));
-  Append(chunk, data);
-  chunk.resize(chunk.size() + 4);
-  PutNumber(chunk, chunk.size() - 4, Crc32(chunk.data() + 4, 4 + data.size()), 4, true);
-  return chunk;
-}
-
 // kPngWidth x kPngHeight 8-bit grey rows (each led by its filter type, 0) and, with extraRows, as
 // many rows more than the header declares.
 TFileBytes Rows(uint32_t extraRows = 0) {
@@ -48,8 +34,7 @@ TFileBytes StoredStream(const TFileBytes& bytes) {
   TFileBytes stream = {0x78, 0x01, 0x01, 0, 0, 0, 0};
   PutNumber(stream, 3, static_cast<uint32_t>(bytes.size()), 2, false);
   PutNumber(stream, 5, static_cast<uint32_t>(~bytes.size() & 0xFFFF), 2, false);
-  Append(stream, bytes);
-  stream.resize(stream.size() + 4);
+  stream = Joined({stream, bytes, TFileBytes(4)});
   PutNumber(stream, stream.size() - 4,
             static_cast<uint32_t>(adler32(1, bytes.data(), static_cast<uInt>(bytes.size()))), 4, true);
   return stream;
@@ -57,15 +42,12 @@ TFileBytes StoredStream(const TFileBytes& bytes) {
 
 // A grey PNG of kPngWidth x kPngHeight whose image data chunk holds the bytes.
 TFileBytes GreyPng(const TFileBytes& imageData) {
-  TFileBytes png = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A};
   TFileBytes header(13, 0);
   PutNumber(header, 0, kPngWidth, 4, true);
   PutNumber(header, 4, kPngHeight, 4, true);
   header[8] = 8;  // bits a sample; colour type 0 (grey), no interlace
-  Append(png, Chunk("IHDR", header));
-  Append(png, Chunk("IDAT", imageData));
-  Append(png, Chunk("IEND", {}));
-  return png;
+  return Joined({{0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A}, PngChunk("IHDR", header),
+                 PngChunk("IDAT", imageData), PngChunk("IEND", {})});
 }
 
 TEST(PngDataWarnings, ImageDataWhoseCheckFailsIsDamaged) {
@@ -77,8 +59,7 @@ TEST(PngDataWarnings, ImageDataWhoseCheckFailsIsDamaged) {
 
   // More than the image needs loses nothing: a row after the last one, bytes after the
   // stream's end.
-  TFileBytes extraData = whole;
-  Append(extraData, {1, 2, 3, 4});
+  const TFileBytes extraData = Joined({whole, {1, 2, 3, 4}});
   for (const auto& [name, data] :
        {std::pair{"an extra row", withExtraRow}, std::pair{"extra compressed data", extraData}}) {
     std::vector<uint8_t> pixels;

@@ -73,11 +73,7 @@ TFileBytes WriteTiff(const TTiffLayout& layout) {
 }
 
 // The fields of the first directory of a little-endian TIFF, read and written in place.
-uint32_t Number(const TFileBytes& bytes, size_t at, int byteCount) {
-  uint32_t value = 0;
-  for (int i = byteCount - 1; i >= 0; --i) value = (value << 8) | bytes.at(at + i);
-  return value;
-}
+uint32_t Number(const TFileBytes& bytes, size_t at, int byteCount) { return GetNumber(bytes, at, byteCount, false); }
 
 // Where a value of a tag (SHORT or LONG) lies.
 struct TField {

@@ -68,16 +68,6 @@ TEST(ClipboardImage, ACopyIsExactlyThePngOfItsPixelsEveryTime) {
   EXPECT_TRUE(SamePixels(pasted, image));
 }
 
-// A chunk of the PNG's type and data, its length and check around them.
-TFileBytes PngChunk(const char* type, const uint8_t* data, uint32_t length) {
-  TFileBytes chunk(12 + length);
-  PutNumber(chunk, 0, length, 4, true);
-  std::copy(type, type + 4, chunk.begin() + 4);
-  std::copy(data, data + length, chunk.begin() + 8);
-  PutNumber(chunk, 8 + length, Crc32(chunk.data() + 4, 4 + length), 4, true);
-  return chunk;
-}
-
 // A pasted bitmap is decoded as a file is: a PNG whose compressed image data fails its own
 // check is refused as damaged. Here the check stands in a chunk of its own after the rows'
 // data, where the toolkit's decoder meets it only once it has made every row and lets it pass.
@@ -90,10 +80,8 @@ TEST(ClipboardImage, ADamagedPngIsRefusedAsADamagedFileIs) {
   const uint32_t length = GetNumber(whole, type - 4, 4, true);
   const uint8_t* data = whole.data() + type + 4;
   uint8_t check[4] = {data[length - 4], data[length - 3], data[length - 2], uint8_t(data[length - 1] ^ 1)};
-  std::vector<unsigned char> png(whole.begin(), whole.begin() + static_cast<ptrdiff_t>(type - 4));
-  for (const TFileBytes& chunk : {PngChunk("IDAT", data, length - 4), PngChunk("IDAT", check, 4)})
-    png.insert(png.end(), chunk.begin(), chunk.end());
-  png.insert(png.end(), whole.begin() + static_cast<ptrdiff_t>(type + 8 + length), whole.end());
+  const TFileBytes png = Spliced(whole, type - 4, type + 8 + length,
+                                 Joined({PngChunk("IDAT", data, length - 4), PngChunk("IDAT", check, 4)}));
   wxMemoryInputStream stream(png.data(), png.size());
   wxLogNull quiet;
   ASSERT_TRUE(wxImage(stream, wxBITMAP_TYPE_PNG).IsOk());

@@ -13,6 +13,8 @@
 #include <wx/frame.h>
 #include <wx/panel.h>
 
+#include "imaging/test_image_files.h"
+
 namespace {
 
 TEST(GuiHarness, CapturesWhatAWindowPaints) {
@@ -38,21 +40,16 @@ TEST(GuiHarness, PngLengthEndsAfterTheIendChunk) {
   const Bytes signature = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
   const Bytes header = {0, 0, 0, 2, 'a', 'b', 'C', 'D', 7, 7, 1, 2, 3, 4};  // 2 data bytes
   const Bytes end = {0, 0, 0, 0, 'I', 'E', 'N', 'D', 0xAE, 0x42, 0x60, 0x82};
-  auto join = [](std::initializer_list<Bytes> parts) {
-    Bytes all;
-    for (const Bytes& part : parts) all.insert(all.end(), part.begin(), part.end());
-    return all;
-  };
   const struct {
     Bytes bytes;
     size_t length;
   } cases[] = {
-      {join({signature, header, end}), 34},
-      {join({signature, header, end, Bytes(100, 0)}), 34},  // what follows is not the PNG's
-      {join({signature, header}), 0},                       // no IEND
-      {join({signature, header, Bytes(end.begin(), end.end() - 1)}), 0},
-      {join({Bytes(signature.begin(), signature.end() - 1), Bytes{0}, header, end}), 0},
-      {join({signature, Bytes{0, 0, 1, 0, 'a', 'b', 'C', 'D'}, end}), 0},  // a chunk longer than the bytes
+      {Joined({signature, header, end}), 34},
+      {Joined({signature, header, end, Bytes(100, 0)}), 34},  // what follows is not the PNG's
+      {Joined({signature, header}), 0},                       // no IEND
+      {Joined({signature, header, Bytes(end.begin(), end.end() - 1)}), 0},
+      {Joined({Bytes(signature.begin(), signature.end() - 1), Bytes{0}, header, end}), 0},
+      {Joined({signature, Bytes{0, 0, 1, 0, 'a', 'b', 'C', 'D'}, end}), 0},  // a chunk longer than the bytes
   };
   for (const auto& c : cases) EXPECT_EQ(guitest::PngLength(c.bytes), c.length);
 }
