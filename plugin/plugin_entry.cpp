@@ -1,6 +1,5 @@
 #include "plugin/plugin_entry.h"
 
-#include <atomic>
 #include <cstring>
 #include <memory>
 #include <new>
@@ -15,6 +14,7 @@
 #include "plugin/host_window_owner.h"
 #include "plugin/main_dialog.h"
 #include "plugin/plug_dll_app.h"
+#include "plugin/process_call_guard.h"
 #include "ui/frame/about_dialog.h"
 #include "ui/frame/modal_functions.h"
 #include "ui/frame/texture_limits.h"
@@ -132,9 +132,6 @@ struct ContinueBuffers {
   TImageMaskPair pair;
   ~ContinueBuffers() { TImageMaskPair::Free(pair); }
 };
-
-// Set while a call runs.
-std::atomic<bool> callInProgress{false};
 
 }  // namespace
 
@@ -266,13 +263,14 @@ int16_t RunContinue(host::FilterRecord* hostRecord) {
 void HandlePluginCall(int16_t selector, void* record, intptr_t* /*data*/, int16_t* result) {
   if (result == nullptr) return;
   // One call at a time: a call that comes while another runs (from another thread, or from the
-  // host inside a call) is refused before it reads or writes anything.
-  if (callInProgress.exchange(true, std::memory_order_acquire)) {
+  // host inside a call, into this copy of the library or another) is refused before it reads or
+  // writes anything.
+  if (!EnterPluginCall()) {
     *result = host::kResultMemoryFull;
     return;
   }
   struct Leave {
-    ~Leave() { callInProgress.store(false, std::memory_order_release); }
+    ~Leave() { LeavePluginCall(); }
   } leave;
   try {
     *result = host::kResultNoError;

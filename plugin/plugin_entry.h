@@ -1,7 +1,8 @@
 // The plug-in's entry as the host calls it, and the window geometry of its dialog. The exported
 // `PluginMain` of the Quiltora2 library (module/plugin_main.cpp) forwards here. Every call
 // writes a result; nothing survives between calls except the settings file. Host thread only:
-// a call that comes while another runs is refused (host::kResultMemoryFull) and changes nothing.
+// a call that comes while another runs, in this copy of the library or another one in the
+// process (process_call_guard.h), is refused (host::kResultMemoryFull) and changes nothing.
 #pragma once
 
 #include <cstdint>

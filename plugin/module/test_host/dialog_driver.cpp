@@ -2,6 +2,7 @@
 // library is loaded, and the script run of the main dialog.
 #include "plugin/module/test_host/dialog_driver.h"
 
+#include <algorithm>
 #include <chrono>
 #include <memory>
 #include <sstream>
@@ -256,11 +257,14 @@ int Driver::Enter(wxDialog* dialog) {
   }
   for (wxDialog* driven : driven_)
     if (driven == dialog) return wxID_NONE;  // nested call of a dialog already being driven
+  // A main dialog shown while another runs its script is driven as any other dialog.
+  const bool scriptRuns = std::any_of(driven_.begin(), driven_.end(),
+                                      [](wxDialog* driven) { return driven->GetName() == kMainDialogName; });
   driven_.push_back(dialog);
   dialogs.push_back({Utf8(dialog->GetTitle()), Utf8(dialog->GetName()), wxRect()});
   const size_t seen = dialogs.size() - 1;
   wxEventLoopBase* outer = wxEventLoopBase::GetActive();
-  if (dialog->GetName() == kMainDialogName) {
+  if (dialog->GetName() == kMainDialogName && !scriptRuns) {
     std::vector<Step> steps = ParseScript(script);
     script.clear();
     WhenModal(outer, [this, dialog, seen, steps] {

@@ -5,7 +5,8 @@
 // - message boxes are answered without being shown (No for a question, else OK) and recorded;
 // - the main dialog ("Quiltora Top Level Window") runs the script set last, step by step from
 //   a timer inside its modal loop, every wait with a deadline;
-// - any other dialog is recorded and ended with Cancel once its modal loop runs.
+// - any other dialog, a main dialog shown while another runs its script among them, is
+//   recorded and ended with Cancel once its modal loop runs.
 // Toolkit assertions are recorded as failures instead of showing a dialog. Strings returned
 // are UTF-8 and stay valid until the next DriverReset. Host thread only.
 //

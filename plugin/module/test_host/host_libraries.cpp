@@ -4,8 +4,8 @@
 
 #include <cstdio>
 
-bool PluginLibrary::Load() {
-  handle = dlopen(PluginLibraryPath(), RTLD_NOW | RTLD_LOCAL);
+bool PluginLibrary::Load(const std::string& path) {
+  handle = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
   if (handle == nullptr) {
     error = dlerror();
     return false;

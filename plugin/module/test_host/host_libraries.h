@@ -8,10 +8,14 @@
 #include "plugin/host_interface.h"
 #include "plugin/module/test_host/dialog_driver.h"
 
+// Paths of the built libraries.
+const char* PluginLibraryPath();
+
 class PluginLibrary {
  public:
-  // Loads the library (RTLD_NOW | RTLD_LOCAL) and looks up its entry and property list.
-  bool Load();
+  // Loads the library at `path` (RTLD_NOW | RTLD_LOCAL) and looks up its entry and property
+  // list. A copy of the file under another name is loaded as a library of its own.
+  bool Load(const std::string& path = PluginLibraryPath());
   // dlclose; the library stays mapped (it is linked nodelete) but the handle is gone.
   void Unload();
   ~PluginLibrary() { Unload(); }
@@ -44,6 +48,3 @@ struct DriverLibrary {
 
 // Loads the driver on first use (null with the reason on stderr when it cannot be loaded).
 const DriverLibrary* Driver();
-
-// Paths of the built libraries.
-const char* PluginLibraryPath();

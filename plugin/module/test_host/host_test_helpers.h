@@ -3,13 +3,16 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 #include <functional>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
 
+#include "plugin/module/test_host/host_document.h"
 #include "plugin/module/test_host/host_libraries.h"
 
 namespace host_test {
@@ -49,6 +52,46 @@ inline HostOrderResults RunInHostOrder(PluginLibrary& plugin, host::FilterRecord
   results.finish = plugin.Call(host::kSelectorFinish, record);
   return results;
 }
+
+// Documents whose calls come while another call runs: each gets every selector, and each call
+// must be refused (-108) with its record, big-document record and buffers left as they were.
+// Build them before the running call's document, which must hold the recording host the
+// suite calls reach.
+class RefusedCalls {
+ public:
+  RefusedCalls(const Photo& photo, size_t count) {
+    for (size_t i = 0; i < count; ++i) {
+      documents_.push_back(std::make_unique<HostDocument>(
+          photo, DocumentLayout{host::kModeRGB48, true, 40, 40, {0, 0, 40, 40}, 2, i % 2 == 0}));
+      records_.push_back(*documents_[i]->Record());
+      bigs_.push_back(documents_[i]->big);
+    }
+    results_.resize(count);
+  }
+
+  // Calls every selector over document i (on the calling thread).
+  void CallEverySelector(PluginLibrary& plugin, size_t i) {
+    for (int16_t selector : {host::kSelectorParameters, host::kSelectorPrepare, host::kSelectorStart,
+                             host::kSelectorContinue, host::kSelectorFinish})
+      results_[i].push_back(plugin.Call(selector, documents_[i]->Record()));
+    host::AboutRecord about{nullptr};
+    results_[i].push_back(plugin.Call(host::kSelectorAbout, &about));
+  }
+
+  void ExpectRefusedAndUnchanged(size_t i) const {
+    EXPECT_EQ(results_[i], std::vector<int16_t>(6, -108));
+    EXPECT_EQ(std::memcmp(documents_[i]->Record(), &records_[i], sizeof(host::FilterRecord)), 0);
+    EXPECT_EQ(std::memcmp(&documents_[i]->big, &bigs_[i], sizeof(host::BigDocument)), 0);
+    EXPECT_TRUE(documents_[i]->OutputUntouched());
+    EXPECT_TRUE(documents_[i]->InputUntouched());
+  }
+
+ private:
+  std::vector<std::unique_ptr<HostDocument>> documents_;
+  std::vector<host::FilterRecord> records_;
+  std::vector<host::BigDocument> bigs_;
+  std::vector<std::vector<int16_t>> results_;
+};
 
 struct SeenBox {
   std::string caption, text;

@@ -413,35 +413,18 @@ TEST(PluginCallsDuringACall, AreRefusedAndChangeNothing) {
   const Photo photo = LoadTestPhoto("brick_oblique_512.png");
   ASSERT_GT(photo.width, 0);
   constexpr size_t kOtherThreads = 3;
-  // The refused calls' documents are built first: the running call's document, built last,
-  // holds the recording host the suite calls reach.
-  std::vector<std::unique_ptr<HostDocument>> refused;
-  std::vector<host::FilterRecord> records;
-  std::vector<host::BigDocument> bigs;
-  for (size_t i = 0; i <= kOtherThreads; ++i) {
-    refused.push_back(std::make_unique<HostDocument>(
-        photo, DocumentLayout{host::kModeRGB48, true, 40, 40, {0, 0, 40, 40}, 2, i % 2 == 0}));
-    records.push_back(*refused[i]->Record());
-    bigs.push_back(refused[i]->big);
-  }
+  host_test::RefusedCalls refused(photo, kOtherThreads + 1);
   HostDocument running(photo, {host::kModeRGB, true, 70, 60, {5, 3, 55, 67}, 6, false});
 
-  std::vector<std::vector<int16_t>> results(refused.size());
-  const auto callEverySelector = [&](size_t i) {
-    for (int16_t selector : {host::kSelectorParameters, host::kSelectorPrepare, host::kSelectorStart,
-                             host::kSelectorContinue, host::kSelectorFinish})
-      results[i].push_back(Plugin().Call(selector, refused[i]->Record()));
-    host::AboutRecord about{nullptr};
-    results[i].push_back(Plugin().Call(host::kSelectorAbout, &about));
-  };
   bool calledDuringTheCall = false;
   running.host.onAcquire = [&] {
     if (calledDuringTheCall) return;
     calledDuringTheCall = true;
     std::vector<std::thread> threads;
-    for (size_t i = 0; i < kOtherThreads; ++i) threads.emplace_back(callEverySelector, i);
+    for (size_t i = 0; i < kOtherThreads; ++i)
+      threads.emplace_back([&, i] { refused.CallEverySelector(Plugin(), i); });
     for (std::thread& thread : threads) thread.join();
-    callEverySelector(kOtherThreads);
+    refused.CallEverySelector(Plugin(), kOtherThreads);
   };
   driver.SetScript("cancel");
   const host_test::HostOrderResults ran = RunInHostOrder(Plugin(), running.Record());
@@ -449,13 +432,9 @@ TEST(PluginCallsDuringACall, AreRefusedAndChangeNothing) {
   EXPECT_EQ(ran.proceed, -128);
   EXPECT_TRUE(running.OutputArea() == running.InputAreaThroughRgb()) << "the input did not come back";
   EXPECT_TRUE(running.OutsideAreaUntouched());
-  for (size_t i = 0; i < refused.size(); ++i) {
+  for (size_t i = 0; i <= kOtherThreads; ++i) {
     SCOPED_TRACE(i < kOtherThreads ? "another thread" : "the host's thread");
-    EXPECT_EQ(results[i], std::vector<int16_t>(6, -108));
-    EXPECT_EQ(std::memcmp(refused[i]->Record(), &records[i], sizeof(host::FilterRecord)), 0);
-    EXPECT_EQ(std::memcmp(&refused[i]->big, &bigs[i], sizeof(host::BigDocument)), 0);
-    EXPECT_TRUE(refused[i]->OutputUntouched());
-    EXPECT_TRUE(refused[i]->InputUntouched());
+    refused.ExpectRefusedAndUnchanged(i);
   }
   EXPECT_EQ(host_test::DialogTitles(driver), std::vector<std::string>{"Quiltora (64x50)"});
   EXPECT_EQ(driver.MessageBoxCount(), 0);
