@@ -2,8 +2,25 @@
 
 #include <cstdlib>
 #include <new>
+#include <thread>
 
+#include "plugin/process_call_guard.h"
 #include "ui/frame/settings_store.h"
+
+namespace {
+
+// The thread that started the toolkit.
+std::thread::id toolkitThread;
+
+// The toolkit's clean-up at exit runs only on the thread that started the toolkit, with no
+// plug-in call running: it deletes every top-level window, and a running call's dialog lives
+// on that call's stack.
+void CleanUpToolkitAtExit() {
+  if (std::this_thread::get_id() != toolkitThread || PluginCallRunning()) return;
+  wxEntryCleanup();
+}
+
+}  // namespace
 
 wxBEGIN_EVENT_TABLE(TPlugDllApp, wxApp)
 wxEND_EVENT_TABLE()
@@ -41,8 +58,9 @@ bool StartPluginToolkit() {
     return false;
   }
   wxTheApp->SetExitOnFrameDelete(false);
+  toolkitThread = std::this_thread::get_id();
   // At exit, before the toolkit's own statics are destroyed (an ELF destructor runs too late).
-  std::atexit([] { wxEntryCleanup(); });
+  std::atexit(CleanUpToolkitAtExit);
   return true;
 }
 

@@ -24,9 +24,10 @@ class TPlugDllApp : public wxApp {
 // returns a new TPlugDllApp (null when allocation fails).
 wxAppConsole* CreatePlugDllApp();
 
-// Starts the toolkit once per process (argv {"Quiltora2"}); its clean-up runs at exit. Called
-// only inside a plug-in call, which the entry lets in one at a time (plugin_entry.h). True at
-// once when an application object already exists. False when the toolkit cannot start (no
+// Starts the toolkit once per process (argv {"Quiltora2"}); its clean-up runs at exit when the
+// process exits from the thread that started it, with no plug-in call running. Called only
+// inside a plug-in call, which the entry lets in one at a time (plugin_entry.h). True at once
+// when an application object already exists. False when the toolkit cannot start (no
 // display).
 bool StartPluginToolkit();
 

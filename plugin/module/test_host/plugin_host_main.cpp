@@ -3,6 +3,7 @@
 // where the plug-in writes its settings: the tests call the plug-in one after the other in one
 // process, as an image editor does, and none sees another's settings.
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -35,7 +36,12 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "the test host must not load a toolkit of its own\n");
     return 1;
   }
-  const std::string root = guitest::MakeHome(std::filesystem::temp_directory_path());
+  // A death test's child, which runs its test again and ends inside it, makes its folders in
+  // the home of the test that started it, which that test removes.
+  const bool deathTestChild = !GTEST_FLAG_GET(internal_run_death_test).empty();
+  const char* home = std::getenv("HOME");
+  const std::string root = guitest::MakeHome(deathTestChild && home != nullptr ? std::filesystem::path(home)
+                                                                               : std::filesystem::temp_directory_path());
   if (root.empty()) return 1;
   testing::UnitTest::GetInstance()->listeners().Append(new guitest::HomePerTest(root));
   const int result = RUN_ALL_TESTS();

@@ -1,5 +1,8 @@
-// The plug-in in a host process that does more than call it: loads it twice under two names.
-// Run by a ctest entry of its own: a loaded copy of the library stays in the process.
+// The plug-in in a host process that does more than call it: loads it twice under two names,
+// calls exit() while its dialog is up. Run by a ctest entry of their own: a loaded copy of the
+// library stays in the process, and the exit cases end child processes of their own.
+#include <unistd.h>
+
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -17,6 +20,16 @@ using host_test::FreshDriver;
 using host_test::Plugin;
 using host_test::RunInHostOrder;
 using host_test::StepObserver;
+
+// Set in a child process just before it calls exit() while a plug-in call runs: the leak check
+// at exit would judge memory the process cannot free.
+bool leakCheckOff = false;
+
+}  // namespace
+
+extern "C" int __lsan_is_turned_off() { return leakCheckOff ? 1 : 0; }
+
+namespace {
 
 // A host that loads the library twice, under two names: each copy has statics of its own, but
 // the toolkit both drive is one per process. While the original's dialog is up, the copy's
@@ -59,6 +72,34 @@ TEST(PluginLibraryCopies, TakeOneCallAtATimeBetweenThem) {
   EXPECT_EQ(host_test::DialogTitles(driver), (std::vector<std::string>{"Quiltora (64x50)", "Quiltora (64x50)"}));
   EXPECT_EQ(driver.MessageBoxCount(), 0);
   EXPECT_STREQ(driver.Failures(), "");
+}
+
+// Runs a continue call whose dialog, once up, sees exit(status) called from another thread
+// (the dialog's thread then waits in a host callback) or from the dialog's own thread (as a
+// host's handler run by the shared event loop would). Never returns.
+void ExitWhileTheDialogIsUp(bool fromAnotherThread, int status) {
+  const DriverLibrary& driver = FreshDriver();
+  const Photo photo = LoadTestPhoto("brick_oblique_512.png");
+  HostDocument document(photo, {host::kModeRGB, true, 70, 60, {5, 3, 55, 67}, 6, false});
+  StepObserver observer(driver, [&](const std::string& step, bool finished) {
+    if (step != "cancel" || finished) return;
+    leakCheckOff = true;
+    if (!fromAnotherThread) std::exit(status);
+    std::thread([status] { std::exit(status); }).detach();
+    for (;;) pause();
+  });
+  driver.SetScript("cancel");
+  RunInHostOrder(Plugin(), document.Record());
+}
+
+// The toolkit's clean-up at exit would delete the dialog, which lives on the running call's
+// stack: the process ends with the status asked, not with an abort.
+TEST(PluginExit, WhileTheDialogIsUpEndsWithTheStatusAsked) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  for (const bool fromAnotherThread : {true, false}) {
+    SCOPED_TRACE(fromAnotherThread ? "another thread" : "the dialog's thread");
+    EXPECT_EXIT(ExitWhileTheDialogIsUp(fromAnotherThread, 7), testing::ExitedWithCode(7), "");
+  }
 }
 
 }  // namespace
