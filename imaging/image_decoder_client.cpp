@@ -34,7 +34,11 @@ using TClock = std::chrono::steady_clock;
 // The running decoder program.
 class TDecoderProcess {
  public:
-  ~TDecoderProcess() { Stop(); }
+  // In a forked child the program is the parent's: the child's exit neither waits for it nor
+  // kills it.
+  ~TDecoderProcess() {
+    if (getpid() == owner_) Stop();
+  }
 
   bool Running() const { return socket_ >= 0; }
 
@@ -77,6 +81,7 @@ class TDecoderProcess {
       told = true;
       return false;
     }
+    owner_ = getpid();
     pid_ = pid;
     pidfd_ = static_cast<int>(syscall(SYS_pidfd_open, pid, 0));
     socket_ = pair[0];
@@ -129,6 +134,7 @@ class TDecoderProcess {
   }
 
  private:
+  pid_t owner_ = -1;  // the process that started the program
   pid_t pid_ = -1;
   int pidfd_ = -1;
   int socket_ = -1;

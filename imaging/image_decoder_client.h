@@ -3,8 +3,9 @@
 // kLoadDamaged, and this process (or the image editor hosting the plug-in) goes on.
 //
 // The program (quiltora-image-decoder, in GetHelperProgramFolder()) is started at the
-// first load and serves every later one; loads from several threads take turns. Each
-// decode may use the processor for the seconds of decoder/decode_limits.h: the file's
+// first load and serves every later one; loads from several threads take turns. It is
+// stopped when the process that started it exits (a forked child's exit leaves it alone).
+// Each decode may use the processor for the seconds of decoder/decode_limits.h: the file's
 // share, and the image's share for 8-bit or float rows once the decoder reports the
 // image's size (as the file declares it, else as decoded). It is given up (the program
 // killed, to be started anew) when it has not ended within four times that and 10

@@ -1,5 +1,7 @@
 #include "plugin/plug_dll_app.h"
 
+#include <unistd.h>
+
 #include <cstdlib>
 #include <new>
 #include <thread>
@@ -9,14 +11,16 @@
 
 namespace {
 
-// The thread that started the toolkit.
+// The process and thread that started the toolkit.
+pid_t toolkitProcess = -1;
 std::thread::id toolkitThread;
 
 // The toolkit's clean-up at exit runs only on the thread that started the toolkit, with no
 // plug-in call running: it deletes every top-level window, and a running call's dialog lives
-// on that call's stack.
+// on that call's stack. In a forked child it does nothing: the toolkit's display connection is
+// the parent's.
 void CleanUpToolkitAtExit() {
-  if (std::this_thread::get_id() != toolkitThread || PluginCallRunning()) return;
+  if (getpid() != toolkitProcess || std::this_thread::get_id() != toolkitThread || PluginCallRunning()) return;
   wxEntryCleanup();
 }
 
@@ -58,6 +62,7 @@ bool StartPluginToolkit() {
     return false;
   }
   wxTheApp->SetExitOnFrameDelete(false);
+  toolkitProcess = getpid();
   toolkitThread = std::this_thread::get_id();
   // At exit, before the toolkit's own statics are destroyed (an ELF destructor runs too late).
   std::atexit(CleanUpToolkitAtExit);

@@ -25,10 +25,10 @@ class TPlugDllApp : public wxApp {
 wxAppConsole* CreatePlugDllApp();
 
 // Starts the toolkit once per process (argv {"Quiltora2"}); its clean-up runs at exit when the
-// process exits from the thread that started it, with no plug-in call running. Called only
-// inside a plug-in call, which the entry lets in one at a time (plugin_entry.h). True at once
-// when an application object already exists. False when the toolkit cannot start (no
-// display).
+// process exits from the thread that started it, with no plug-in call running, and not in a
+// forked child. Called only inside a plug-in call, which the entry lets in one at a time
+// (plugin_entry.h). True at once when an application object already exists. False when the
+// toolkit cannot start (no display).
 bool StartPluginToolkit();
 
 // Rethrows an exception a handler stored during the last modal loop, if any.

@@ -368,4 +368,6 @@ DRIVER_EXPORT void DriverDialogGeometry(int index, int* x, int* y, int* width, i
 }
 
 DRIVER_EXPORT const char* DriverFailures(void) { return Driver::Get().failures.c_str(); }
+
+DRIVER_EXPORT int DriverToolkitRunning(void) { return wxApp::GetInstance() != nullptr ? 1 : 0; }
 }

@@ -53,4 +53,9 @@ void DriverDialogGeometry(int index, int* x, int* y, int* width, int* height);
 
 // Failed steps, missed deadlines and toolkit assertions, one per line; "" when none.
 const char* DriverFailures(void);
+
+// 1 while the toolkit's application object exists (its clean-up deletes it), else 0. Only
+// reads one pointer of the toolkit's: may be called at exit, after this library's statics
+// are gone.
+int DriverToolkitRunning(void);
 }

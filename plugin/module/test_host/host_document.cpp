@@ -12,9 +12,11 @@ constexpr uint8_t kOutputMarker = 0xEE;
 
 }  // namespace
 
+std::string TestPhotoPath(const std::string& name) { return std::string(QUILTORA_TESTDATA_DIR) + "/" + name; }
+
 Photo LoadTestPhoto(const std::string& name) {
   Photo photo;
-  const std::string path = std::string(QUILTORA_TESTDATA_DIR) + "/" + name;
+  const std::string path = TestPhotoPath(name);
   FIBITMAP* loaded = FreeImage_Load(FreeImage_GetFileType(path.c_str(), 0), path.c_str(), 0);
   if (loaded == nullptr) return photo;
   FIBITMAP* rgb = FreeImage_ConvertTo24Bits(loaded);

@@ -18,6 +18,9 @@ struct Photo {
   std::vector<uint8_t> rgb;
 };
 
+// The path of testdata/<name>.
+std::string TestPhotoPath(const std::string& name);
+
 // Loads testdata/<name> with FreeImage; an empty photo when that fails.
 Photo LoadTestPhoto(const std::string& name);
 

@@ -57,7 +57,8 @@ DriverLibrary* LoadDriver() {
       Find(handle, "DriverMessageBoxStyle", driver.MessageBoxStyle) &&
       Find(handle, "DriverDialogCount", driver.DialogCount) && Find(handle, "DriverDialogTitle", driver.DialogTitle) &&
       Find(handle, "DriverDialogName", driver.DialogName) &&
-      Find(handle, "DriverDialogGeometry", driver.DialogGeometry) && Find(handle, "DriverFailures", driver.Failures);
+      Find(handle, "DriverDialogGeometry", driver.DialogGeometry) && Find(handle, "DriverFailures", driver.Failures) &&
+      Find(handle, "DriverToolkitRunning", driver.ToolkitRunning);
   return found ? &driver : nullptr;
 }
 

@@ -44,6 +44,7 @@ struct DriverLibrary {
   decltype(&DriverDialogName) DialogName;
   decltype(&DriverDialogGeometry) DialogGeometry;
   decltype(&DriverFailures) Failures;
+  decltype(&DriverToolkitRunning) ToolkitRunning;
 };
 
 // Loads the driver on first use (null with the reason on stderr when it cannot be loaded).

@@ -33,8 +33,6 @@ using host_test::Plugin;
 using host_test::RunInHostOrder;
 using host_test::StepObserver;
 
-std::string TestPhotoPath(const char* name) { return std::string(QUILTORA_TESTDATA_DIR) + "/" + name; }
-
 std::set<int> ThreadIds() {
   std::set<int> ids;
   if (DIR* tasks = opendir("/proc/self/task")) {
