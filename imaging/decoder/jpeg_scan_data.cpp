@@ -19,7 +19,8 @@
 namespace {
 
 // libjpeg's warnings that lose no image data: bytes skipped before a marker (camera files
-// pad their segments), an unknown JFIF revision.
+// pad their segments; entropy-coded data a scan left over is weighed apart), an unknown JFIF
+// revision.
 constexpr int kHarmlessWarnings[] = {JWRN_EXTRANEOUS_DATA, JWRN_JFIF_MAJOR};
 
 bool HarmlessWarning(int code) {
@@ -47,11 +48,20 @@ bool MadeFromFormat(const char* format, const char* text) {
 // Marker codes the walk needs beyond those libjpeg names.
 constexpr uint8_t kStartOfImage = 0xD8, kStartOfScan = 0xDA, kTemporary = 0x01;
 
+// Where a scan's entropy-coded data lies: from the end of its header up to the code of the
+// marker that ends it (restart markers inside it belong to it).
+struct TScanData {
+  uint64_t start;
+  uint64_t end;
+};
+
 // The walk over the markers: the frame's components and, for each, the point transform
-// (Al) of the last scan that reached each of its 64 coefficients (-1: none did).
+// (Al) of the last scan that reached each of its 64 coefficients (-1: none did); where each
+// scan's data lies.
 struct TScanCoverage {
   std::vector<uint8_t> componentIds;
   std::vector<std::array<int, DCTSIZE2>> lastAl;
+  std::vector<TScanData> scanData;
   bool progressive = false;
   bool arithmetic = false;
 
@@ -118,7 +128,11 @@ bool WalkScans(TImageFileSource& source, TScanCoverage& coverage) {
   std::vector<uint8_t> segment;
   bool frame = false;
   uint8_t code = 0;
-  while (NextMarker(*bytes, code) && code != JPEG_EOI) {
+  uint64_t scanStart = 0;  // 0: no scan's data is being walked
+  while (NextMarker(*bytes, code)) {
+    if (scanStart != 0) coverage.scanData.push_back({scanStart, bytes->Position() - 1});
+    scanStart = 0;
+    if (code == JPEG_EOI) break;
     if (code == kTemporary || code == kStartOfImage) continue;  // markers without a length
     uint8_t length[2];
     if (!bytes->Next(length[0]) || !bytes->Next(length[1]) || Big16(length) < 2) return false;
@@ -132,9 +146,13 @@ bool WalkScans(TImageFileSource& source, TScanCoverage& coverage) {
       if (!bytes->Next(byte)) return false;
     if (isFrame && !ReadFrame(segment, code, coverage)) return false;
     if (code == kStartOfScan && !frame) return false;
-    if (code == kStartOfScan) ReadScan(segment, coverage);
+    if (code == kStartOfScan) {
+      ReadScan(segment, coverage);
+      scanStart = bytes->Position();
+    }
     frame = true;
   }
+  if (scanStart != 0) coverage.scanData.push_back({scanStart, source.Size()});
   return frame;
 }
 
@@ -145,6 +163,7 @@ struct TCoefficientRead {
   jpeg_source_mgr input;
   std::jmp_buf failed;
   TImageFileSource* source;
+  const std::vector<TScanData>* scanData;
   uint64_t nextRead;
   bool lostData;
   JOCTET buffer[1 << 16];
@@ -154,8 +173,22 @@ TCoefficientRead& ReadOf(j_common_ptr common) { return *static_cast<TCoefficient
 
 void LeaveRead(j_common_ptr common) { std::longjmp(ReadOf(common).failed, 1); }
 
+// Whether the bytes libjpeg just skipped lay in a scan's entropy-coded data: it had decoded
+// the scan's last block (or a restart interval's) before their end, so the scan did not
+// decode as written. libjpeg warns once it has found the marker after them, with the input
+// standing just past the last byte it skipped.
+bool SkippedScanData(const TCoefficientRead& read) {
+  const uint64_t skippedTo = read.nextRead - read.decompress.src->bytes_in_buffer;
+  for (const TScanData& scan : *read.scanData)
+    if (scan.start < skippedTo && skippedTo <= scan.end) return true;
+  return false;
+}
+
 void HearWarning(j_common_ptr common, int level) {
-  if (level < 0 && !HarmlessWarning(common->err->msg_code)) ReadOf(common).lostData = true;
+  TCoefficientRead& read = ReadOf(common);
+  const int code = common->err->msg_code;
+  if (level < 0 && (!HarmlessWarning(code) || (code == JWRN_EXTRANEOUS_DATA && SkippedScanData(read))))
+    read.lostData = true;
 }
 
 void StartInput(j_decompress_ptr) {}
@@ -247,12 +280,20 @@ bool JpegScanDataWhole(TImageFileSource& source, bool decoderWarned) {
   if (walked && !coverage.arithmetic && !decoderWarned) return true;
   auto read = std::make_unique<TCoefficientRead>();
   read->source = &source;
+  read->scanData = &coverage.scanData;
   return ReadCoefficientsWhole(*read);
 }
 
 bool JpegWarningTextLosesData(const char* text) {
   jpeg_error_mgr errors;
   jpeg_std_error(&errors);
+  // Bytes skipped before the end of the image or a restart marker: only entropy-coded data
+  // comes before those markers, so the bytes are data a scan left over.
+  if (MadeFromFormat(errors.jpeg_message_table[JWRN_EXTRANEOUS_DATA], text)) {
+    const char* hex = std::strrchr(text, 'x');
+    const unsigned long code = hex != nullptr ? std::strtoul(hex + 1, nullptr, 16) : 0;
+    return code == JPEG_EOI || (code >= JPEG_RST0 && code <= JPEG_RST0 + 7);
+  }
   for (const int harmless : kHarmlessWarnings)
     if (MadeFromFormat(errors.jpeg_message_table[harmless], text)) return false;
   return true;

@@ -12,6 +12,10 @@
 // coefficients with libjpeg: every warning is heard, and every coefficient must be one
 // that samples can make (what the zeros after a cut make up mostly is not). An early end
 // whose made-up rows are plausible cannot be told from a valid file and is let through.
+// Bytes libjpeg skips before a marker lose nothing between segments, but inside a scan's
+// entropy-coded data (as the walk places it) they are data left over when the scan's last
+// block was decoded: damaged codes made wrong blocks. libjpeg takes a few bytes into its
+// bit buffer ahead of need and never counts those, so that a few left over pass.
 #pragma once
 
 #include "imaging/decoder/image_file_source.h"
@@ -21,5 +25,6 @@
 bool JpegScanDataWhole(TImageFileSource& source, bool decoderWarned);
 
 // Whether a libjpeg warning's text tells of image data lost (for the warnings that other
-// libraries pass on as text).
+// libraries pass on as text, where the text alone places skipped bytes: before the end of
+// the image or a restart marker they are a scan's data).
 bool JpegWarningTextLosesData(const char* text);

@@ -1,6 +1,7 @@
 // JPEG files whose scans do not hold the whole image, which libjpeg decodes without a
-// word (scans removed, arithmetic-coded data cut or outgrown), are damaged; whole files
-// in every coding, and whole files that libjpeg warns about harmlessly, load as they are.
+// word (scans removed, arithmetic-coded data cut or outgrown) or with a warning it also
+// gives for harmless bytes (data a scan left over), are damaged; whole files in every
+// coding, and whole files that libjpeg warns about harmlessly, load as they are.
 // Fixtures are written with libjpeg and edited in memory.
 #include "imaging/decoder/jpeg_scan_data.h"
 
@@ -81,7 +82,7 @@ std::vector<size_t> MarkerOffsets(const TFileBytes& bytes, uint8_t code) {
   return offsets;
 }
 
-constexpr uint8_t kStartOfScan = 0xDA, kQuantisationTables = 0xDB;
+constexpr uint8_t kStartOfScan = 0xDA, kQuantisationTables = 0xDB, kFirstRestart = 0xD0;
 const TFileBytes kEndOfImage = {0xFF, 0xD9};
 
 // Two bytes that are no marker before the first quantisation table: libjpeg skips them
@@ -89,6 +90,26 @@ const TFileBytes kEndOfImage = {0xFF, 0xD9};
 TFileBytes WithExtraneousBytes(const TFileBytes& jpeg) {
   const size_t at = MarkerOffsets(jpeg, kQuantisationTables).at(0);
   return Spliced(jpeg, at, at, {0x12, 0x34});
+}
+
+// A comment segment after the last scan, then bytes that are no marker before the end of
+// the image: libjpeg skips them and warns, but they follow a segment, not a scan's data.
+TFileBytes WithBytesAfterAClosingComment(const TFileBytes& jpeg) {
+  const size_t end = jpeg.size() - 2;
+  return Spliced(jpeg, end, end, {0xFF, 0xFE, 0x00, 0x04, 'o', 'k', 0x12, 0x34});
+}
+
+// Where the entropy-coded data of the scan whose header starts at sosAt ends: at the first
+// marker after the header that is no restart marker.
+size_t ScanDataEnd(const TFileBytes& bytes, size_t sosAt) {
+  for (size_t i = sosAt + 2 + GetNumber(bytes, sosAt + 2, 2, true); i + 1 < bytes.size(); ++i)
+    if (bytes[i] == 0xFF && bytes[i + 1] != 0 && (bytes[i + 1] < kFirstRestart || bytes[i + 1] > kFirstRestart + 7))
+      return i;
+  return bytes.size();
+}
+
+TFileBytes WithBytesInserted(const TFileBytes& bytes, size_t at, const TFileBytes& inserted) {
+  return Spliced(bytes, at, at, inserted);
 }
 
 TEST(JpegScanData, FilesMissingScanDataAreDamaged) {
@@ -130,6 +151,29 @@ TEST(JpegScanData, FilesMissingScanDataAreDamaged) {
   }
 }
 
+// A scan whose decoder made its last block (or a restart interval's) before the end of its
+// data did not decode as written: damaged codes that happen to end early leave data over,
+// and the rows are made of wrong blocks.
+TEST(JpegScanData, ScanDataLeftOverIsDamaged) {
+  const TFileBytes sequential = WriteJpeg({}), arithmetic = WriteJpeg({.arithmetic = true});
+  const TFileBytes progressive = WriteJpeg({.progressive = true}), restarts = WriteJpeg({.restartRows = 1});
+  const size_t secondRestart = MarkerOffsets(restarts, kFirstRestart + 1).at(0);
+  const size_t firstScanEnd = ScanDataEnd(progressive, MarkerOffsets(progressive, kStartOfScan).at(0));
+  const struct {
+    const char* name;
+    TFileBytes bytes;
+  } cases[] = {
+      {"sequential, before the end of the image", WithBytesInserted(sequential, sequential.size() - 2, OtherBytes(16))},
+      {"arithmetic, before the end of the image", WithBytesInserted(arithmetic, arithmetic.size() - 2, OtherBytes(16))},
+      {"progressive, after the first scan", WithBytesInserted(progressive, firstScanEnd, OtherBytes(16))},
+      {"restart markers, before the second", WithBytesInserted(restarts, secondRestart, OtherBytes(16))},
+  };
+  for (const auto& [name, bytes] : cases) {
+    std::vector<uint8_t> pixels;
+    EXPECT_EQ(DecodeToRgb8(bytes, pixels), kLoadDamaged) << name;
+  }
+}
+
 TEST(JpegScanData, WholeFilesInEveryCodingLoadAsTheyAre) {
   const struct {
     const char* name;
@@ -154,12 +198,14 @@ TEST(JpegScanData, WholeFilesInEveryCodingLoadAsTheyAre) {
     ASSERT_EQ(DecodeToRgb8(whole, pixels), 0) << name;
     ASSERT_EQ(pixels.size(), size_t{kJpegWidth} * kJpegHeight * 3) << name;
     // Harmless edits give the same pixels: bytes after the end of the image, bytes that
-    // are no marker before a marker (a warning that loses nothing).
+    // are no marker between segments (a warning that loses nothing).
     TFileBytes trailing = whole;
     trailing.insert(trailing.end(), 300, 0x5A);
     EXPECT_EQ(DecodeToRgb8(trailing, edited), 0) << name;
     EXPECT_TRUE(edited == pixels) << name;
     EXPECT_EQ(DecodeToRgb8(WithExtraneousBytes(whole), edited), 0) << name;
+    EXPECT_TRUE(edited == pixels) << name;
+    EXPECT_EQ(DecodeToRgb8(WithBytesAfterAClosingComment(whole), edited), 0) << name;
     EXPECT_TRUE(edited == pixels) << name;
   }
 }
@@ -171,6 +217,9 @@ TEST(JpegScanData, WarningTextsThatLoseDataAreTold) {
     bool losesData;
   } cases[] = {
       {"Corrupt JPEG data: 2 extraneous bytes before marker 0xda", false},
+      // Only a scan's data comes before these markers.
+      {"Corrupt JPEG data: 16 extraneous bytes before marker 0xd9", true},
+      {"Corrupt JPEG data: 3 extraneous bytes before marker 0xd4", true},
       {"Warning: unknown JFIF revision number 2.01", false},
       {"Premature end of JPEG file", true},
       {"Corrupt JPEG data: premature end of data segment", true},
