@@ -98,7 +98,8 @@ FIBITMAP* Decode(TImageFileSource& source, FREE_IMAGE_FORMAT fif, int flags, TDe
                        (g_decoderMessages > 0 && !decodedJpeg && (headerRead || decoded.Get() != nullptr)) ||
                        (decoded.Get() != nullptr && !PixelDataFits(fif, source)) ||
                        (decodedJpeg && !JpegScanDataWhole(source, g_decoderMessages > 0)) ||
-                       (fif == FIF_TIFF && decoded.Get() != nullptr && !TiffStripDataFits(source));
+                       (fif == FIF_TIFF && decoded.Get() != nullptr &&
+                        (!TiffStripDataFits(source) || !TiffPaletteKept(source)));
   if (damaged) result = kLoadDamaged;
   else if (decoded.Get() == nullptr) result = -2;
   else if (TooLarge(decoded.Get())) result = kLoadTooLarge;

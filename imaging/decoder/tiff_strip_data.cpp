@@ -1,10 +1,13 @@
 #include "imaging/decoder/tiff_strip_data.h"
 
 #include <tiffio.h>
+#include <zlib.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <vector>
 
 #include "imaging/decoder/jpeg_scan_data.h"
 
@@ -42,10 +45,80 @@ void UnmapTiff(thandle_t, void*, toff_t) {}
 // The library's reports while the strip table is read here: the decode has heard them.
 int SilenceTiff(TIFF*, void*, const char*, const char*, va_list) { return 1; }
 
-// Whether each strip or tile of the open image holds the bytes its rows need.
-bool StripsHoldTheirRows(TIFF* tiff, uint64_t fileSize) {
+// The first image of the file, opened with the library, read-only, its strips as the file
+// has them (the library may otherwise cut one uncompressed strip into several); closed with
+// it.
+class TOpenTiff {
+ public:
+  explicit TOpenTiff(TImageFileSource& source) : input_{source} {
+    TIFFOpenOptions* options = TIFFOpenOptionsAlloc();
+    if (options == nullptr) return;
+    TIFFOpenOptionsSetErrorHandlerExtR(options, SilenceTiff, nullptr);
+    TIFFOpenOptionsSetWarningHandlerExtR(options, SilenceTiff, nullptr);
+    tiff_ = TIFFClientOpenExt("image", "rmc", &input_, ReadTiff, WriteTiff, SeekTiff, CloseTiff, SizeOfTiff,
+                              MapTiff, UnmapTiff, options);
+    TIFFOpenOptionsFree(options);
+  }
+  ~TOpenTiff() {
+    if (tiff_ != nullptr) TIFFClose(tiff_);
+  }
+  TOpenTiff(const TOpenTiff&) = delete;
+  TOpenTiff& operator=(const TOpenTiff&) = delete;
+
+  // Null when the library cannot open the file: the decode judges it.
+  TIFF* Get() const { return tiff_; }
+
+ private:
+  TTiffInput input_;
+  TIFF* tiff_ = nullptr;
+};
+
+uint64_t NumberAt(const uint8_t* p, unsigned byteCount, bool bigEndian) {
+  uint64_t value = 0;
+  for (unsigned i = 0; i < byteCount; ++i) value = value << 8 | p[bigEndian ? i : byteCount - 1 - i];
+  return value;
+}
+
+// Up to maxCount values of a SHORT, LONG or LONG8 tag of the open directory as the file
+// holds them: the library replaces some values it takes for wrong. Empty when the directory
+// has no such tag.
+std::vector<uint64_t> ValuesAsWritten(TIFF* tiff, TImageFileSource& source, uint16_t tag, uint64_t maxCount) {
+  const bool big = TIFFIsBigTIFF(tiff) != 0, bigEndian = TIFFIsBigEndian(tiff) != 0;
+  const unsigned fieldBytes = big ? 8 : 4, entryBytes = big ? 20 : 12, countBytes = big ? 8 : 2;
+  const uint64_t directory = TIFFCurrentDirOffset(tiff);
+  uint8_t number[8];
+  if (source.ReadAt(directory, number, countBytes) != countBytes) return {};
+  const uint64_t entries = std::min<uint64_t>(NumberAt(number, countBytes, bigEndian), 1 << 16);
+  for (uint64_t i = 0; i < entries; ++i) {
+    uint8_t entry[20];
+    if (source.ReadAt(directory + countBytes + i * entryBytes, entry, entryBytes) != entryBytes) return {};
+    if (NumberAt(entry, 2, bigEndian) != tag) continue;
+    const uint64_t type = NumberAt(entry + 2, 2, bigEndian), count = NumberAt(entry + 4, fieldBytes, bigEndian);
+    const unsigned valueBytes = type == TIFF_SHORT ? 2 : type == TIFF_LONG ? 4 : type == TIFF_LONG8 ? 8 : 0;
+    if (valueBytes == 0) return {};
+    const uint8_t* field = entry + 4 + fieldBytes;
+    const uint64_t at = count * valueBytes <= fieldBytes ? 0 : NumberAt(field, fieldBytes, bigEndian);
+    std::vector<uint64_t> values(std::min(count, maxCount));
+    for (uint64_t k = 0; k < values.size(); ++k) {
+      uint8_t value[8];
+      if (at == 0) std::memcpy(value, field + k * valueBytes, valueBytes);
+      else if (source.ReadAt(at + k * valueBytes, value, valueBytes) != valueBytes) return {};
+      values[k] = NumberAt(value, valueBytes, bigEndian);
+    }
+    return values;
+  }
+  return {};
+}
+
+// Whether each strip or tile of the open uncompressed image holds the bytes its rows need,
+// by the byte counts as the file gives them (where it gives one: a count of 0 stands for
+// none, which old writers left).
+bool StripsHoldTheirRows(TIFF* tiff, TImageFileSource& source) {
   const bool tiled = TIFFIsTiled(tiff) != 0;
   const uint32_t count = tiled ? TIFFNumberOfTiles(tiff) : TIFFNumberOfStrips(tiff);
+  const std::vector<uint64_t> written =
+      ValuesAsWritten(tiff, source, tiled ? TIFFTAG_TILEBYTECOUNTS : TIFFTAG_STRIPBYTECOUNTS, count);
+  const uint64_t fileSize = source.Size();
   uint32_t length = 0, rowsPerStrip = 0;
   TIFFGetFieldDefaulted(tiff, TIFFTAG_IMAGELENGTH, &length);
   TIFFGetFieldDefaulted(tiff, TIFFTAG_ROWSPERSTRIP, &rowsPerStrip);
@@ -56,8 +129,42 @@ bool StripsHoldTheirRows(TIFF* tiff, uint64_t fileSize) {
     const uint64_t rows = std::min<uint64_t>(rowsPerStrip, length - std::min<uint64_t>(firstRow, length));
     const uint64_t needed =
         tiled ? TIFFTileSize64(tiff) : TIFFVStripSize64(tiff, static_cast<uint32_t>(rows));
-    const uint64_t offset = TIFFGetStrileOffset(tiff, i), byteCount = TIFFGetStrileByteCount(tiff, i);
+    const uint64_t offset = TIFFGetStrileOffset(tiff, i);
+    const uint64_t byteCount = i < written.size() && written[i] != 0 ? written[i] : TIFFGetStrileByteCount(tiff, i);
     if (byteCount < needed || offset > fileSize || needed > fileSize - offset) return false;
+  }
+  return true;
+}
+
+// Whether the zlib stream of bytes inflates to its end, its Adler-32 check met.
+bool StreamEndsWithItsCheck(std::vector<uint8_t>& bytes) {
+  z_stream stream{};
+  if (inflateInit(&stream) != Z_OK) return false;
+  stream.next_in = bytes.data();
+  stream.avail_in = static_cast<uInt>(bytes.size());
+  uint8_t out[1 << 15];
+  int status = Z_OK;
+  while (status == Z_OK) {
+    stream.next_out = out;
+    stream.avail_out = sizeof out;
+    status = inflate(&stream, Z_NO_FLUSH);
+  }
+  inflateEnd(&stream);
+  return status == Z_STREAM_END;
+}
+
+// Whether each strip or tile of the open deflate-compressed image holds a whole zlib stream
+// within its bytes, as a PNG's image data must: the library stops inflating once it has the
+// rows, so that data damaged after them, or rows made from damaged codes, pass unchecked.
+bool DeflateStripsEndWithTheirCheck(TIFF* tiff, TImageFileSource& source) {
+  const uint32_t count = TIFFIsTiled(tiff) != 0 ? TIFFNumberOfTiles(tiff) : TIFFNumberOfStrips(tiff);
+  std::vector<uint8_t> bytes;
+  for (uint32_t i = 0; i < count; ++i) {
+    const uint64_t offset = TIFFGetStrileOffset(tiff, i), byteCount = TIFFGetStrileByteCount(tiff, i);
+    if (offset > source.Size() || byteCount > source.Size() - offset || byteCount > UINT32_MAX) return false;
+    bytes.resize(byteCount);
+    if (source.ReadAt(offset, bytes.data(), bytes.size()) != bytes.size() || !StreamEndsWithItsCheck(bytes))
+      return false;
   }
   return true;
 }
@@ -72,18 +179,26 @@ bool TiffWarningLosesData(const char* module, const char* text) {
 }
 
 bool TiffStripDataFits(TImageFileSource& source) {
-  TIFFOpenOptions* options = TIFFOpenOptionsAlloc();
-  if (options == nullptr) return true;
-  TIFFOpenOptionsSetErrorHandlerExtR(options, SilenceTiff, nullptr);
-  TIFFOpenOptionsSetWarningHandlerExtR(options, SilenceTiff, nullptr);
-  TTiffInput input{source};
-  TIFF* tiff = TIFFClientOpenExt("image", "rm", &input, ReadTiff, WriteTiff, SeekTiff, CloseTiff, SizeOfTiff,
-                                 MapTiff, UnmapTiff, options);
-  TIFFOpenOptionsFree(options);
-  if (tiff == nullptr) return true;
+  const TOpenTiff tiff(source);
+  if (tiff.Get() == nullptr) return true;
   uint16_t compression = COMPRESSION_NONE;
-  TIFFGetFieldDefaulted(tiff, TIFFTAG_COMPRESSION, &compression);
-  const bool fits = compression != COMPRESSION_NONE || StripsHoldTheirRows(tiff, source.Size());
-  TIFFClose(tiff);
-  return fits;
+  TIFFGetFieldDefaulted(tiff.Get(), TIFFTAG_COMPRESSION, &compression);
+  switch (compression) {
+    case COMPRESSION_NONE:
+      return StripsHoldTheirRows(tiff.Get(), source);
+    case COMPRESSION_ADOBE_DEFLATE:
+    case COMPRESSION_DEFLATE:
+      return DeflateStripsEndWithTheirCheck(tiff.Get(), source);
+    default:
+      return true;
+  }
+}
+
+bool TiffPaletteKept(TImageFileSource& source) {
+  const TOpenTiff tiff(source);
+  if (tiff.Get() == nullptr) return true;
+  const std::vector<uint64_t> photometric = ValuesAsWritten(tiff.Get(), source, TIFFTAG_PHOTOMETRIC, 1);
+  uint16_t *red, *green, *blue;
+  return photometric.empty() || photometric[0] != PHOTOMETRIC_PALETTE ||
+         TIFFGetField(tiff.Get(), TIFFTAG_COLORMAP, &red, &green, &blue) != 0;
 }

@@ -1,6 +1,8 @@
 // What tells of a TIFF's pixel data lost where the TIFF library goes on with what it has:
-// its warnings, and an uncompressed image whose strips or tiles hold fewer bytes than
-// their rows need (the library then reads on into whatever follows, or the file's end).
+// its warnings, an uncompressed image whose strips or tiles hold fewer bytes than their
+// rows need (the library then reads on into whatever follows, or the file's end), a
+// deflate-compressed strip or tile whose stream does not end within its bytes (the library
+// stops inflating once it has the rows), a palette image whose palette the library dropped.
 #pragma once
 
 #include "imaging/decoder/image_file_source.h"
@@ -13,6 +15,14 @@
 bool TiffWarningLosesData(const char* module, const char* text);
 
 // False when the first image of an uncompressed TIFF declares a strip or tile that the
-// file does not hold: one whose byte count is short of its rows times the row's bytes
-// (the whole tile for tiles), or whose bytes run past the file's end.
+// file does not hold: one whose byte count as the file gives it (the library replaces
+// counts it takes for wrong) is short of its rows times the row's bytes (the whole tile
+// for tiles), or whose bytes run past the file's end; or when a strip or tile of a
+// deflate-compressed image does not inflate to the end of its zlib stream, its Adler-32
+// check met, within its bytes.
 bool TiffStripDataFits(TImageFileSource& source);
+
+// False when the first image is written as a palette image and the library read it
+// without its palette (a colour map whose directory entry comes before the bits per
+// sample's is dropped, and the indices shown as grey).
+bool TiffPaletteKept(TImageFileSource& source);

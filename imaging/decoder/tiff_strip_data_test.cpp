@@ -1,5 +1,7 @@
-// TIFF files whose pixel data falls short of what they declare, which the TIFF library
-// reads with no more than a warning (a JPEG strip or tile cut short, a strip table shorter
+// TIFF files whose pixel data falls short of what they declare, or is read as other than
+// written (deflate data that is no whole zlib stream, JPEG data a scan leaves over, a
+// palette dropped), which the TIFF library reads with no more than a warning (a JPEG
+// strip or tile cut short, a strip table shorter
 // than the image) or none (uncompressed strips shorter than their rows), are damaged;
 // whole files, with trailing bytes or warnings that lose nothing, load as they are.
 // Fixtures are written with the TIFF library and edited in memory.
@@ -113,8 +115,48 @@ TFileBytes WithTrailingBytes(TFileBytes bytes) {
   return bytes;
 }
 
+// Where the bytes of a strip or tile lie: [from, to).
+struct TStrip {
+  size_t from;
+  size_t to;
+};
+
+TStrip StripOf(const TFileBytes& bytes, uint16_t offsetTag, uint16_t countTag, uint32_t index) {
+  const TField offset = FieldOf(bytes, offsetTag, index), count = FieldOf(bytes, countTag, index);
+  const size_t from = Number(bytes, offset.at, offset.byteCount);
+  return {from, from + Number(bytes, count.at, count.byteCount)};
+}
+
+// The second half of a strip's or tile's bytes zeroed.
+TFileBytes WithSecondHalfZeroed(TFileBytes bytes, uint16_t offsetTag, uint16_t countTag, uint32_t index) {
+  const TStrip strip = StripOf(bytes, offsetTag, countTag, index);
+  std::fill(bytes.begin() + (strip.from + strip.to) / 2, bytes.begin() + strip.to, 0);
+  return bytes;
+}
+
+// The single strip's last row bytes of no image, and its byte count a row short.
+TFileBytes WithLastRowOther(TFileBytes bytes) {
+  const uint32_t rowBytes = kTiffWidth * 3;
+  const TStrip strip = StripOf(bytes, TIFFTAG_STRIPOFFSETS, TIFFTAG_STRIPBYTECOUNTS, 0);
+  const TFileBytes other = OtherBytes(rowBytes);
+  std::copy(other.begin(), other.end(), bytes.begin() + strip.to - rowBytes);
+  return WithField(bytes, TIFFTAG_STRIPBYTECOUNTS, 0, static_cast<uint32_t>(strip.to - strip.from - rowBytes));
+}
+
+// The directory with the entry of the tag moved before that of another, as a writer that
+// does not sort its entries leaves them.
+TFileBytes WithEntryMovedBefore(TFileBytes bytes, uint16_t tag, uint16_t before) {
+  const size_t from = EntryOf(bytes, tag), to = EntryOf(bytes, before);
+  const TFileBytes entry(bytes.begin() + from, bytes.begin() + from + 12);
+  EraseBytes(bytes, from, from + 12);
+  InsertBytes(bytes, to, entry);
+  return bytes;
+}
+
 constexpr TTiffLayout kJpegStrips{.compression = COMPRESSION_JPEG, .rowsPerStrip = 16};
 constexpr TTiffLayout kJpegTiles{.compression = COMPRESSION_JPEG, .tiled = true};
+constexpr TTiffLayout kDeflateStrips{.compression = COMPRESSION_ADOBE_DEFLATE};
+constexpr TTiffLayout kDeflateTiles{.compression = COMPRESSION_ADOBE_DEFLATE, .tiled = true};
 
 TEST(TiffStripData, FilesShortOfTheirPixelDataAreDamaged) {
   const TFileBytes strips = WriteTiff({});
@@ -136,6 +178,10 @@ TEST(TiffStripData, FilesShortOfTheirPixelDataAreDamaged) {
        WithField(WithTrailingBytes(strips), TIFFTAG_IMAGEWIDTH, 0, kTiffWidth + 16)},
       {"uncompressed strips and other bytes, a strip's byte count halved",
        WithHalvedCount(WithTrailingBytes(strips), TIFFTAG_STRIPBYTECOUNTS, 2)},
+      // The library takes the count for wrong and reads on into the other bytes (and cuts
+      // the strip into strips of 42 and 6 rows, which the count would fit).
+      {"one uncompressed strip, its last row other bytes and its byte count a row short",
+       WithTrailingBytes(WithLastRowOther(WriteTiff({.rowsPerStrip = kTiffHeight})))},
   };
   for (const auto& [name, bytes] : cases) {
     std::vector<uint8_t> pixels;
@@ -143,18 +189,65 @@ TEST(TiffStripData, FilesShortOfTheirPixelDataAreDamaged) {
   }
 }
 
-// A JPEG strip moved to the end of the file with two bytes that are no marker before its
-// scan: libjpeg skips them and warns.
-TFileBytes WithExtraneousBytesInAStrip(const TFileBytes& tiff) {
-  const TField offset = FieldOf(tiff, TIFFTAG_STRIPOFFSETS), count = FieldOf(tiff, TIFFTAG_STRIPBYTECOUNTS);
-  const size_t from = Number(tiff, offset.at, offset.byteCount);
-  TFileBytes strip(tiff.begin() + from, tiff.begin() + from + Number(tiff, count.at, count.byteCount));
-  const TFileBytes startOfScan = {0xFF, 0xDA};
-  strip.insert(std::search(strip.begin(), strip.end(), startOfScan.begin(), startOfScan.end()), {0x12, 0x34});
+// A JPEG strip moved to the end of the file with bytes inserted before its first marker of
+// the code.
+TFileBytes WithBytesInAStrip(const TFileBytes& tiff, uint8_t marker, const TFileBytes& inserted) {
+  const TStrip at = StripOf(tiff, TIFFTAG_STRIPOFFSETS, TIFFTAG_STRIPBYTECOUNTS, 0);
+  TFileBytes strip(tiff.begin() + at.from, tiff.begin() + at.to);
+  const TFileBytes code = {0xFF, marker};
+  strip.insert(std::search(strip.begin(), strip.end(), code.begin(), code.end()), inserted.begin(), inserted.end());
   TFileBytes moved = WithField(tiff, TIFFTAG_STRIPOFFSETS, 0, static_cast<uint32_t>(tiff.size()));
   moved = WithField(moved, TIFFTAG_STRIPBYTECOUNTS, 0, static_cast<uint32_t>(strip.size()));
   moved.insert(moved.end(), strip.begin(), strip.end());
   return moved;
+}
+
+constexpr uint8_t kStartOfScan = 0xDA, kEndOfImage = 0xD9;
+
+// Compressed data that the library stops reading once it has the rows: deflate data whose
+// stream does not end with its check within the strip's bytes, JPEG data that a strip's
+// scan leaves over when its last block is decoded.
+TEST(TiffStripData, CompressedStripsThatDoNotDecodeAsWrittenAreDamaged) {
+  const TFileBytes deflate = WriteTiff(kDeflateStrips);
+  TFileBytes checkChanged = deflate;
+  checkChanged.at(StripOf(deflate, TIFFTAG_STRIPOFFSETS, TIFFTAG_STRIPBYTECOUNTS, 3).to - 1) ^= 0x55;
+  const struct {
+    const char* name;
+    TFileBytes bytes;
+  } cases[] = {
+      {"deflate strips, a strip's second half zeroed",
+       WithSecondHalfZeroed(deflate, TIFFTAG_STRIPOFFSETS, TIFFTAG_STRIPBYTECOUNTS, 2)},
+      {"deflate tiles, a tile's second half zeroed",
+       WithSecondHalfZeroed(WriteTiff(kDeflateTiles), TIFFTAG_TILEOFFSETS, TIFFTAG_TILEBYTECOUNTS, 5)},
+      {"deflate strips, a strip's zlib check changed", checkChanged},
+      {"JPEG strips, data left over before a strip's end of image",
+       WithBytesInAStrip(WriteTiff(kJpegStrips), kEndOfImage, OtherBytes(16))},
+  };
+  for (const auto& [name, bytes] : cases) {
+    std::vector<uint8_t> pixels;
+    EXPECT_EQ(DecodeToRgb8(bytes, pixels), kLoadDamaged) << name;
+  }
+}
+
+// An uncompressed 8-bit palette TIFF of the sample picture's grey as indices into a palette
+// of reds, written by FreeImage.
+TFileBytes PaletteTiff() {
+  FIBITMAP* dib = MakeSampleDib(FIT_BITMAP, 8, kTiffWidth, kTiffHeight);
+  RGBQUAD* palette = FreeImage_GetPalette(dib);
+  for (int i = 0; i < 256; ++i) palette[i] = RGBQUAD{0, 0, static_cast<BYTE>(i), 0};
+  return EncodeDib(dib, FIF_TIFF, TIFF_NONE);
+}
+
+// The library drops a palette whose entry comes before the bits per sample's and shows the
+// indices as grey.
+TEST(TiffStripData, PaletteImagesKeepTheirPalette) {
+  const TFileBytes palette = PaletteTiff();
+  std::vector<uint8_t> pixels;
+  ASSERT_EQ(DecodeToRgb8(palette, pixels), 0);
+  EXPECT_GT(pixels[3 * 40], 100);  // the palette's reds
+  EXPECT_EQ(pixels[3 * 40 + 1], 0);
+  EXPECT_EQ(DecodeToRgb8(WithEntryMovedBefore(palette, TIFFTAG_COLORMAP, TIFFTAG_BITSPERSAMPLE), pixels),
+            kLoadDamaged);
 }
 
 TEST(TiffStripData, WholeFilesLoadAsTheyAre) {
@@ -168,6 +261,9 @@ TEST(TiffStripData, WholeFilesLoadAsTheyAre) {
       {"JPEG strips", WriteTiff(kJpegStrips)},
       {"JPEG tiles", WriteTiff(kJpegTiles)},
       {"two JPEG pages", WriteTiff({.compression = COMPRESSION_JPEG, .rowsPerStrip = 16, .pages = 2})},
+      {"deflate strips", WriteTiff(kDeflateStrips)},
+      {"deflate tiles", WriteTiff(kDeflateTiles)},
+      {"palette strips", PaletteTiff()},
   };
   for (const auto& [name, whole] : wholes) {
     std::vector<uint8_t> pixels, edited;
@@ -177,7 +273,8 @@ TEST(TiffStripData, WholeFilesLoadAsTheyAre) {
     EXPECT_TRUE(edited == pixels) << name;
   }
   // Warnings that lose nothing: an unknown tag (in place of the planar configuration, whose
-  // default it has), bytes skipped before a marker inside a JPEG strip.
+  // default it has), bytes that are no marker before the scan inside a JPEG strip (libjpeg
+  // skips them).
   std::vector<uint8_t> pixels, edited;
   const TFileBytes strips = WriteTiff({});
   ASSERT_EQ(DecodeToRgb8(strips, pixels), 0);
@@ -187,7 +284,7 @@ TEST(TiffStripData, WholeFilesLoadAsTheyAre) {
   EXPECT_TRUE(edited == pixels);
   const TFileBytes jpeg = WriteTiff(kJpegStrips);
   ASSERT_EQ(DecodeToRgb8(jpeg, pixels), 0);
-  EXPECT_EQ(DecodeToRgb8(WithExtraneousBytesInAStrip(jpeg), edited), 0);
+  EXPECT_EQ(DecodeToRgb8(WithBytesInAStrip(jpeg, kStartOfScan, {0x12, 0x34}), edited), 0);
   EXPECT_TRUE(edited == pixels);
 }
 
