@@ -118,11 +118,25 @@ bool IconImageWithin(TImageFileSource& source, uint64_t at, uint64_t bytes, unsi
          (dib.bits == 32 && colourEnd == bytes && rows % 256 == entryHeight);
 }
 
+// Where a bitmap's pixel data may start at the earliest: after the 14-byte file header, the
+// info header, the colour masks that follow a 40-byte header for bit-field compression (3
+// masks, 4 with alpha) and the palette (of as many colours as the header gives, for 8 bits
+// or fewer at most as many as the bits allow and all of those for 0; 3 bytes a colour in the
+// 12-byte form, else 4).
+uint64_t PixelDataEarliest(const TDibHeader& dib) {
+  const uint64_t masks = dib.bytes != 40 ? 0 : dib.compression == 3 ? 12 : dib.compression == 6 ? 16 : 0;
+  const uint64_t allColours = dib.bits <= 8 ? uint64_t{1} << dib.bits : 0;
+  const uint64_t colours = dib.colours != 0 && (allColours == 0 || dib.colours < allColours) ? dib.colours : allColours;
+  return 14 + dib.bytes + masks + colours * (dib.bytes == 12 ? 3 : 4);
+}
+
 }  // namespace
 
 // A 14-byte file header ("BM", the file's size at 2, the pixel data's offset at 10), the info
-// header, then the pixel rows, each padded to 4 bytes. Raw rows must end within the file size
-// the header declares, where it declares one: bytes after the bitmap are no pixels of it.
+// header, the masks and palette, then the pixel rows, each padded to 4 bytes. The pixel data
+// must start after the palette: the decoder would take the headers' and the palette's bytes
+// for pixels. Raw rows must end within the file size the header declares, where it declares
+// one: bytes after the bitmap are no pixels of it.
 bool BitmapDataFits(TImageFileSource& source) {
   uint8_t header[14 + 40];
   const size_t got = source.ReadAt(0, header, sizeof header);
@@ -130,6 +144,7 @@ bool BitmapDataFits(TImageFileSource& source) {
   if (got < 14 || header[0] != 'B' || header[1] != 'M' || !ReadDibHeader(header + 14, got - 14, dib))
     return true;
   const uint64_t declaredSize = Little32(header + 2), start = Little32(header + 10);
+  if (start < PixelDataEarliest(dib)) return false;
   if ((dib.compression == 1 && dib.bits == 8) || (dib.compression == 2 && dib.bits == 4))
     return RunLengthRowsComplete(source, start, dib);
   if (!RawRows(dib) || declaredSize == 0) return true;

@@ -5,7 +5,8 @@
 
 // The first image of a GIF: its descriptor's size, then its LZW codes in sub-blocks, walked
 // for the number of pixels they make (the decoder fills what they do not make with the
-// background). Only the lengths of the code table's strings are kept.
+// background). Only the lengths of the code table's strings are kept. The codes' minimum
+// size must be one the format allows, 2 to 8 bits (the decoder makes noise of others).
 bool GifDataFits(TImageFileSource& source) {
   uint8_t screen[13];
   if (source.ReadAt(0, screen, sizeof screen) != sizeof screen || std::memcmp(screen, "GIF", 3) != 0)
@@ -34,7 +35,7 @@ bool GifDataFits(TImageFileSource& source) {
   if ((descriptor[8] & 0x80u) != 0 && !data.Skip(3u << ((descriptor[8] & 7u) + 1))) return false;
   uint8_t minimumBits;
   if (!data.Next(minimumBits)) return false;
-  if (minimumBits < 2 || minimumBits > 11) return true;
+  if (minimumBits < 2 || minimumBits > 8) return false;
   const uint32_t clear = 1u << minimumBits, end = clear + 1;
   uint16_t lengths[4096];
   for (uint32_t i = 0; i < clear; ++i) lengths[i] = 1;

@@ -22,6 +22,8 @@ bool PixelDataFits(FREE_IMAGE_FORMAT fif, TImageFileSource& source) {
       return OpenExrDataFits(source);
     case FIF_GIF:
       return GifDataFits(source);
+    case FIF_IFF:
+      return IffDataFits(source);
     case FIF_J2K:
       return Jpeg2000DataFits(source);
     case FIF_JP2:

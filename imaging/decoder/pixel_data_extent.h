@@ -1,8 +1,9 @@
 // Whether a file holds all the pixel data its header declares, for the formats whose
 // decoders go on when the data ends early, or take it from bytes that are no part of the
 // image, so that neither their reads nor their results show it:
-// - BMP, whose run-length decoder leaves what its codes do not make empty and whose raw rows
-//   run on into whatever follows the bitmap;
+// - BMP, whose run-length decoder leaves what its codes do not make empty, whose raw rows
+//   run on into whatever follows the bitmap and which reads pixels from any offset, even
+//   one inside its headers or palette;
 // - ICO, which reads an image's rows on into the next image and reads no mask (a 32-bit
 //   image may have none, so that a height raised into its mask's bytes shows only against
 //   the directory's entry);
@@ -12,7 +13,9 @@
 // - SGI, whose run-length rows may start anywhere and run on into the next;
 // - XPM, which reads on past a row shorter than the width;
 // - OpenEXR, which leaves the lines of a missing or short chunk empty;
-// - GIF, which fills the rest with the background;
+// - GIF, which fills the rest with the background (and makes noise of codes of a size the
+//   format does not allow);
+// - IFF, which reads a BODY's rows on into whatever follows its cut data;
 // - JPEG 2000, bare or in a JP2 file's codestream box, which leaves missing tiles and
 //   tile-parts empty.
 // The data's extent is found from the header and, for coded data, by walking the runs, the

@@ -1,6 +1,7 @@
 // The checks PixelDataFits (pixel_data_extent.h) chooses from, one a format, in files by
 // family: bitmap_extent.cpp (BMP, ICO), run_length_extent.cpp (TGA, PCX, PSD, SGI),
-// xpm_extent.cpp, exr_extent.cpp (OpenEXR), gif_extent.cpp, jpeg2000_extent.cpp (J2K, JP2).
+// xpm_extent.cpp, exr_extent.cpp (OpenEXR), gif_extent.cpp, jpeg2000_extent.cpp (J2K, JP2),
+// iff_extent.cpp.
 // Each answers as PixelDataFits does.
 #pragma once
 
@@ -15,5 +16,6 @@ bool SgiDataFits(TImageFileSource& source);
 bool XpmDataFits(TImageFileSource& source);
 bool OpenExrDataFits(TImageFileSource& source);
 bool GifDataFits(TImageFileSource& source);
+bool IffDataFits(TImageFileSource& source);
 bool Jpeg2000DataFits(TImageFileSource& source);
 bool Jp2DataFits(TImageFileSource& source);

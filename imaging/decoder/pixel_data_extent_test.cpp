@@ -5,6 +5,8 @@
 // tile without all its tile-parts. Whole files of the same kinds load as
 // before. The fixtures are encoded with FreeImage, built here byte by byte, or read from
 // testdata/encodings/, then edited as a damaged file would be.
+// Damaged too: BMP pixel data read from inside the headers or the palette, GIF codes of a
+// size the format does not allow, an IFF BODY cut and made whole from other bytes.
 #include "imaging/decoder/pixel_data_extent.h"
 
 #include <gtest/gtest.h>
@@ -137,6 +139,126 @@ TEST(PixelDataExtent, BitmapRunsEndWithinTheirRow) {
   PutNumber(raised, 10, GetNumber(bmp, 10, 4, false) + 2, 4, false);
   ExpectSamePixels({{"whole.bmp", bmp}});
   ExpectDamaged({{"offset_raised.bmp", raised}});
+}
+
+// A bitmap of 8 x 2 pixels in the bits given, with an info header of headerBytes (12: the
+// OS/2 form, whose palette has 3 bytes a colour), its colour count (0: all the bits allow),
+// the masks that follow a 40-byte header for bit-field compression (3), the palette and the
+// pixel rows, which start at the offset given and end the file.
+TFileBytes BitmapWithOffset(uint32_t headerBytes, uint16_t bits, uint32_t compression, uint32_t colours,
+                            uint32_t offset) {
+  TFileBytes bmp(14 + headerBytes, 0);
+  bmp[0] = 'B';
+  bmp[1] = 'M';
+  PutNumber(bmp, 10, offset, 4, false);
+  PutNumber(bmp, 14, headerBytes, 4, false);
+  if (headerBytes == 12) {
+    PutNumber(bmp, 18, 8, 2, false);
+    PutNumber(bmp, 20, 2, 2, false);
+    PutNumber(bmp, 22, 1, 2, false);
+    PutNumber(bmp, 24, bits, 2, false);
+  } else {
+    PutNumber(bmp, 18, 8, 4, false);
+    PutNumber(bmp, 22, 2, 4, false);
+    PutNumber(bmp, 26, 1, 2, false);
+    PutNumber(bmp, 28, bits, 2, false);
+    PutNumber(bmp, 30, compression, 4, false);
+    PutNumber(bmp, 46, colours, 4, false);
+  }
+  bmp.resize(offset, 0x40);
+  bmp.resize(offset + 2 * ((8 * bits + 31) / 32 * 4), 0x80);
+  PutNumber(bmp, 2, static_cast<uint32_t>(bmp.size()), 4, false);
+  return bmp;
+}
+
+bool BitmapFits(const TFileBytes& bmp) {
+  TImageFileSource source;
+  source.OpenMemory(bmp.data(), bmp.size());
+  return PixelDataFits(FIF_BMP, source);
+}
+
+// The decoder reads pixels from the offset the file header gives, even from inside the
+// headers or the palette, whose bytes it then shows as pixels. For every form of info
+// header the pixel data may start right after the palette and not a byte before.
+TEST(PixelDataExtent, BitmapPixelDataStartsAfterThePalette) {
+  const TFileBytes palette = EncodeDib(MakeSampleDib(FIT_BITMAP, 8, 37, 23), FIF_BMP);
+  ASSERT_EQ(GetNumber(palette, 10, 4, false), 14u + 40 + 4 * 256);
+  const auto withOffset = [](TFileBytes bytes, uint32_t offset) {
+    PutNumber(bytes, 10, offset, 4, false);
+    return bytes;
+  };
+  ExpectSamePixels({{"whole.bmp", palette}});
+  ExpectDamaged({{"offset_at_the_palette.bmp", withOffset(palette, 54)}, {"offset_2.bmp", withOffset(palette, 2)}});
+
+  const struct {
+    uint32_t headerBytes;
+    uint16_t bits;
+    uint32_t compression;
+    uint32_t colours;
+    uint32_t earliest;
+  } cases[] = {
+      {12, 8, 0, 0, 14 + 12 + 3 * 256},  {40, 8, 0, 0, 14 + 40 + 4 * 256},   {40, 8, 0, 60, 14 + 40 + 4 * 60},
+      {40, 8, 0, 300, 14 + 40 + 4 * 256}, {40, 1, 0, 0, 14 + 40 + 4 * 2},      {40, 24, 0, 0, 14 + 40},
+      {40, 24, 0, 16, 14 + 40 + 4 * 16}, {40, 16, 3, 0, 14 + 40 + 12},       {56, 32, 3, 0, 14 + 56},
+      {108, 4, 0, 0, 14 + 108 + 4 * 16}, {124, 8, 0, 0, 14 + 124 + 4 * 256}, {124, 32, 3, 0, 14 + 124},
+  };
+  for (const auto& c : cases) {
+    EXPECT_TRUE(BitmapFits(BitmapWithOffset(c.headerBytes, c.bits, c.compression, c.colours, c.earliest)))
+        << c.headerBytes << " " << c.bits << " " << c.colours;
+    EXPECT_FALSE(BitmapFits(BitmapWithOffset(c.headerBytes, c.bits, c.compression, c.colours, c.earliest - 1)))
+        << c.headerBytes << " " << c.bits << " " << c.colours;
+  }
+}
+
+// The decoder makes noise of LZW codes whose minimum size is outside the 2 to 8 bits the
+// format allows.
+TEST(PixelDataExtent, GifCodesHaveAMinimumSizeTheFormatAllows) {
+  const TFileBytes gif = EncodeDib(MakeSampleDib(FIT_BITMAP, 8, 37, 23), FIF_GIF);
+  // After the image descriptor and its local colour table.
+  const size_t descriptor = FindBytes(gif, {0x2C, 0x00, 0x00, 0x00, 0x00});
+  const size_t at = descriptor + 10 + (gif.at(descriptor + 9) & 0x80 ? 3u << ((gif[descriptor + 9] & 7) + 1) : 0);
+  ASSERT_EQ(gif.at(at), 8);
+  const auto withMinimumSize = [&gif, at](uint8_t bits) {
+    TFileBytes edited = gif;
+    edited[at] = bits;
+    return edited;
+  };
+  ExpectSamePixels({{"whole.gif", gif}});
+  ExpectDamaged({{"size_1.gif", withMinimumSize(1)}, {"size_12.gif", withMinimumSize(12)}});
+}
+
+// An ILBM of 16 x 8 pixels in 4 planes, each row of a plane 2 bytes, every row's planes one
+// literal run of 8 bytes; a CMAP of 16 greys.
+TFileBytes Ilbm() {
+  const auto chunk = [](const char (&id)[5], const TFileBytes& data) {
+    TFileBytes size(4);
+    PutNumber(size, 0, static_cast<uint32_t>(data.size()), 4, true);
+    return Joined({TFileBytes(id, id + 4), size, data});
+  };
+  TFileBytes header(20, 0);
+  PutNumber(header, 0, 16, 2, true);
+  PutNumber(header, 2, 8, 2, true);
+  header[8] = 4;   // planes
+  header[10] = 1;  // run-length coded rows
+  header[14] = header[15] = 1;
+  TFileBytes palette, body;
+  for (int i = 0; i < 16; ++i) palette.insert(palette.end(), 3, static_cast<uint8_t>(17 * i));
+  for (int row = 0; row < 8; ++row) {
+    body.push_back(7);
+    for (int b = 0; b < 8; ++b) body.push_back(static_cast<uint8_t>(row * 29 + b * 53));
+  }
+  TFileBytes form = Joined({{'I', 'L', 'B', 'M'}, chunk("BMHD", header), chunk("CMAP", palette), chunk("BODY", body)});
+  return chunk("FORM", form);
+}
+
+// A BODY cut after its fourth row and followed by a few other bytes: read as runs, they
+// make the missing rows. The BODY and the FORM claim bytes the file does not hold.
+TEST(PixelDataExtent, IffChunksLieWithinTheFile) {
+  const TFileBytes ilbm = Ilbm();
+  const size_t fifthRow = ilbm.size() - 4 * 9;
+  const TFileBytes runs = {0xF9, 0x11, 0xF9, 0x22, 0xF9, 0x33, 0xF9, 0x44};
+  ExpectSamePixels({{"whole.iff", ilbm}, {"other_bytes_after.iff", Joined({ilbm, OtherBytes(100)})}});
+  ExpectDamaged({{"rows_from_runs.iff", Spliced(ilbm, fifthRow, ilbm.size(), runs)}});
 }
 
 // The 128-byte header of a run-length PCX (version 5) of 8-bit planes, each row of a plane
