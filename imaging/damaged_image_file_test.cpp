@@ -139,6 +139,19 @@ TEST_F(DamagedImageFile, DeclaredSizesAboveTheLargestTextureAreRefusedBeforeDeco
   EXPECT_EQ(image.LoadFile(Write("tall.png", TinyPng(1, 16385)).c_str(), 0, nullptr), kLoadTooLarge);
   EXPECT_EQ(image.LoadFile(Write("huge.bmp", TinyBmp(30000, 30000)).c_str(), 0, &format), kLoadTooLarge);
   EXPECT_EQ(format, kFormatBMP);
+  // A progressive JPEG's frame (FreeImage's header read of it would decode every scan, for
+  // seconds), and a JPEG 2000 codestream's image area.
+  TBytes jpeg = EncodeDib(MakeSampleDib(FIT_BITMAP, 24, 8, 8), FIF_JPEG, JPEG_PROGRESSIVE);
+  const size_t frame = FindBytes(jpeg, {0xFF, 0xC2});
+  ASSERT_LT(frame, jpeg.size());
+  PutNumber(jpeg, frame + 5, 27397, 2, true);
+  PutNumber(jpeg, frame + 7, 49157, 2, true);
+  EXPECT_LT(jpeg.size(), 1000u);
+  EXPECT_EQ(image.LoadFile(Write("huge.jpg", jpeg).c_str(), 0, &format), kLoadTooLarge);
+  EXPECT_EQ(format, kFormatJPEG);
+  TBytes j2k = ReadFileBytes(QUILTORA_TESTDATA_DIR "/formats/rgb_16x12.j2k");
+  PutNumber(j2k, 8, 30000, 4, true);  // the image area's right edge
+  EXPECT_EQ(image.LoadFromMemory(j2k.data(), j2k.size(), 0, nullptr), kLoadTooLarge);
   EXPECT_EQ(image.GetWidth(), 0u);
   EXPECT_STREQ(LoadResultText(kLoadTooLarge), "image larger than 16384 pixels on a side");
 
@@ -183,15 +196,28 @@ TEST_F(DamagedImageFileThreeWays, FilesThatCrashTheDecoderAreDamagedAndTheProces
   EXPECT_EQ(good.GetWidth(), 37u);
 }
 
-// A file whose decoding runs away in the library: an OpenEXR attribute declaring 2 GB of
-// value, which the decoder allocates and then fills from a file of 86 bytes.
+// Files whose decoding runs away in the library: OpenEXR attributes whose strings the
+// decoder makes of the size given and fills a byte at a time, from files far smaller. One
+// declares 2 GB in 86 bytes; a tiled, mip-mapped file's "type" string declares 2 GB, or 20
+// bytes, which takes the next attribute's name as the value's end and a size beyond the
+// file from its bytes.
 TEST_F(DamagedImageFileThreeWays, FilesThatRunAwayInTheDecoderAreDamaged) {
   TBytes attribute = {0x76, 0x2F, 0x31, 0x01, 0x02, 0x00, 0x00, 0x00};
   for (const char c : std::string("note\0zzzz\0", 10)) attribute.push_back(static_cast<uint8_t>(c));
   attribute.resize(attribute.size() + 4 + 64, 0);
   PutNumber(attribute, 18, 0x7FFFFFF0u, 4, false);
-  const TThreeWays ways = LoadThreeWays("attribute.exr", attribute);
-  EXPECT_TRUE(ways.All(kLoadDamaged)) << Describe(ways);
+  const TBytes mipmapped = ReadFileBytes(QUILTORA_TESTDATA_DIR "/encodings/exr_mipmap_piz.exr");
+  const size_t typeSize = FindBytes(mipmapped, {'t', 'y', 'p', 'e', 0, 's', 't', 'r', 'i', 'n', 'g', 0}) + 12;
+  ASSERT_EQ(GetNumber(mipmapped, typeSize, 4, false), 10u);
+  std::vector<std::pair<std::string, TBytes>> files = {{"attribute.exr", attribute}};
+  for (const uint32_t size : {0x7FFFFFFFu, 20u}) {
+    files.emplace_back("type_" + std::to_string(size) + ".exr", mipmapped);
+    PutNumber(files.back().second, typeSize, size, 4, false);
+  }
+  for (const auto& [name, bytes] : files) {
+    const TThreeWays ways = LoadThreeWays(name, bytes);
+    EXPECT_TRUE(ways.All(kLoadDamaged)) << name << ": " << Describe(ways);
+  }
 }
 
 // Files whose pixel data ends before their declared size, which the decoders fill out and

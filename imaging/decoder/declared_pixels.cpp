@@ -1,48 +1,83 @@
 #include "imaging/decoder/declared_pixels.h"
 
+#include <memory>
+
 #include "imaging/decoder/byte_walker.h"
 #include "imaging/decoder/jp2_boxes.h"
+#include "imaging/decoder/jpeg_markers.h"
 #include "imaging/image_types.h"
 
 namespace {
 
-// width x height, with each side counted up to the largest.
-uint64_t PixelsOf(uint64_t width, uint64_t height) {
-  return (width < kMaxImageSide ? width : kMaxImageSide) * (height < kMaxImageSide ? height : kMaxImageSide);
+// width x height, with each side counted up to the largest; too large where the decoder
+// makes an image of that size.
+TDeclaredPixels PixelsOf(uint64_t width, uint64_t height, bool decodedAsDeclared) {
+  TDeclaredPixels pixels;
+  pixels.count =
+      (width < kMaxImageSide ? width : kMaxImageSide) * (height < kMaxImageSide ? height : kMaxImageSide);
+  pixels.tooLarge = decodedAsDeclared && (width > kMaxImageSide || height > kMaxImageSide);
+  return pixels;
+}
+
+// The first frame header after the start of image: its precision, height and width. The
+// segments before it are skipped by their lengths, and other bytes between them as libjpeg
+// skips them. A side of 0 (a height given later in the file) is left to the decoder.
+TDeclaredPixels JpegPixels(TImageFileSource& source) {
+  uint8_t start[2];
+  if (source.ReadAt(0, start, 2) != 2 || start[0] != 0xFF || start[1] != kJpegStartOfImage) return {};
+  auto bytes = std::make_unique<TByteWalker>(source, 2);
+  uint8_t code = 0;
+  while (NextJpegMarker(*bytes, code) && code != kJpegEndOfImage && code != kJpegStartOfScan) {
+    if (code == kJpegTemporary || code == kJpegStartOfImage) continue;  // markers without a length
+    uint8_t header[7];  // the segment's length, then a frame's precision, height and width
+    const size_t needed = IsJpegFrame(code) ? sizeof header : 2;
+    for (size_t i = 0; i < needed; ++i)
+      if (!bytes->Next(header[i])) return {};
+    if (Big16(header) < needed) return {};
+    if (needed == sizeof header) {
+      const uint64_t height = Big16(header + 3), width = Big16(header + 5);
+      return height == 0 || width == 0 ? TDeclaredPixels{} : PixelsOf(width, height, true);
+    }
+    if (!bytes->Skip(Big16(header) - 2)) return {};
+  }
+  return {};
 }
 
 // SOC, then SIZ: its length and capabilities, the image area's right and bottom edges,
 // then its left and top.
-uint64_t CodestreamPixels(TImageFileSource& source) {
+TDeclaredPixels CodestreamPixels(TImageFileSource& source) {
   uint8_t siz[24];
-  if (source.ReadAt(0, siz, sizeof siz) != sizeof siz || Big32(siz) != 0xFF4FFF51) return 0;
+  if (source.ReadAt(0, siz, sizeof siz) != sizeof siz || Big32(siz) != 0xFF4FFF51) return {};
   const uint64_t right = Big32(siz + 8), bottom = Big32(siz + 12);
   const uint64_t left = Big32(siz + 16), top = Big32(siz + 20);
-  return right > left && bottom > top ? PixelsOf(right - left, bottom - top) : 0;
+  return right > left && bottom > top ? PixelsOf(right - left, bottom - top, true) : TDeclaredPixels{};
 }
 
 // The image header box (height, width) inside the header superbox.
-uint64_t Jp2Pixels(TImageFileSource& source) {
+TDeclaredPixels Jp2Pixels(TImageFileSource& source) {
   uint64_t headerStart = 0, headerEnd = 0, start = 0, end = 0;
   uint8_t size[8];
   if (!FindJp2Box(source, 0, source.Size(), "jp2h", headerStart, headerEnd) || headerEnd == 0 ||
       !FindJp2Box(source, headerStart, headerEnd, "ihdr", start, end) || end - start < sizeof size ||
       source.ReadAt(start, size, sizeof size) != sizeof size)
-    return 0;
-  return PixelsOf(Big32(size + 4), Big32(size));
+    return {};
+  return PixelsOf(Big32(size + 4), Big32(size), true);
 }
 
-// GIF87a or GIF89a, then the logical screen's width and height, low byte first.
-uint64_t GifPixels(TImageFileSource& source) {
+// GIF87a or GIF89a, then the logical screen's width and height, low byte first. The
+// decoder makes an image of the first frame's size, which may be smaller.
+TDeclaredPixels GifPixels(TImageFileSource& source) {
   uint8_t header[10];
-  if (source.ReadAt(0, header, sizeof header) != sizeof header) return 0;
-  return PixelsOf(Little16(header + 6), Little16(header + 8));
+  if (source.ReadAt(0, header, sizeof header) != sizeof header) return {};
+  return PixelsOf(Little16(header + 6), Little16(header + 8), false);
 }
 
 }  // namespace
 
-uint64_t DeclaredPixels(FREE_IMAGE_FORMAT fif, TImageFileSource& source) {
+TDeclaredPixels DeclaredPixels(FREE_IMAGE_FORMAT fif, TImageFileSource& source) {
   switch (fif) {
+    case FIF_JPEG:
+      return JpegPixels(source);
     case FIF_J2K:
       return CodestreamPixels(source);
     case FIF_JP2:
@@ -50,6 +85,6 @@ uint64_t DeclaredPixels(FREE_IMAGE_FORMAT fif, TImageFileSource& source) {
     case FIF_GIF:
       return GifPixels(source);
     default:
-      return 0;
+      return {};
   }
 }

@@ -1,7 +1,10 @@
-// The size a file declares, for the formats whose FreeImage decoders cannot read a header
-// alone, yet can make a large image of a small file slowly: JPEG 2000 (a bare codestream's
-// SIZ segment, a JP2 file's image header box) and GIF (its logical screen). It sets the
-// decode's limits only (decode_limits.h); the decoder decides what the image is.
+// The size a file declares, read from its header before the decoder is asked, for the
+// formats whose FreeImage decoders cannot read a header alone, or only at the cost of a
+// decode, yet can make a large image of a small file slowly: JPEG (its frame header:
+// FreeImage's header read of a progressive frame decodes every scan), JPEG 2000 (a bare
+// codestream's SIZ segment, a JP2 file's image header box) and GIF (its logical screen). It
+// sets the decode's limits (decode_limits.h) and refuses a JPEG or JPEG 2000 image larger
+// than the largest at once; the decoder decides what the image is.
 #pragma once
 
 #include <cstdint>
@@ -9,6 +12,10 @@
 #include "imaging/decoder/image_file_source.h"
 #include "imaging/free_image.h"
 
-// The pixels the file declares (a size beyond kMaxImageSide on a side counts as the
-// largest), or 0 where the format is another or its header cannot be read.
-uint64_t DeclaredPixels(FREE_IMAGE_FORMAT fif, TImageFileSource& source);
+struct TDeclaredPixels {
+  uint64_t count = 0;     // with each side counted up to kMaxImageSide; 0: not declared
+  bool tooLarge = false;  // a side beyond kMaxImageSide, in a format decoded at the size declared
+};
+
+// What the file declares; nothing where the format is another or its header cannot be read.
+TDeclaredPixels DeclaredPixels(FREE_IMAGE_FORMAT fif, TImageFileSource& source);

@@ -1,5 +1,5 @@
 // The sizes read from the headers of formats whose FreeImage decoders cannot read a header
-// alone, and what a decode of such a file reports.
+// alone or quickly, and what a decode of such a file reports.
 #include "imaging/decoder/declared_pixels.h"
 
 #include <gtest/gtest.h>
@@ -14,7 +14,7 @@ namespace {
 
 constexpr uint64_t kLargest = uint64_t{16384} * 16384;
 
-uint64_t PixelsDeclaredBy(FREE_IMAGE_FORMAT fif, const TFileBytes& bytes) {
+TDeclaredPixels PixelsDeclaredBy(FREE_IMAGE_FORMAT fif, const TFileBytes& bytes) {
   TImageFileSource source;
   source.OpenMemory(bytes.data(), bytes.size());
   return DeclaredPixels(fif, source);
@@ -27,14 +27,27 @@ TFileBytes Resized(TFileBytes bytes, size_t at, uint32_t first, uint32_t second,
   return bytes;
 }
 
-TEST(DeclaredPixels, ReadFromJpeg2000AndGifHeaders) {
+// Where a JPEG's frame header (SOF0 or SOF2) gives its height, then its width.
+size_t JpegFrameSize(const TFileBytes& jpeg) {
+  size_t at = FindBytes(jpeg, {0xFF, 0xC0});
+  if (at == jpeg.size()) at = FindBytes(jpeg, {0xFF, 0xC2});
+  EXPECT_LT(at, jpeg.size());
+  return at + 5;
+}
+
+TEST(DeclaredPixels, ReadFromJpegJpeg2000AndGifHeaders) {
   const std::string formats = std::string(QUILTORA_TESTDATA_DIR) + "/formats/";
+  const TFileBytes jpeg = EncodeDib(MakeSampleDib(FIT_BITMAP, 24, 5, 3), FIF_JPEG);
+  const TFileBytes progressive = EncodeDib(MakeSampleDib(FIT_BITMAP, 24, 5, 3), FIF_JPEG, JPEG_PROGRESSIVE);
   const TFileBytes j2k = ReadFileBytes(formats + "rgb_16x12.j2k");
   const TFileBytes jp2 = ReadFileBytes(formats + "rgb_16x12.jp2");
   const TFileBytes gif = EncodeDib(MakeSampleDib(FIT_BITMAP, 8, 5, 3), FIF_GIF);
   ASSERT_GT(j2k.size(), 24u);
   ASSERT_GT(jp2.size(), 56u);
   ASSERT_GT(gif.size(), 10u);
+  const size_t frame = JpegFrameSize(jpeg), progressiveFrame = JpegFrameSize(progressive);
+  // Bytes before the frame's marker that libjpeg skips (no 0xFF among them).
+  const TFileBytes padded = Spliced(Resized(jpeg, frame, 3, 16385, 2, true), frame - 5, frame - 5, {1, 2, 3});
   TFileBytes shifted = Resized(j2k, 8, 16384 + 100, 16384 + 7, 4, true);  // the image area's right and bottom
   shifted = Resized(shifted, 16, 100, 7, 4, true);                        // and its left and top
   struct Case {
@@ -42,23 +55,40 @@ TEST(DeclaredPixels, ReadFromJpeg2000AndGifHeaders) {
     FREE_IMAGE_FORMAT fif;
     TFileBytes bytes;
     uint64_t pixels;
+    bool tooLarge;
   };
   const Case cases[] = {
-      {"codestream", FIF_J2K, j2k, 16 * 12},
-      {"codestream of the largest size", FIF_J2K, Resized(j2k, 8, 16384, 16384, 4, true), kLargest},
-      {"codestream with an offset image area", FIF_J2K, shifted, kLargest},
-      {"codestream larger than the largest", FIF_J2K, Resized(j2k, 8, 30000, 40000, 4, true), kLargest},
-      {"codestream cut in its header", FIF_J2K, TFileBytes(j2k.begin(), j2k.begin() + 20), 0},
+      {"JPEG", FIF_JPEG, jpeg, 5 * 3, false},
+      {"progressive JPEG", FIF_JPEG, progressive, 5 * 3, false},
+      {"JPEG of the largest size", FIF_JPEG, Resized(jpeg, frame, 16384, 16384, 2, true), kLargest, false},
+      {"JPEG wider than the largest", FIF_JPEG, Resized(jpeg, frame, 3, 16385, 2, true), 3 * 16384, true},
+      {"progressive JPEG far larger than the largest", FIF_JPEG,
+       Resized(progressive, progressiveFrame, 27397, 49157, 2, true), kLargest, true},
+      {"JPEG with other bytes before its frame", FIF_JPEG, padded, 3 * 16384, true},
+      {"JPEG whose height comes after its scan", FIF_JPEG, Resized(jpeg, frame, 0, 16385, 2, true), 0, false},
+      {"JPEG cut in its frame header", FIF_JPEG, Spliced(jpeg, frame + 2, jpeg.size()), 0, false},
+      {"codestream", FIF_J2K, j2k, 16 * 12, false},
+      {"codestream of the largest size", FIF_J2K, Resized(j2k, 8, 16384, 16384, 4, true), kLargest, false},
+      {"codestream with an offset image area", FIF_J2K, shifted, kLargest, false},
+      {"codestream larger than the largest", FIF_J2K, Resized(j2k, 8, 30000, 40000, 4, true), kLargest, true},
+      {"codestream cut in its header", FIF_J2K, TFileBytes(j2k.begin(), j2k.begin() + 20), 0, false},
       // ihdr: its height, then its width.
-      {"boxed", FIF_JP2, jp2, 16 * 12},
-      {"boxed, of the largest size", FIF_JP2, Resized(jp2, 0x30, 16384, 16384, 4, true), kLargest},
-      {"boxed, cut before its image header", FIF_JP2, TFileBytes(jp2.begin(), jp2.begin() + 0x30), 0},
-      {"GIF", FIF_GIF, gif, 5 * 3},
-      {"GIF of the largest size", FIF_GIF, Resized(gif, 6, 16384, 16384, 2, false), kLargest},
-      {"GIF of no size", FIF_GIF, Resized(gif, 6, 0, 0, 2, false), 0},
-      {"another format", FIF_PNG, gif, 0},
+      {"boxed", FIF_JP2, jp2, 16 * 12, false},
+      {"boxed, of the largest size", FIF_JP2, Resized(jp2, 0x30, 16384, 16384, 4, true), kLargest, false},
+      {"boxed, larger than the largest", FIF_JP2, Resized(jp2, 0x30, 12, 16385, 4, true), 12 * 16384, true},
+      {"boxed, cut before its image header", FIF_JP2, TFileBytes(jp2.begin(), jp2.begin() + 0x30), 0, false},
+      {"GIF", FIF_GIF, gif, 5 * 3, false},
+      {"GIF of the largest size", FIF_GIF, Resized(gif, 6, 16384, 16384, 2, false), kLargest, false},
+      // Its frame, not its logical screen, is what the decoder makes.
+      {"GIF of a larger screen", FIF_GIF, Resized(gif, 6, 65535, 3, 2, false), 16384 * 3, false},
+      {"GIF of no size", FIF_GIF, Resized(gif, 6, 0, 0, 2, false), 0, false},
+      {"another format", FIF_PNG, gif, 0, false},
   };
-  for (const Case& c : cases) EXPECT_EQ(PixelsDeclaredBy(c.fif, c.bytes), c.pixels) << c.name;
+  for (const Case& c : cases) {
+    const TDeclaredPixels declared = PixelsDeclaredBy(c.fif, c.bytes);
+    EXPECT_EQ(declared.count, c.pixels) << c.name;
+    EXPECT_EQ(declared.tooLarge, c.tooLarge) << c.name;
+  }
 }
 
 // A decode reports such a size as declared, as for formats whose header FreeImage reads.

@@ -1,7 +1,6 @@
 #include <zlib.h>
 
 #include <algorithm>
-#include <cstring>
 #include <string>
 #include <vector>
 
@@ -11,7 +10,7 @@
 namespace {
 
 struct TExrChannel {
-  uint64_t sampleBytes;  // 2 for half, 4 for float and unsigned int
+  uint32_t type;  // 0 unsigned int, 1 half, 2 float
   int64_t xSampling, ySampling;
 };
 
@@ -44,28 +43,48 @@ bool ReadName(TByteWalker& header, std::string& name) {
   return false;
 }
 
-// The channel list: entries of a name, the sample type (0 unsigned int, 1 half, 2 float),
-// 4 bytes of flags, and the x and y sampling; an empty name ends it.
-bool ReadChannels(const std::vector<uint8_t>& value, std::vector<TExrChannel>& channels) {
-  for (size_t at = 0; at < value.size();) {
-    const void* end = std::memchr(value.data() + at, 0, value.size() - at);
-    if (end == nullptr) return false;
-    const size_t nameLength = static_cast<size_t>(static_cast<const uint8_t*>(end) - (value.data() + at));
-    at += nameLength + 1;
-    if (nameLength == 0) return true;
-    if (at + 16 > value.size()) return false;
-    const uint32_t type = Little32(value.data() + at);
-    const int64_t xSampling = Signed32(value.data() + at + 8), ySampling = Signed32(value.data() + at + 12);
-    if (type > 2 || xSampling <= 0 || ySampling <= 0) return false;
-    channels.push_back({type == 1 ? 2u : 4u, xSampling, ySampling});
-    at += 16;
-  }
-  return false;
+bool ReadLittle32(TByteWalker& header, uint32_t& value) {
+  uint8_t bytes[4];
+  for (uint8_t& byte : bytes)
+    if (!header.Next(byte)) return false;
+  value = Little32(bytes);
+  return true;
 }
 
-// The header of a single-part scan-line image: attributes (a name, a type name, the value's
-// size and the value) up to an empty name. False for any other kind of file or a header
-// that makes no sense, which the decoder judges.
+// A header's attribute: a name, a type name and the value's size, the value following.
+struct TExrAttribute {
+  std::string name, type;  // the name empty at the header's end
+  uint64_t size = 0;
+};
+
+// False when the name or the type name is too long, the size negative or the file ends.
+bool ReadAttribute(TByteWalker& header, TExrAttribute& attribute) {
+  uint32_t size = 0;
+  if (!ReadName(header, attribute.name)) return false;
+  if (attribute.name.empty()) return true;
+  if (!ReadName(header, attribute.type) || !ReadLittle32(header, size) || size > 0x7FFFFFFFu) return false;
+  attribute.size = size;
+  return true;
+}
+
+// The channel list: entries of a name, the sample type (0 unsigned int, 1 half, 2 float),
+// 4 bytes of flags, and the x and y sampling, up to an empty name, which must end the
+// value's size bytes.
+bool ReadChannels(TByteWalker& header, uint64_t size, std::vector<TExrChannel>& channels) {
+  const uint64_t end = header.Position() + size;
+  std::string name;
+  for (;;) {
+    if (!ReadName(header, name) || header.Position() > end) return false;
+    if (name.empty()) return header.Position() == end;
+    uint32_t numbers[4];  // type, flags, x and y sampling
+    for (uint32_t& number : numbers)
+      if (!ReadLittle32(header, number)) return false;
+    channels.push_back({numbers[0], static_cast<int32_t>(numbers[2]), static_cast<int32_t>(numbers[3])});
+  }
+}
+
+// The header of a single-part scan-line image (any other kind of file, and a header that
+// makes no sense, is left to the decoder).
 bool ReadLayout(TImageFileSource& source, TExrLayout& layout) {
   uint8_t start[8];
   if (source.ReadAt(0, start, sizeof start) != sizeof start || Little32(start) != 20000630 || start[4] != 2 ||
@@ -73,41 +92,74 @@ bool ReadLayout(TImageFileSource& source, TExrLayout& layout) {
     return false;
   TByteWalker header(source, sizeof start);
   bool window = false, compression = false;
-  std::string name, type;
-  std::vector<uint8_t> value;
+  TExrAttribute attribute;
+  uint8_t value[16];
   for (;;) {
-    if (!ReadName(header, name)) return false;
-    if (name.empty()) break;
-    uint8_t size[4];
-    if (!ReadName(header, type)) return false;
-    for (uint8_t& byte : size)
-      if (!header.Next(byte)) return false;
-    const int64_t bytes = Signed32(size);
-    if (bytes < 0) return false;
-    const bool wanted = name == "channels" || name == "dataWindow" || name == "compression";
-    if (!wanted || bytes > 65536) {
-      if (!header.Skip(static_cast<uint64_t>(bytes))) return false;
-      continue;
-    }
-    value.resize(static_cast<size_t>(bytes));
-    for (uint8_t& byte : value)
-      if (!header.Next(byte)) return false;
-    if (name == "channels" && !ReadChannels(value, layout.channels)) return false;
-    if (name == "dataWindow" && value.size() == 16) {
-      layout.xMin = Signed32(value.data());
-      layout.yMin = Signed32(value.data() + 4);
-      layout.xMax = Signed32(value.data() + 8);
-      layout.yMax = Signed32(value.data() + 12);
+    if (!ReadAttribute(header, attribute)) return false;
+    if (attribute.name.empty()) break;
+    const bool channels = attribute.name == "channels";
+    const bool read = (attribute.name == "dataWindow" && attribute.size == 16) ||
+                      (attribute.name == "compression" && attribute.size == 1);
+    if (channels && !ReadChannels(header, attribute.size, layout.channels)) return false;
+    if (!channels && !read && !header.Skip(attribute.size)) return false;
+    if (!read) continue;
+    for (uint64_t i = 0; i < attribute.size; ++i)
+      if (!header.Next(value[i])) return false;
+    if (attribute.name == "dataWindow") {
+      layout.xMin = Signed32(value);
+      layout.yMin = Signed32(value + 4);
+      layout.xMax = Signed32(value + 8);
+      layout.yMax = Signed32(value + 12);
       window = true;
-    }
-    if (name == "compression" && value.size() == 1) {
+    } else {
       layout.compression = value[0];
       compression = true;
     }
   }
   layout.tableAt = header.Position();
-  return window && compression && !layout.channels.empty() && layout.xMin <= layout.xMax &&
+  const auto valid = [](const TExrChannel& channel) {
+    return channel.type <= 2 && channel.xSampling > 0 && channel.ySampling > 0;
+  };
+  return window && compression && !layout.channels.empty() &&
+         std::all_of(layout.channels.begin(), layout.channels.end(), valid) && layout.xMin <= layout.xMax &&
          layout.yMin <= layout.yMax && layout.compression <= 9;
+}
+
+// The sizes of the attribute types whose values the library reads by their type alone.
+constexpr struct {
+  const char* type;
+  uint64_t size;
+} kFixedSizes[] = {
+    {"box2i", 16},    {"box2f", 16}, {"chromaticities", 32}, {"compression", 1}, {"deepImageState", 1},
+    {"double", 8},    {"envmap", 1}, {"float", 4},           {"int", 4},         {"keycode", 28},
+    {"lineOrder", 1}, {"m33f", 36},  {"m33d", 72},           {"m44f", 64},       {"m44d", 128},
+    {"rational", 8},  {"tiledesc", 9}, {"timecode", 8},      {"v2i", 8},         {"v2f", 8},
+    {"v2d", 16},      {"v3i", 12},   {"v3f", 12},            {"v3d", 24}};
+
+// Whether an attribute's value is read as its size gives, moving past it. The library
+// reads the values of fixed-size types, channel lists (up to their empty name) and preview
+// images (their width and height, then 4 bytes a pixel) by their content, and the strings
+// of a string vector by the sizes they give: each must make exactly the attribute's size.
+// Float vectors are read 4 bytes a float; other values as their size gives.
+bool ValueMakesItsSize(TByteWalker& header, const TExrAttribute& attribute) {
+  for (const auto& fixed : kFixedSizes)
+    if (attribute.type == fixed.type) return attribute.size == fixed.size && header.Skip(attribute.size);
+  if (attribute.type == "chlist") {
+    std::vector<TExrChannel> channels;
+    return ReadChannels(header, attribute.size, channels);
+  }
+  if (attribute.type == "preview") {
+    uint32_t width = 0, height = 0;
+    return attribute.size >= 8 && ReadLittle32(header, width) && ReadLittle32(header, height) &&
+           attribute.size - 8 == 4 * uint64_t{width} * height && header.Skip(attribute.size - 8);
+  }
+  if (attribute.type == "stringvector") {
+    uint64_t read = 0;
+    for (uint32_t length = 0; read < attribute.size; read += 4 + uint64_t{length})
+      if (!ReadLittle32(header, length) || !header.Skip(length)) return false;
+    return read == attribute.size;
+  }
+  return (attribute.type != "floatvector" || attribute.size % 4 == 0) && header.Skip(attribute.size);
 }
 
 // Scan lines a chunk holds under each compression.
@@ -120,7 +172,7 @@ uint64_t LinesPerChunk(unsigned compression) {
 uint64_t RawBytes(const TExrLayout& layout, int64_t first, int64_t last) {
   uint64_t bytes = 0;
   for (const TExrChannel& channel : layout.channels)
-    bytes += channel.sampleBytes * SampledWithin(layout.xMin, layout.xMax, channel.xSampling) *
+    bytes += (channel.type == 1 ? 2u : 4u) * SampledWithin(layout.xMin, layout.xMax, channel.xSampling) *
              SampledWithin(first, last, channel.ySampling);
   return bytes;
 }
@@ -206,4 +258,27 @@ bool OpenExrDataFits(TImageFileSource& source) {
       return false;
   }
   return true;
+}
+
+// The header of each part (one, or in a multi-part file a list ended by an empty header),
+// attribute by attribute: each must lie within the file, and its value make its size as the
+// library reads it. The library makes a string, an unknown type's value or a preview image
+// of the size the file gives and fills it a byte at a time, so a size beyond the file (or
+// one read after a value that misled the walk) runs for many seconds.
+bool OpenExrHeaderFits(TImageFileSource& source) {
+  uint8_t start[8];
+  if (source.ReadAt(0, start, sizeof start) != sizeof start || Little32(start) != 20000630 || start[4] != 2)
+    return true;
+  const bool multiPart = (Little32(start + 4) & 0x1000u) != 0;
+  TByteWalker header(source, sizeof start);
+  TExrAttribute attribute;
+  for (;;) {
+    uint64_t attributes = 0;
+    for (;; ++attributes) {
+      if (!ReadAttribute(header, attribute)) return false;
+      if (attribute.name.empty()) break;
+      if (!ValueMakesItsSize(header, attribute)) return false;
+    }
+    if (!multiPart || attributes == 0) return true;
+  }
 }

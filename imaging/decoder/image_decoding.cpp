@@ -11,6 +11,7 @@
 #include "imaging/decoder/container_end.h"
 #include "imaging/decoder/declared_pixels.h"
 #include "imaging/decoder/free_image_dib.h"
+#include "imaging/decoder/header_extent.h"
 #include "imaging/decoder/jpeg_scan_data.h"
 #include "imaging/decoder/pixel_data_extent.h"
 #include "imaging/decoder/png_data_warnings.h"
@@ -75,6 +76,10 @@ FIBITMAP* Decode(TImageFileSource& source, FREE_IMAGE_FORMAT fif, int flags, TDe
                  int& result) {
   result = 0;
   g_decoderMessages = g_tiffPixelReports = 0;
+  const TDeclaredPixels own = DeclaredPixels(fif, source);
+  if (own.tooLarge) result = kLoadTooLarge;
+  else if (!HeaderFits(fif, source)) result = kLoadDamaged;
+  if (result != 0) return nullptr;
   uint64_t declaredPixels = uint64_t{kMaxImageSide} * kMaxImageSide;
   bool headerRead = false;
   if (FreeImage_FIFSupportsNoPixels(fif)) {
@@ -86,9 +91,8 @@ FIBITMAP* Decode(TImageFileSource& source, FREE_IMAGE_FORMAT fif, int flags, TDe
     headerRead = header.Get() != nullptr;
     if (headerRead) declaredPixels = uint64_t{FreeImage_GetWidth(header.Get())} * FreeImage_GetHeight(header.Get());
   }
-  const uint64_t ownDeclared = headerRead ? 0 : DeclaredPixels(fif, source);
-  if (ownDeclared != 0) declaredPixels = ownDeclared;
-  output.ExpectPixels(declaredPixels, headerRead || ownDeclared != 0);
+  if (!headerRead && own.count != 0) declaredPixels = own.count;
+  output.ExpectPixels(declaredPixels, headerRead || own.count != 0);
   source.Rewind();
   const TPngDataWarnings pngWarnings;
   TDib decoded(FreeImage_LoadFromHandle(fif, source.Io(), source.Handle(), flags));

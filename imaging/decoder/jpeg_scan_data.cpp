@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "imaging/decoder/byte_walker.h"
+#include "imaging/decoder/jpeg_markers.h"
 
 namespace {
 
@@ -45,9 +46,6 @@ bool MadeFromFormat(const char* format, const char* text) {
   return *text == '\0';
 }
 
-// Marker codes the walk needs beyond those libjpeg names.
-constexpr uint8_t kStartOfImage = 0xD8, kStartOfScan = 0xDA, kTemporary = 0x01;
-
 // Where a scan's entropy-coded data lies: from the end of its header up to the code of the
 // marker that ends it (restart markers inside it belong to it).
 struct TScanData {
@@ -72,19 +70,6 @@ struct TScanCoverage {
     return true;
   }
 };
-
-// Moves past the next marker: an 0xFF whose code is none of the stuffed zero, another 0xFF
-// (fill) and the restart markers, which entropy-coded data holds. False at the end of the
-// file.
-bool NextMarker(TByteWalker& bytes, uint8_t& code) {
-  for (;;) {
-    if (!bytes.SkipPast(0xFF)) return false;
-    do {
-      if (!bytes.Next(code)) return false;
-    } while (code == 0xFF);
-    if (code != 0x00 && (code < JPEG_RST0 || code > JPEG_RST0 + 7)) return true;
-  }
-}
 
 // The frame header (SOF): precision, height, width, then per component its identifier,
 // sampling factors and quantisation table. Frames libjpeg cannot decode are left to it.
@@ -123,21 +108,21 @@ void ReadScan(const std::vector<uint8_t>& segment, TScanCoverage& coverage) {
 // when the file cannot be made sense of here: the decoder judges it.
 bool WalkScans(TImageFileSource& source, TScanCoverage& coverage) {
   uint8_t start[2];
-  if (source.ReadAt(0, start, 2) != 2 || start[0] != 0xFF || start[1] != kStartOfImage) return false;
+  if (source.ReadAt(0, start, 2) != 2 || start[0] != 0xFF || start[1] != kJpegStartOfImage) return false;
   auto bytes = std::make_unique<TByteWalker>(source, 2);
   std::vector<uint8_t> segment;
   bool frame = false;
   uint8_t code = 0;
   uint64_t scanStart = 0;  // 0: no scan's data is being walked
-  while (NextMarker(*bytes, code)) {
+  while (NextJpegMarker(*bytes, code)) {
     if (scanStart != 0) coverage.scanData.push_back({scanStart, bytes->Position() - 1});
     scanStart = 0;
     if (code == JPEG_EOI) break;
-    if (code == kTemporary || code == kStartOfImage) continue;  // markers without a length
+    if (code == kJpegTemporary || code == kJpegStartOfImage) continue;  // markers without a length
     uint8_t length[2];
     if (!bytes->Next(length[0]) || !bytes->Next(length[1]) || Big16(length) < 2) return false;
-    const bool isFrame = code >= 0xC0 && code <= 0xCF && code != 0xC4 && code != 0xC8 && code != 0xCC;
-    if ((!isFrame || frame) && code != kStartOfScan) {
+    const bool isFrame = IsJpegFrame(code);
+    if ((!isFrame || frame) && code != kJpegStartOfScan) {
       if (!bytes->Skip(Big16(length) - 2)) return false;
       continue;
     }
@@ -145,8 +130,8 @@ bool WalkScans(TImageFileSource& source, TScanCoverage& coverage) {
     for (uint8_t& byte : segment)
       if (!bytes->Next(byte)) return false;
     if (isFrame && !ReadFrame(segment, code, coverage)) return false;
-    if (code == kStartOfScan && !frame) return false;
-    if (code == kStartOfScan) {
+    if (code == kJpegStartOfScan && !frame) return false;
+    if (code == kJpegStartOfScan) {
       ReadScan(segment, coverage);
       scanStart = bytes->Position();
     }

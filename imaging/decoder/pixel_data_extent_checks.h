@@ -2,7 +2,8 @@
 // family: bitmap_extent.cpp (BMP, ICO), run_length_extent.cpp (TGA, PCX, PSD, SGI),
 // xpm_extent.cpp, exr_extent.cpp (OpenEXR), gif_extent.cpp, jpeg2000_extent.cpp (J2K, JP2),
 // iff_extent.cpp.
-// Each answers as PixelDataFits does.
+// Each answers as PixelDataFits does; OpenExrHeaderFits answers as HeaderFits
+// (header_extent.h) does.
 #pragma once
 
 #include "imaging/decoder/image_file_source.h"
@@ -15,6 +16,7 @@ bool PhotoshopDataFits(TImageFileSource& source);
 bool SgiDataFits(TImageFileSource& source);
 bool XpmDataFits(TImageFileSource& source);
 bool OpenExrDataFits(TImageFileSource& source);
+bool OpenExrHeaderFits(TImageFileSource& source);
 bool GifDataFits(TImageFileSource& source);
 bool IffDataFits(TImageFileSource& source);
 bool Jpeg2000DataFits(TImageFileSource& source);
