@@ -139,8 +139,9 @@ TEST_F(DamagedImageFile, DeclaredSizesAboveTheLargestTextureAreRefusedBeforeDeco
   EXPECT_EQ(image.LoadFile(Write("tall.png", TinyPng(1, 16385)).c_str(), 0, nullptr), kLoadTooLarge);
   EXPECT_EQ(image.LoadFile(Write("huge.bmp", TinyBmp(30000, 30000)).c_str(), 0, &format), kLoadTooLarge);
   EXPECT_EQ(format, kFormatBMP);
-  // A progressive JPEG's frame (FreeImage's header read of it would decode every scan, for
-  // seconds), and a JPEG 2000 codestream's image area.
+  // Sizes the header gives where FreeImage reads no header alone, or only by decoding: a
+  // progressive JPEG's frame (its header read would decode every scan, for seconds), a JPEG
+  // 2000 codestream's image area, a DDS, an SGI and an IFF bitmap header.
   TBytes jpeg = EncodeDib(MakeSampleDib(FIT_BITMAP, 24, 8, 8), FIF_JPEG, JPEG_PROGRESSIVE);
   const size_t frame = FindBytes(jpeg, {0xFF, 0xC2});
   ASSERT_LT(frame, jpeg.size());
@@ -152,6 +153,19 @@ TEST_F(DamagedImageFile, DeclaredSizesAboveTheLargestTextureAreRefusedBeforeDeco
   TBytes j2k = ReadFileBytes(QUILTORA_TESTDATA_DIR "/formats/rgb_16x12.j2k");
   PutNumber(j2k, 8, 30000, 4, true);  // the image area's right edge
   EXPECT_EQ(image.LoadFromMemory(j2k.data(), j2k.size(), 0, nullptr), kLoadTooLarge);
+  TBytes dds = ReadFileBytes(QUILTORA_TESTDATA_DIR "/formats/rgb_16x12.dds");
+  PutNumber(dds, 12, 20000, 4, false);  // the height
+  PutNumber(dds, 16, 20000, 4, false);  // the width
+  TBytes sgi = ReadFileBytes(QUILTORA_TESTDATA_DIR "/formats/rgb_16x12.sgi");
+  PutNumber(sgi, 6, 65535, 2, true);  // the width
+  PutNumber(sgi, 8, 65535, 2, true);  // the height
+  const TBytes iff = Joined({{'F', 'O', 'R', 'M', 0, 0, 0, 40, 'I', 'L', 'B', 'M'},
+                             {'B', 'M', 'H', 'D', 0, 0, 0, 20, 0xEA, 0x60, 0xEA, 0x60},  // 60000 x 60000
+                             {0, 0, 0, 0, 1, 0, 0, 0, 0, 0, 1, 1, 0, 5, 0, 3},
+                             {'B', 'O', 'D', 'Y', 0, 0, 0, 0}});
+  for (const auto& [name, bytes] :
+       {std::pair{"huge.dds", dds}, std::pair{"huge.sgi", sgi}, std::pair{"huge.iff", iff}})
+    EXPECT_EQ(image.LoadFile(Write(name, bytes).c_str(), 0, nullptr), kLoadTooLarge) << name;
   EXPECT_EQ(image.GetWidth(), 0u);
   EXPECT_STREQ(LoadResultText(kLoadTooLarge), "image larger than 16384 pixels on a side");
 

@@ -72,6 +72,31 @@ TDeclaredPixels GifPixels(TImageFileSource& source) {
   return PixelsOf(Little16(header + 6), Little16(header + 8), false);
 }
 
+// "DDS ", then the header's size, flags, height and width, low byte first.
+TDeclaredPixels DdsPixels(TImageFileSource& source) {
+  uint8_t header[20];
+  if (source.ReadAt(0, header, sizeof header) != sizeof header || Little32(header) != 0x20534444) return {};
+  return PixelsOf(Little32(header + 16), Little32(header + 12), true);
+}
+
+// The magic number 474, storage, bytes per sample and dimension, then the width, the height
+// (of an image of two or three dimensions) and the channels.
+TDeclaredPixels SgiPixels(TImageFileSource& source) {
+  uint8_t header[10];
+  if (source.ReadAt(0, header, sizeof header) != sizeof header || Big16(header) != 474) return {};
+  return PixelsOf(Big16(header + 6), Big16(header + 4) < 2 ? 1 : Big16(header + 8), true);
+}
+
+// A FORM whose first chunk is the bitmap header (BMHD), which begins with the width and
+// height; files that put it later are left to the decoder.
+TDeclaredPixels IffPixels(TImageFileSource& source) {
+  uint8_t header[24];
+  if (source.ReadAt(0, header, sizeof header) != sizeof header || Big32(header) != 0x464F524D ||
+      Big32(header + 12) != 0x424D4844)
+    return {};
+  return PixelsOf(Big16(header + 20), Big16(header + 22), true);
+}
+
 }  // namespace
 
 TDeclaredPixels DeclaredPixels(FREE_IMAGE_FORMAT fif, TImageFileSource& source) {
@@ -84,6 +109,12 @@ TDeclaredPixels DeclaredPixels(FREE_IMAGE_FORMAT fif, TImageFileSource& source) 
       return Jp2Pixels(source);
     case FIF_GIF:
       return GifPixels(source);
+    case FIF_DDS:
+      return DdsPixels(source);
+    case FIF_SGI:
+      return SgiPixels(source);
+    case FIF_IFF:
+      return IffPixels(source);
     default:
       return {};
   }

@@ -2,9 +2,10 @@
 // formats whose FreeImage decoders cannot read a header alone, or only at the cost of a
 // decode, yet can make a large image of a small file slowly: JPEG (its frame header:
 // FreeImage's header read of a progressive frame decodes every scan), JPEG 2000 (a bare
-// codestream's SIZ segment, a JP2 file's image header box) and GIF (its logical screen). It
-// sets the decode's limits (decode_limits.h) and refuses a JPEG or JPEG 2000 image larger
-// than the largest at once; the decoder decides what the image is.
+// codestream's SIZ segment, a JP2 file's image header box), DDS, SGI, IFF (its bitmap
+// header) and GIF (its logical screen). It sets the decode's limits (decode_limits.h) and
+// refuses an image larger than the largest at once (not a GIF's screen); the decoder
+// decides what the image is.
 #pragma once
 
 #include <cstdint>

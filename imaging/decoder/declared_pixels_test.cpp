@@ -35,13 +35,21 @@ size_t JpegFrameSize(const TFileBytes& jpeg) {
   return at + 5;
 }
 
-TEST(DeclaredPixels, ReadFromJpegJpeg2000AndGifHeaders) {
+TEST(DeclaredPixels, ReadFromTheHeadersOfFormatsWithoutAHeaderRead) {
   const std::string formats = std::string(QUILTORA_TESTDATA_DIR) + "/formats/";
   const TFileBytes jpeg = EncodeDib(MakeSampleDib(FIT_BITMAP, 24, 5, 3), FIF_JPEG);
   const TFileBytes progressive = EncodeDib(MakeSampleDib(FIT_BITMAP, 24, 5, 3), FIF_JPEG, JPEG_PROGRESSIVE);
   const TFileBytes j2k = ReadFileBytes(formats + "rgb_16x12.j2k");
   const TFileBytes jp2 = ReadFileBytes(formats + "rgb_16x12.jp2");
   const TFileBytes gif = EncodeDib(MakeSampleDib(FIT_BITMAP, 8, 5, 3), FIF_GIF);
+  const TFileBytes dds = ReadFileBytes(formats + "rgb_16x12.dds");
+  const TFileBytes sgi = ReadFileBytes(formats + "rgb_16x12.sgi");
+  // A FORM of a bitmap header (width, height, origin, planes, masking, compression, pad,
+  // transparent colour, aspect, page size) and a body of no rows.
+  const TFileBytes iff = Joined({{'F', 'O', 'R', 'M', 0, 0, 0, 40, 'I', 'L', 'B', 'M'},
+                                 {'B', 'M', 'H', 'D', 0, 0, 0, 20, 0, 5, 0, 3, 0, 0, 0, 0},
+                                 {1, 0, 0, 0, 0, 0, 1, 1, 0, 5, 0, 3},
+                                 {'B', 'O', 'D', 'Y', 0, 0, 0, 0}});
   ASSERT_GT(j2k.size(), 24u);
   ASSERT_GT(jp2.size(), 56u);
   ASSERT_GT(gif.size(), 10u);
@@ -82,6 +90,17 @@ TEST(DeclaredPixels, ReadFromJpegJpeg2000AndGifHeaders) {
       // Its frame, not its logical screen, is what the decoder makes.
       {"GIF of a larger screen", FIF_GIF, Resized(gif, 6, 65535, 3, 2, false), 16384 * 3, false},
       {"GIF of no size", FIF_GIF, Resized(gif, 6, 0, 0, 2, false), 0, false},
+      // The header's height, then its width.
+      {"DDS", FIF_DDS, dds, 16 * 12, false},
+      {"DDS larger than the largest", FIF_DDS, Resized(dds, 12, 20000, 20000, 4, false), kLargest, true},
+      // Its dimension, width, height and channels.
+      {"SGI", FIF_SGI, sgi, 16 * 12, false},
+      {"SGI taller than the largest", FIF_SGI, Resized(sgi, 6, 16, 65535, 2, true), 16 * 16384, true},
+      {"SGI of one row", FIF_SGI, Resized(sgi, 4, 1, 16, 2, true), 16, false},
+      {"IFF", FIF_IFF, iff, 5 * 3, false},
+      {"IFF larger than the largest", FIF_IFF, Resized(iff, 20, 60000, 60000, 2, true), kLargest, true},
+      {"IFF of another first chunk", FIF_IFF, Spliced(iff, 12, 12, {'A', 'N', 'N', 'O', 0, 0, 0, 0}), 0,
+       false},
       {"another format", FIF_PNG, gif, 0, false},
   };
   for (const Case& c : cases) {

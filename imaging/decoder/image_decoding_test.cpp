@@ -66,10 +66,10 @@ TEST(ImageDecoding, ReportsTheFormatTheDeclaredSizeAndThePixelsTopRowFirst) {
   EXPECT_EQ(Decode(png, kDecodeOnly, decodedOnly), 0);
   EXPECT_TRUE(decodedOnly.pixels.empty());
   // A format without a header-only read may use memory for the largest image.
-  TRecordedOutput sgi;
-  ASSERT_EQ(Decode(ReadFileBytes(QUILTORA_TESTDATA_DIR "/formats/rgb_16x12.sgi"), kDecodeRgb8, sgi), 0);
-  EXPECT_EQ(sgi.expected, std::vector<uint64_t>{uint64_t{kMaxImageSide} * kMaxImageSide});
-  EXPECT_EQ(sgi.declared, std::vector<bool>{false});
+  TRecordedOutput xbm;
+  ASSERT_EQ(Decode(ReadFileBytes(QUILTORA_TESTDATA_DIR "/formats/mono_16x12.xbm"), kDecodeRgb8, xbm), 0);
+  EXPECT_EQ(xbm.expected, std::vector<uint64_t>{uint64_t{kMaxImageSide} * kMaxImageSide});
+  EXPECT_EQ(xbm.declared, std::vector<bool>{false});
 }
 
 // Runs work in a child process and returns its exit code, or -1 when it has not ended
