@@ -2,11 +2,12 @@
 // the edits of every format here, those of one family of formats in each fuzz_edits_*.h.
 //
 // An edit keeps the pixels (a tail after a whole file, a harmless extra chunk), and then the
-// edited file must load as the unedited one does; or it takes pixel data away or declares
-// more than the file holds, and then the edited file must be refused or load as the unedited
-// one does, never as another image. Raised sizes are raised far (twice or more) so that no
-// row padding, partial block or partial tile can hold the pixels they add. An edit returns
-// a line saying what it did, or nothing where the file has no part it edits.
+// edited file must load as the unedited one does; or it takes pixel data away, damages it
+// (inside coded data) or declares more than the file holds, and then the edited file must be
+// refused or load as the unedited one does, never as another image. Raised sizes are raised
+// far (twice or more) so that no row padding, partial block or partial tile can hold the
+// pixels they add. An edit returns a line saying what it did, or nothing where the file has
+// no part it edits.
 #pragma once
 
 #include <algorithm>
@@ -91,6 +92,67 @@ inline TEditResult AddTail(TFileBytes& bytes, TFuzzRandom& random) {
     bytes.push_back(kind == 0 ? 0x00 : kind == 1 ? 0xFF : kind == 2 ? random.Byte() : bytes[i % size]);
   static const char* const kKinds[] = {"zeros", "0xFF bytes", "random bytes", "the file again"};
   return Printed("%zu %s after the %zu bytes of the file", length, kKinds[kind], size);
+}
+
+// How coded data (a JPEG scan, a TIFF strip's deflate or JPEG data) is damaged: bits
+// flipped, a run of bytes zeroed, bytes dropped, a run of bytes duplicated after itself.
+enum class TCodedDamage { kFlip, kZero, kDrop, kDuplicate };
+
+struct TCodedDamageKind {
+  TCodedDamage damage;
+  const char* name;  // the edit's name
+};
+
+// Damages bytes [from, to) of coded data; `to` is moved by the bytes dropped or added. The
+// line says what was done, or nothing where the range is empty or nothing changed.
+inline TEditResult DamageCodedBytes(TFileBytes& bytes, TFuzzRandom& random, size_t from, size_t& to,
+                                    TCodedDamage damage) {
+  if (from >= to || to > bytes.size()) return std::nullopt;
+  const size_t at = from + random.Below(to - from);
+  const size_t length = std::min<size_t>(1 + random.Below(damage == TCodedDamage::kZero ? 64 : 16), to - at);
+  // The bytes as they were, where the damage may leave them so.
+  const bool inPlace = damage == TCodedDamage::kFlip || damage == TCodedDamage::kZero;
+  const TFileBytes coded = inPlace ? TFileBytes(bytes.begin() + static_cast<ptrdiff_t>(from),
+                                                bytes.begin() + static_cast<ptrdiff_t>(to))
+                                   : TFileBytes();
+  std::string done;
+  switch (damage) {
+    case TCodedDamage::kFlip:
+      for (uint64_t flips = 1 + random.Below(4); flips > 0; --flips)
+        bytes[from + random.Below(to - from)] ^= static_cast<uint8_t>(1u << random.Below(8));
+      done = "bits flipped";
+      break;
+    case TCodedDamage::kZero:
+      std::fill_n(bytes.begin() + static_cast<ptrdiff_t>(at), length, 0);
+      done = Printed("%zu bytes zeroed at %zu", length, at);
+      break;
+    case TCodedDamage::kDrop:
+      EraseBytes(bytes, at, at + length);
+      to -= length;
+      done = Printed("%zu bytes dropped at %zu", length, at);
+      break;
+    case TCodedDamage::kDuplicate:
+      InsertBytes(bytes, at + length, TFileBytes(bytes.begin() + static_cast<ptrdiff_t>(at),
+                                                 bytes.begin() + static_cast<ptrdiff_t>(at + length)));
+      to += length;
+      done = Printed("%zu bytes at %zu duplicated", length, at);
+      break;
+  }
+  if (inPlace && std::equal(coded.begin(), coded.end(), bytes.begin() + static_cast<ptrdiff_t>(from)))
+    return std::nullopt;
+  return done + Printed(" in coded bytes %zu..%zu", from, to);
+}
+
+// Adds an edit of each kind, all made by damage (which takes the kind's damage) and taking
+// pixel data away.
+template <size_t kKinds, class TDamage>
+void AddCodedDamageEdits(std::vector<TFuzzEdit>& edits, const TCodedDamageKind (&kinds)[kKinds],
+                         TDamage damage) {
+  for (const TCodedDamageKind& kind : kinds)
+    edits.push_back({kind.name, TEditEffect::kRemovesPixels,
+                     [damage, which = kind.damage](TFileBytes& bytes, TFuzzRandom& random) {
+                       return damage(bytes, random, which);
+                     }});
 }
 
 }  // namespace fuzz_edit

@@ -1,6 +1,7 @@
 // Structure-aware edits of JPEG files (fuzz_edit.h): scans removed, entropy-coded data cut
-// and closed with an end marker, the frame's size raised; extraneous bytes before a
-// header marker and an added comment keep the pixels.
+// and closed with an end marker or damaged (bits flipped, bytes zeroed, dropped or
+// duplicated), the frame's size raised; extraneous bytes before a header marker and an added
+// comment keep the pixels.
 #pragma once
 
 #include "imaging/fuzz_edit.h"
@@ -54,6 +55,36 @@ inline bool IsStartOfFrame(uint8_t marker) {
   return marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC;
 }
 
+// The damages of a Huffman-coded scan's data and of an arithmetic-coded one's, apart: an
+// arithmetic code has no spare bits, so any damage to it decodes to some image.
+constexpr TCodedDamageKind kScanDamages[] = {{TCodedDamage::kFlip, "flip bits in a scan"},
+                                             {TCodedDamage::kZero, "zero bytes in a scan"},
+                                             {TCodedDamage::kDrop, "drop bytes from a scan"},
+                                             {TCodedDamage::kDuplicate, "duplicate bytes in a scan"}};
+constexpr TCodedDamageKind kArithmeticScanDamages[] = {
+    {TCodedDamage::kFlip, "flip bits in an arithmetic-coded scan"},
+    {TCodedDamage::kZero, "zero bytes in an arithmetic-coded scan"},
+    {TCodedDamage::kDrop, "drop bytes from an arithmetic-coded scan"},
+    {TCodedDamage::kDuplicate, "duplicate bytes in an arithmetic-coded scan"}};
+
+// Whether the file's frame is arithmetic-coded (SOF9 and after); false without a frame.
+inline bool ArithmeticCoded(const TFileBytes& bytes) {
+  for (const TJpegSegment& segment : JpegSegments(bytes))
+    if (IsStartOfFrame(segment.marker)) return segment.marker >= 0xC9;
+  return false;
+}
+
+// Damages the entropy-coded data of a scan of a file coded as asked.
+inline TEditResult DamageScan(TFileBytes& bytes, TFuzzRandom& random, bool arithmetic, TCodedDamage damage) {
+  const std::vector<TJpegSegment> scans = JpegScans(bytes);
+  if (scans.empty() || ArithmeticCoded(bytes) != arithmetic) return std::nullopt;
+  const size_t which = random.Below(scans.size());
+  size_t end = scans[which].end;
+  const TEditResult done = DamageCodedBytes(bytes, random, scans[which].dataEnd, end, damage);
+  if (!done) return std::nullopt;
+  return Printed("scan %zu of %zu: %s", which + 1, scans.size(), done->c_str());
+}
+
 inline TEditResult RaiseJpegFrame(TFileBytes& bytes, TFuzzRandom& random, size_t field, const char* what) {
   for (const TJpegSegment& segment : JpegSegments(bytes))
     if (IsStartOfFrame(segment.marker)) return RaiseNumber(bytes, random, segment.at + field, 2, true, what);
@@ -64,7 +95,7 @@ inline TEditResult RaiseJpegFrame(TFileBytes& bytes, TFuzzRandom& random, size_t
 
 inline std::vector<TFuzzEdit> JpegEdits() {
   using namespace fuzz_edit;
-  return {
+  std::vector<TFuzzEdit> edits = {
       {"remove a scan", TEditEffect::kRemovesPixels,
        [](TFileBytes& bytes, TFuzzRandom& random) -> TEditResult {
          const std::vector<TJpegSegment> scans = JpegScans(bytes);
@@ -115,4 +146,12 @@ inline std::vector<TFuzzEdit> JpegEdits() {
          return Printed("a comment of %zu bytes after the start of image", comment.size() - 4);
        }},
   };
+  const auto damageScan = [](bool arithmetic) {
+    return [arithmetic](TFileBytes& bytes, TFuzzRandom& random, TCodedDamage damage) {
+      return DamageScan(bytes, random, arithmetic, damage);
+    };
+  };
+  AddCodedDamageEdits(edits, kScanDamages, damageScan(false));
+  AddCodedDamageEdits(edits, kArithmeticScanDamages, damageScan(true));
+  return edits;
 }

@@ -1,9 +1,11 @@
 // Structure-aware edits of TIFF files (fuzz_edit.h), in the first directory (the image
 // that loads): a strip's or tile's byte count lowered, the width or length raised, the
-// last strip or tile offset dropped, an offset pointed past the end.
+// last strip or tile offset dropped, an offset pointed past the end, a strip's or tile's
+// deflate data or JPEG scan damaged (bits flipped, bytes zeroed, dropped or duplicated).
 #pragma once
 
 #include "imaging/fuzz_edit.h"
+#include "imaging/fuzz_edits_jpeg.h"
 
 namespace fuzz_edit {
 
@@ -65,11 +67,72 @@ inline TEditResult RaiseTiffExtent(TFileBytes& bytes, TFuzzRandom& random, uint1
   return RaiseNumber(bytes, random, entry->valueAt, entry->valueSize, directory.bigEndian, what);
 }
 
+constexpr uint16_t kTiffCompression = 259;
+constexpr uint32_t kTiffJpeg = 7, kTiffDeflate = 8, kTiffOldDeflate = 32946;
+
+constexpr TCodedDamageKind kDeflateDamages[] = {
+    {TCodedDamage::kFlip, "flip bits in deflate data"},
+    {TCodedDamage::kZero, "zero bytes in deflate data"},
+    {TCodedDamage::kDrop, "drop bytes from deflate data"},
+    {TCodedDamage::kDuplicate, "duplicate bytes in deflate data"}};
+constexpr TCodedDamageKind kTiffJpegDamages[] = {
+    {TCodedDamage::kFlip, "flip bits in JPEG data"},
+    {TCodedDamage::kZero, "zero bytes in JPEG data"},
+    {TCodedDamage::kDrop, "drop bytes from JPEG data"},
+    {TCodedDamage::kDuplicate, "duplicate bytes in JPEG data"}};
+
+// Damages the coded data of a strip or tile of a deflate (or, with jpeg, a JPEG) compressed
+// file: all its bytes, or its JPEG scan's entropy-coded data. Dropped bytes leave their room
+// unused after the strip, whose byte count is lowered; a strip that grows is moved to the
+// file's end first.
+inline TEditResult DamageTiffStrip(TFileBytes& bytes, TFuzzRandom& random, bool jpeg, TCodedDamage damage) {
+  const TTiffDirectory directory = FirstTiffDirectory(bytes);
+  const TTiffEntry* compression = directory.Find(kTiffCompression);
+  const TTiffEntry* offsets = StripOrTileEntry(directory, kTiffStripOffsets, kTiffTileOffsets);
+  const TTiffEntry* counts = StripOrTileEntry(directory, kTiffStripByteCounts, kTiffTileByteCounts);
+  if (compression == nullptr || offsets == nullptr || counts == nullptr || offsets->count != counts->count)
+    return std::nullopt;
+  const uint32_t scheme = GetNumber(bytes, compression->valueAt, compression->valueSize, directory.bigEndian);
+  if (jpeg ? scheme != kTiffJpeg : scheme != kTiffDeflate && scheme != kTiffOldDeflate) return std::nullopt;
+  const uint32_t which = static_cast<uint32_t>(random.Below(offsets->count));
+  const size_t offsetAt = offsets->valueAt + which * offsets->valueSize;
+  const size_t countAt = counts->valueAt + which * counts->valueSize;
+  size_t at = GetNumber(bytes, offsetAt, offsets->valueSize, directory.bigEndian);
+  const size_t count = GetNumber(bytes, countAt, counts->valueSize, directory.bigEndian);
+  if (count == 0 || at + count > bytes.size()) return std::nullopt;
+  const TFileBytes strip(bytes.begin() + static_cast<ptrdiff_t>(at),
+                         bytes.begin() + static_cast<ptrdiff_t>(at + count));
+  size_t from = 0, to = count;  // within the strip
+  if (jpeg) {
+    const std::vector<TJpegSegment> scans = JpegScans(strip);
+    if (scans.empty()) return std::nullopt;
+    const TJpegSegment& scan = scans[random.Below(scans.size())];
+    from = scan.dataEnd;
+    to = scan.end;
+  }
+  const auto largest = [](const TTiffEntry* entry) { return entry->valueSize == 2 ? 0xFFFFu : 0xFFFFFFFFu; };
+  if (damage == TCodedDamage::kDuplicate) {
+    if (bytes.size() > largest(offsets) || count + 16 > largest(counts)) return std::nullopt;
+    at = bytes.size();
+    bytes.insert(bytes.end(), strip.begin(), strip.end());
+    PutNumber(bytes, offsetAt, static_cast<uint32_t>(at), offsets->valueSize, directory.bigEndian);
+  }
+  const size_t end = at + to;
+  size_t newEnd = end;
+  const TEditResult done = DamageCodedBytes(bytes, random, at + from, newEnd, damage);
+  if (!done) return std::nullopt;
+  const size_t newCount = count + newEnd - end;
+  if (newEnd < end) InsertBytes(bytes, at + newCount, TFileBytes(end - newEnd, 0));
+  PutNumber(bytes, countAt, static_cast<uint32_t>(newCount), counts->valueSize, directory.bigEndian);
+  return Printed("%s %u of %u: %s", offsets->tag == kTiffStripOffsets ? "strip" : "tile", which + 1,
+                 offsets->count, done->c_str());
+}
+
 }  // namespace fuzz_edit
 
 inline std::vector<TFuzzEdit> TiffEdits() {
   using namespace fuzz_edit;
-  return {
+  std::vector<TFuzzEdit> edits = {
       {"lower a byte count", TEditEffect::kRemovesPixels,
        [](TFileBytes& bytes, TFuzzRandom& random) -> TEditResult {
          const TTiffDirectory directory = FirstTiffDirectory(bytes);
@@ -112,4 +175,12 @@ inline std::vector<TFuzzEdit> TiffEdits() {
                         which + 1, offsets->count, past, bytes.size());
        }},
   };
+  const auto damageStrip = [](bool jpeg) {
+    return [jpeg](TFileBytes& bytes, TFuzzRandom& random, TCodedDamage damage) {
+      return DamageTiffStrip(bytes, random, jpeg, damage);
+    };
+  };
+  AddCodedDamageEdits(edits, kDeflateDamages, damageStrip(false));
+  AddCodedDamageEdits(edits, kTiffJpegDamages, damageStrip(true));
+  return edits;
 }

@@ -1,14 +1,15 @@
 // A mutation fuzzer over the loader. Its seeds are the sample files of every format
 // (test_image_files.h) and the files of many encodings in testdata/encodings/. A mutation
-// takes a seed and gives it one to three random edits (fuzz_edits_random.h) or one
-// structure-aware edit of its family (fuzz_edit.h), then loads it one way: 8-bit from a
-// file, float from a file or 8-bit from memory, in turn. No load may end or stall the test
-// process or give anything but a load result, an image it gives has a size of 1 to 16384 a
-// side, no descriptor is left open, and a good file loads at the end. The loads of
-// structure-aware edits are judged against the seed's own load that way: a file whose
-// pixel data was taken away, or that declares more than it holds, is refused or loads as
-// the seed does (anything else is a wrong load); a file whose pixels were kept loads as
-// the seed does.
+// takes a seed and gives it one to three random edits (fuzz_edits_random.h) or
+// structure-aware edits of its family (fuzz_edit.h): one, or (a quarter of the time) two or
+// three chained in the one file, each made on what the one before left. It then loads it
+// one way: 8-bit from a file, float from a file or 8-bit from memory, in turn. No load may
+// end or stall the test process or give anything but a load result, an image it gives has a
+// size of 1 to 16384 a side, no descriptor is left open, and a good file loads at the end.
+// The loads of structure-aware edits are judged against the seed's own load that way: a
+// file whose pixel data was taken away or damaged, or that declares more than it holds (by
+// any edit of a chain), is refused or loads as the seed does (anything else is a wrong
+// load); a file whose pixels were kept (by every edit of a chain) loads as the seed does.
 //
 // The test command runs kMutations mutations from kSeed. Each mutation draws from a
 // generator of its own, so any one of a long run can be run alone. Environment variables:
@@ -21,12 +22,14 @@
 #include <dirent.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <map>
 #include <memory>
@@ -54,20 +57,44 @@ constexpr uint64_t kMutations = 150;
 constexpr uint64_t kSeed = 20231;
 
 // Edits whose wrong loads cannot all be told from whole files: counted and shown, but failing
-// the test only under QUILTORA_FUZZ_STRICT. An arithmetic-coded JPEG cut and closed, or given a
-// larger frame, reads zeros where its data ends, and an arithmetic code has no spare bits: the
-// zeros are a valid coding of what they decode to (jpeg_scan_data.h refuses what no image can
-// hold). A PCX whose runs happen to realign at a line's end after bytes were dropped looks
-// like a whole file followed by other bytes.
+// the test only under QUILTORA_FUZZ_STRICT (a chain that holds one of them counts as one).
+// An arithmetic-coded JPEG cut and closed, or given a larger frame, reads zeros where its
+// data ends, and an arithmetic code has no spare bits: the zeros are a valid coding of what
+// they decode to (jpeg_scan_data.h refuses what no image can hold); so is any other damage
+// to its data. A flipped bit among a Huffman-coded scan's coefficient bits (in a JPEG file
+// or a TIFF strip) makes another coefficient of the same length. A PCX whose runs happen to
+// realign at a line's end after bytes were dropped looks like a whole file followed by other
+// bytes. With a tail in the same chain, pixel data taken away from a format that holds no
+// check of it (raw samples, runs that end only at the pixel count, WebP's codes) has the
+// tail's bytes in its place, which make a whole file of another image.
 struct TOpenFinding {
   const char* family;
-  const char* edit;
+  const char* edit;  // with a tail: nullptr for any edit that takes pixel data away
+  bool withTail;     // only in a chain that holds a tail
 };
 constexpr TOpenFinding kOpenFindings[] = {
-    {"JPEG", "cut a scan and end the image"},
-    {"JPEG", "raise the frame height"},
-    {"JPEG", "raise the frame width"},
-    {"PCX", "drop pixel bytes"},
+    {"JPEG", "cut a scan and end the image", false},
+    {"JPEG", "raise the frame height", false},
+    {"JPEG", "raise the frame width", false},
+    {"JPEG", "flip bits in a scan", false},
+    {"JPEG", "flip bits in an arithmetic-coded scan", false},
+    {"JPEG", "zero bytes in an arithmetic-coded scan", false},
+    {"JPEG", "drop bytes from an arithmetic-coded scan", false},
+    {"JPEG", "duplicate bytes in an arithmetic-coded scan", false},
+    {"TIFF", "flip bits in JPEG data", false},
+    {"PCX", "drop pixel bytes", false},
+    {"PBM", nullptr, true},
+    {"PGM", nullptr, true},
+    {"PPM", nullptr, true},
+    {"PFM", nullptr, true},
+    {"DDS", nullptr, true},
+    {"PSD", nullptr, true},
+    {"SGI", nullptr, true},
+    {"Sun raster", nullptr, true},
+    {"TGA", nullptr, true},
+    {"WEBP", nullptr, true},
+    {"ICO", "cut", true},
+    {"ICO", "cut inside an entry", true},
 };
 
 uint64_t FromEnvironment(const char* name, uint64_t fallback) {
@@ -115,10 +142,50 @@ TFamily FamilyOf(const std::string& fileName) {
   return family;
 }
 
-bool IsOpenFinding(const std::string& family, const std::string& edit) {
-  for (const TOpenFinding& open : kOpenFindings)
-    if (family == open.family && edit == open.edit) return true;
-  return false;
+// The structure-aware edits a mutation made, in order.
+struct TEditChain {
+  std::vector<const TFuzzEdit*> edits;
+
+  std::string Name() const {
+    std::string name;
+    for (const TFuzzEdit* edit : edits) name += (name.empty() ? "" : " + ") + std::string(edit->name);
+    return name;
+  }
+  bool Holds(const std::function<bool(const TFuzzEdit&)>& which) const {
+    return std::any_of(edits.begin(), edits.end(), [&which](const TFuzzEdit* edit) { return which(*edit); });
+  }
+  bool RemovesPixels() const {
+    return Holds([](const TFuzzEdit& edit) { return edit.effect == TEditEffect::kRemovesPixels; });
+  }
+  bool HoldsOpenFinding(const std::string& family) const {
+    const bool tail = Holds([](const TFuzzEdit& edit) { return std::strcmp(edit.name, "tail") == 0; });
+    for (const TOpenFinding& open : kOpenFindings) {
+      if (family != open.family || (open.withTail && !tail)) continue;
+      if (Holds([&open](const TFuzzEdit& edit) {
+            return open.edit != nullptr ? std::strcmp(edit.name, open.edit) == 0
+                                        : edit.effect == TEditEffect::kRemovesPixels;
+          }))
+        return true;
+    }
+    return false;
+  }
+};
+
+// Applies structure-aware edits of the family to bytes: one, or two or three chained, each
+// taken from a few tries at edits that apply. The lines say what each did.
+TEditChain EditChain(TFileBytes& bytes, const TFamily& family, TFuzzRandom& random, std::string& detail) {
+  TEditChain chain;
+  const uint64_t length = random.Below(4) == 0 ? random.Between(2, 3) : 1;
+  for (uint64_t tries = 0; tries < 4 * length && chain.edits.size() < length; ++tries) {
+    const TFuzzEdit& candidate = family.edits[random.Below(family.edits.size())];
+    TFileBytes edited = bytes;
+    if (TEditResult done = candidate.apply(edited, random)) {
+      bytes = std::move(edited);
+      chain.edits.push_back(&candidate);
+      detail += (detail.empty() ? "" : "; then ") + *done;
+    }
+  }
+  return chain;
 }
 
 // The three ways in, taken in turn; 8-bit from a file and from memory give the same image.
@@ -213,38 +280,33 @@ TEST(ImageFileFuzz, MutatedFilesOfEveryFormatGiveLoadResultsAndNoWrongImages) {
   const int descriptors = OpenDescriptors();
 
   std::map<std::string, std::array<uint64_t, kOutcomes>> outcomes;  // by family
-  std::map<std::string, std::pair<uint64_t, uint64_t>> wrongByEdit;  // family: edit -> wrong loads, judged loads
+  struct TEditCounts {
+    uint64_t wrong = 0, judged = 0;
+    bool open = false;
+  };
+  std::map<std::string, TEditCounts> countsByEdit;  // by "family: edit" or "family: edit + edit..."
   std::map<int, uint64_t> results;
   uint64_t failures = 0, open = 0;
   for (uint64_t i = first; i < first + mutations; ++i) {
     TFuzzRandom random(seed * 0x9E3779B97F4A7C15ull + i);
     TSeed& s = seeds[random.Below(seeds.size())];
     TFileBytes bytes = s.file.bytes;
-    const TFuzzEdit* edit = nullptr;
     std::string detail;
-    if (random.Below(3) != 0) {  // a structure-aware edit, if one applies in a few tries
-      for (int tries = 0; tries < 4 && edit == nullptr; ++tries) {
-        const TFuzzEdit& candidate = s.family.edits[random.Below(s.family.edits.size())];
-        if (TEditResult done = candidate.apply(bytes, random)) {
-          edit = &candidate;
-          detail = *done;
-        } else {
-          bytes = s.file.bytes;
-        }
-      }
-    }
-    if (edit == nullptr)
+    TEditChain chain;
+    if (random.Below(3) != 0) chain = EditChain(bytes, s.family, random, detail);
+    const bool edited = !chain.edits.empty();
+    if (!edited)
       for (uint64_t edits = 1 + random.Below(3); edits > 0 && !bytes.empty(); --edits) RandomEdit(bytes, random, allBytes);
 
     // The way in: the turn's, or (for a judged edit) the next one in which the seed loads.
     int way = static_cast<int>(i % 3);
-    for (int turn = 0; edit != nullptr && turn < 3; ++turn, way = (way + 1) % 3) {
+    for (int turn = 0; edited && turn < 3; ++turn, way = (way + 1) % 3) {
       TLoad& own = s.loads[way == 1];
       if (own.result == -7) own = Load(s.file.bytes, way, folder, s.file.name);
       if (own.result == 0) break;
     }
     const TLoad& own = s.loads[way == 1];
-    const bool judged = edit != nullptr && own.result == 0;
+    const bool judged = edited && own.result == 0;
 
     const TLoad load = Load(bytes, way, folder, s.file.name);
     ASSERT_FALSE(HasFailure()) << "mutation " << i << " of " << s.file.name;
@@ -254,20 +316,21 @@ TEST(ImageFileFuzz, MutatedFilesOfEveryFormatGiveLoadResultsAndNoWrongImages) {
       ++counts[load.result == 0 ? kUnjudgedLoaded : kUnjudgedRefused];
       continue;
     }
-    const bool removes = edit->effect == TEditEffect::kRemovesPixels;
+    const bool removes = chain.RemovesPixels();
     std::string wrong = load.result == 0 ? Difference(*load.image, *own.image) : removes ? "" : "refused";
     if (!wrong.empty() && load.result != 0) wrong += " (" + std::string(LoadResultText(load.result)) + ")";
     ++counts[removes ? (load.result != 0 ? kRemovedRefused : wrong.empty() ? kRemovedSame : kRemovedWrong)
                      : (wrong.empty() ? kKeptSame : kKeptWrong)];
-    auto& byEdit = wrongByEdit[s.family.name + ": " + edit->name];
-    ++byEdit.second;
+    TEditCounts& byEdit = countsByEdit[s.family.name + ": " + chain.Name()];
+    byEdit.open = chain.HoldsOpenFinding(s.family.name);
+    ++byEdit.judged;
     if (wrong.empty()) continue;
-    ++byEdit.first;
-    const bool known = !strict && IsOpenFinding(s.family.name, edit->name);
+    ++byEdit.wrong;
+    const bool known = !strict && byEdit.open;
     ++(known ? open : failures);
     std::printf("%s mutation %llu (seed %llu) of %s, %s \"%s\": %s; %s: %s\n", known ? "open:" : "WRONG:",
                 static_cast<unsigned long long>(i), static_cast<unsigned long long>(seed), s.file.name.c_str(),
-                s.family.name.c_str(), edit->name, detail.c_str(), kWayNames[way], wrong.c_str());
+                s.family.name.c_str(), chain.Name().c_str(), detail.c_str(), kWayNames[way], wrong.c_str());
     if (saveFolder != nullptr) {
       const fs::path saved = fs::path(saveFolder) / (std::to_string(i) + "_" + s.file.name);
       std::ofstream(saved, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), bytes.size());
@@ -287,11 +350,10 @@ TEST(ImageFileFuzz, MutatedFilesOfEveryFormatGiveLoadResultsAndNoWrongImages) {
     for (uint64_t count : counts) std::printf(" %16llu", static_cast<unsigned long long>(count));
   }
   std::printf("\nwrong loads by edit:\n");
-  for (const auto& [edit, counts] : wrongByEdit)
-    if (counts.first > 0)
-      std::printf("  %s: %llu of %llu%s\n", edit.c_str(), static_cast<unsigned long long>(counts.first),
-                  static_cast<unsigned long long>(counts.second),
-                  IsOpenFinding(edit.substr(0, edit.find(':')), edit.substr(edit.find(':') + 2)) ? " (open)" : "");
+  for (const auto& [edit, counts] : countsByEdit)
+    if (counts.wrong > 0)
+      std::printf("  %s: %llu of %llu%s\n", edit.c_str(), static_cast<unsigned long long>(counts.wrong),
+                  static_cast<unsigned long long>(counts.judged), counts.open ? " (open)" : "");
   std::printf("%llu wrong loads, %llu of them known open; rerun one with QUILTORA_FUZZ_SEED=%llu QUILTORA_FUZZ_FIRST=<mutation> "
               "QUILTORA_FUZZ_MUTATIONS=1\n",
               static_cast<unsigned long long>(failures + open), static_cast<unsigned long long>(open),
