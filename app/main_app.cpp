@@ -1,7 +1,5 @@
 #include "app/main_app.h"
 
-#include <algorithm>
-
 #include <wx/cmdline.h>
 #include <wx/display.h>
 
@@ -17,19 +15,21 @@ constexpr int kMinimumHeight = 599;
 
 }  // namespace
 
-void DefaultFrameGeometry(const wxSize& screen, wxPoint& position, wxSize& size) {
-  size = wxSize(screen.x * 85 / 100, screen.y * 85 / 100);
-  position = wxPoint((screen.x - size.x) / 2, (screen.y - size.y) / 2);
+void DefaultFrameGeometry(const wxRect& workArea, wxPoint& position, wxSize& size) {
+  size = wxSize(workArea.width * 85 / 100, workArea.height * 85 / 100);
+  position = wxPoint(workArea.x + (workArea.width - size.x) / 2, workArea.y + (workArea.height - size.y) / 2);
 }
 
-void EnforceMinimumFrameSize(wxSize& size) {
-  size.x = std::max(size.x, kMinimumWidth);
-  size.y = std::max(size.y, kMinimumHeight);
+void EnforceMinimumFrameSize(const wxRect& workArea, wxPoint& position, wxSize& size) {
+  size.IncTo(wxSize(kMinimumWidth, kMinimumHeight));
+  size.DecTo(workArea.GetSize());
+  position = PositionInsideArea(wxRect(position, size), workArea);
 }
 
-void StartFrameGeometry(const wxSize& screen, wxPoint& position, wxSize& size) {
-  if (!LoadWindowGeometry(position, size, kStandaloneHostMode)) DefaultFrameGeometry(screen, position, size);
-  EnforceMinimumFrameSize(size);
+void StartFrameGeometry(wxPoint& position, wxSize& size) {
+  if (!LoadWindowGeometry(position, size, kStandaloneHostMode))
+    DefaultFrameGeometry(wxDisplay().GetClientArea(), position, size);
+  EnforceMinimumFrameSize(WorkAreaAt(position), position, size);
 }
 
 void TMainApp::OnInitCmdLine(wxCmdLineParser& parser) {
@@ -42,7 +42,7 @@ bool TMainApp::OnInit() {
   if (!wxApp::OnInit()) return false;
   wxPoint position;
   wxSize size;
-  StartFrameGeometry(wxGetDisplaySize(), position, size);
+  StartFrameGeometry(position, size);
   auto* frame = new TMainFrame("Quiltora", position, size);
   frame->Show();
   if (position == wxDefaultPosition) frame->Centre(wxBOTH);

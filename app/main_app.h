@@ -1,5 +1,6 @@
 // TMainApp: the standalone program's application. It opens the main frame where it was last
-// left (else over 85 % of the screen, centred) and declares no command-line options.
+// left (else over 85 % of the screen's work area, centred), always within the work area, and
+// declares no command-line options.
 #pragma once
 
 #include <wx/app.h>
@@ -16,9 +17,12 @@ class TMainApp : public wxApp {
   bool OnCmdLineParsed(wxCmdLineParser&) override { return true; }
 };
 
-// The frame's first geometry on a screen of that size when none is stored: 85 % of it, centred.
-void DefaultFrameGeometry(const wxSize& screen, wxPoint& position, wxSize& size);
-// Raises the size to at least 819 x 599; the position stays.
-void EnforceMinimumFrameSize(wxSize& size);
-// The stored geometry, else the default; then the minimum.
-void StartFrameGeometry(const wxSize& screen, wxPoint& position, wxSize& size);
+// The frame's first geometry in a work area (in the toolkit's logical pixels) when none is
+// stored: 85 % of it, centred in it.
+void DefaultFrameGeometry(const wxRect& workArea, wxPoint& position, wxSize& size);
+// Raises the size to at least 819 x 599, but never past the work area, and moves the frame into
+// the work area where that made it stick out.
+void EnforceMinimumFrameSize(const wxRect& workArea, wxPoint& position, wxSize& size);
+// The stored geometry (fitted into the work area of its display), else the default in the
+// primary display's work area; then the minimum within the work area under its corner.
+void StartFrameGeometry(wxPoint& position, wxSize& size);

@@ -1,5 +1,6 @@
 #include "app/main_frame.h"
 
+#include <cstdlib>
 #include <functional>
 #include <string>
 #include <vector>
@@ -102,7 +103,7 @@ std::vector<uint8_t> ImagePixels(const wxImage& image) {
 class FrameTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    StartFrameGeometry(wxGetDisplaySize(), passedPosition, passedSize);
+    StartFrameGeometry(passedPosition, passedSize);
     frame = new TMainFrame("Quiltora", passedPosition, passedSize);
     frame->Show();
     ASSERT_TRUE(guitest::WaitUntil([&] { return frame->GetPanel()->IsShownOnScreen(); }));
@@ -149,8 +150,9 @@ class FrameTest : public ::testing::Test {
 TEST_F(FrameTest, FirstStartOpensAtLeastTheDefaultGeometryWithMenusAndShortcuts) {
   wxPoint position;
   wxSize size;
-  DefaultFrameGeometry(wxGetDisplaySize(), position, size);
-  EnforceMinimumFrameSize(size);
+  const wxRect workArea = wxDisplay().GetClientArea();
+  DefaultFrameGeometry(workArea, position, size);
+  EnforceMinimumFrameSize(workArea, position, size);
   EXPECT_EQ(passedPosition, position);
   EXPECT_EQ(passedSize, size);
   EXPECT_GE(frame->GetSize().x, size.x);
@@ -566,42 +568,61 @@ TEST_F(FrameTest, WithoutAPanelNoMenuCommandActs) {
   DeleteConfigObjects();
 }
 
+// Starts the settings with only the frame's geometry stored, or none.
+void StoreFrameGeometry(const wxRect* geometry) {
+  wxFileConfig* config = CreateConfig(kStandaloneApplicationKey, kUserConfigId);
+  config->DeleteAll();
+  if (geometry != nullptr) {
+    config->Write("WindowPosX", long(geometry->x));
+    config->Write("WindowPosY", long(geometry->y));
+    config->Write("WindowWidth", long(geometry->width));
+    config->Write("WindowHeight", long(geometry->height));
+  }
+}
+
+// The frame at the geometry the program starts with, shown; null when it does not show.
+TMainFrame* OpenAtStartGeometry() {
+  wxPoint position;
+  wxSize size;
+  StartFrameGeometry(position, size);
+  auto* frame = new TMainFrame("Quiltora", position, size);
+  frame->Show();
+  const bool shown = guitest::WaitUntil([&] { return frame->GetPanel()->IsShownOnScreen(); });
+  guitest::Pump(100);
+  return shown ? frame : nullptr;
+}
+
+// Closes the frame, answering No to any question, and waits until it is gone.
+void CloseAnsweringNo(TMainFrame* frame) {
+  ModalScript script;
+  script.answers.assign(4, wxNO);
+  frame->Close(true);
+  guitest::WaitUntil([&] { return !wxTheApp->IsScheduledForDestruction(frame); });
+}
+
 // A stored geometry too large for the screen opens inside it (shrunk and moved), and that is
 // what the frame writes back; numbers no window can have give the default geometry.
 TEST(FramePlacement, AStoredGeometryLargerThanTheScreenOpensInsideIt) {
   struct Case {
     const char* what;
-    long x, y, width, height;
+    wxRect stored;
   };
-  const Case cases[] = {{"oversized", 1270, 1015, 5000, 5000}, {"beyond any window", 0, 0, 100000, 100000}};
+  const Case cases[] = {{"oversized", {1270, 1015, 5000, 5000}}, {"beyond any window", {0, 0, 100000, 100000}}};
   const wxRect screen = wxDisplay(0u).GetClientArea();
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    wxFileConfig* config = CreateConfig(kStandaloneApplicationKey, kUserConfigId);
-    config->DeleteAll();
-    config->Write("WindowPosX", c.x);
-    config->Write("WindowPosY", c.y);
-    config->Write("WindowWidth", c.width);
-    config->Write("WindowHeight", c.height);
-    wxPoint position;
-    wxSize size;
-    StartFrameGeometry(wxGetDisplaySize(), position, size);
-    auto* frame = new TMainFrame("Quiltora", position, size);
-    frame->Show();
-    ASSERT_TRUE(guitest::WaitUntil([&] { return frame->GetPanel()->IsShownOnScreen(); }));
-    guitest::Pump(100);
+    StoreFrameGeometry(&c.stored);
+    TMainFrame* frame = OpenAtStartGeometry();
+    ASSERT_NE(frame, nullptr);
     const wxRect opened = frame->GetRect();
     EXPECT_TRUE(screen.Contains(opened)) << opened.x << "," << opened.y << " " << opened.width << "x" << opened.height;
-    if (c.width == 5000) {
+    if (c.stored.width == 5000) {
       EXPECT_EQ(opened, screen);
       guitest::SaveScreenshot(frame, "frame_restored_from_an_oversized_geometry");
     }
-    ModalScript script;
-    script.answers.assign(4, wxNO);
-    frame->Close(true);
-    guitest::WaitUntil([&] { return !wxTheApp->IsScheduledForDestruction(frame); });
+    CloseAnsweringNo(frame);
     // The panel wrote the geometry and deleted the settings object; the file holds what opened.
-    config = CreateConfig(kStandaloneApplicationKey, kUserConfigId);
+    wxFileConfig* config = CreateConfig(kStandaloneApplicationKey, kUserConfigId);
     EXPECT_EQ(wxRect(config->ReadLong("WindowPosX", -1), config->ReadLong("WindowPosY", -1),
                      config->ReadLong("WindowWidth", -1), config->ReadLong("WindowHeight", -1)),
               opened);
@@ -623,10 +644,51 @@ TEST(FramePlacement, AFrameGrownToTheTabsMinimumStaysOnItsDisplay) {
   EXPECT_TRUE(screen.Contains(frame->GetRect()));
   EXPECT_EQ(frame->GetRect().GetRight(), screen.GetRight());
   EXPECT_EQ(frame->GetPosition().y, 100);
-  ModalScript script;
-  script.answers.assign(4, wxNO);
-  frame->Close(true);
-  guitest::WaitUntil([&] { return !wxTheApp->IsScheduledForDestruction(frame); });
+  CloseAnsweringNo(frame);
+}
+
+// The first window, with no stored geometry and with one stored on a 1600 x 1000 screen at the
+// scale of 1, opens within the work area at the display's scale, and so does its minimum. Where
+// the work area is smaller than the tabs need (that screen at twice the scale has 800 x 500
+// logical pixels), the panel scrolls the notebook, which keeps its own minimum: scrolled to its
+// end, it shows Generate and Save.
+TEST(FirstWindow, FitsTheWorkAreaWithEveryControlInReach) {
+  const wxRect workArea = wxDisplay().GetClientArea();
+  const char* scale = std::getenv("GDK_SCALE");
+  const wxRect savedAtScale1(120, 75, 1360, 850);
+  for (const bool stored : {false, true}) {
+    SCOPED_TRACE(stored ? "stored at the scale of 1" : "first start");
+    StoreFrameGeometry(stored ? &savedAtScale1 : nullptr);
+    TMainFrame* frame = OpenAtStartGeometry();
+    ASSERT_NE(frame, nullptr);
+    if (scale != nullptr) {
+      EXPECT_EQ(frame->GetContentScaleFactor(), std::atof(scale));
+    }
+    const wxRect opened = frame->GetRect();
+    EXPECT_TRUE(workArea.Contains(opened)) << opened.x << "," << opened.y << " " << opened.width << "x"
+                                           << opened.height;
+    EXPECT_LE(frame->GetMinSize().x, workArea.width);
+    EXPECT_LE(frame->GetMinSize().y, workArea.height);
+
+    TMainPanel* panel = frame->GetPanel();
+    const wxWindow* notebook = panel->GetNotebook();
+    EXPECT_GE(notebook->GetSize().x, notebook->GetMinSize().x);
+    EXPECT_GE(notebook->GetSize().y, notebook->GetMinSize().y);
+    // Generate at the bottom left, Save at the bottom right.
+    const TPlugPanel* tab = panel->GetTextureTab();
+    const std::pair<const wxWindow*, int> controls[] = {{tab->generateButton, 0},
+                                                        {tab->saveButton, notebook->GetSize().x}};
+    for (const auto& [control, scrollX] : controls) {
+      panel->Scroll(scrollX, notebook->GetSize().y);
+      guitest::Pump(100);
+      const wxRect view(panel->GetScreenPosition(), panel->GetClientSize());
+      EXPECT_TRUE(view.Contains(control->GetScreenRect())) << control->GetLabel();
+    }
+    if (stored) guitest::SaveScreenshot(frame, std::string("first_window_at_scale_") + (scale ? scale : "1"));
+    CloseAnsweringNo(frame);
+    CreateConfig(kStandaloneApplicationKey, kUserConfigId)->DeleteAll();
+    DeleteConfigObjects();
+  }
 }
 
 }  // namespace

@@ -59,19 +59,24 @@ TEST(MenuRules, ButtonFollowersClipboardAndRenderChecks) {
   EXPECT_TRUE(RuleMenuItem(3403, state).isCheck);
 }
 
-TEST(StartGeometry, DefaultIs85PercentCentredThenAtLeast819By599) {
+// The spec's screens, a work area below a panel, the 1600 x 1000 screen at twice the scale
+// (800 x 500 logical pixels) and a second display: the minimum never reaches past the work area.
+TEST(StartGeometry, DefaultIs85PercentOfTheWorkAreaCentredThenAtLeast819By599WithinIt) {
   struct Case {
-    wxSize screen, size;
+    wxRect workArea;
+    wxSize size;
     wxPoint position;
   };
-  const Case cases[] = {{{1024, 768}, {870, 652}, {77, 58}}, {{800, 600}, {819, 599}, {60, 45}}};
+  const Case cases[] = {{{0, 0, 1024, 768}, {870, 652}, {77, 58}},   {{0, 0, 800, 600}, {800, 599}, {0, 1}},
+                        {{0, 32, 1024, 736}, {870, 625}, {77, 87}},  {{0, 0, 800, 500}, {800, 500}, {0, 0}},
+                        {{1280, 0, 1024, 768}, {870, 652}, {1357, 58}}, {{0, 0, 850, 620}, {819, 599}, {31, 21}}};
   for (const Case& c : cases) {
     wxPoint position;
     wxSize size;
-    DefaultFrameGeometry(c.screen, position, size);
-    EnforceMinimumFrameSize(size);
-    EXPECT_EQ(size, c.size) << c.screen.x;
-    EXPECT_EQ(position, c.position) << c.screen.x;
+    DefaultFrameGeometry(c.workArea, position, size);
+    EnforceMinimumFrameSize(c.workArea, position, size);
+    EXPECT_EQ(size, c.size) << c.workArea.width << "x" << c.workArea.height;
+    EXPECT_EQ(position, c.position) << c.workArea.width << "x" << c.workArea.height;
   }
 }
 

@@ -40,6 +40,15 @@ function(quiltora_add_window_tests target shards)
   endforeach()
 endfunction()
 
+# Registers one more run of a window test program, named `name`: only the tests `filter`
+# selects, on an Xvfb screen of `screen` (WIDTHxHEIGHTxDEPTH), with the extra environment
+# entries that follow (e.g. GDK_SCALE=2).
+function(quiltora_add_window_test_run target name filter screen)
+  add_test(NAME ${name} COMMAND ${QUILTORA_XVFB_RUN} $<TARGET_FILE:${target}> --gtest_filter=${filter})
+  set_tests_properties(${name} PROPERTIES LABELS gui TIMEOUT 1000
+    ENVIRONMENT "${QUILTORA_GUI_TEST_ENVIRONMENT};GTEST_BRIEF=1;QUILTORA_XVFB_SCREEN=${screen};${ARGN}")
+endfunction()
+
 function(quiltora_test_executable target label sources links gui shards)
   add_executable(${target} ${sources})
   target_compile_options(${target} PRIVATE ${QUILTORA_TEST_OPTIONS})

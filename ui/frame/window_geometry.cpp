@@ -120,9 +120,13 @@ wxPoint PositionInsideArea(const wxRect& window, const wxRect& area) {
   return wxPoint(x, y);
 }
 
+wxRect WorkAreaAt(const wxPoint& point) {
+  const auto display = FindDisplayAt(point.x, point.y);
+  return display ? display->GetClientArea() : wxDisplay(0u).GetClientArea();
+}
+
 wxRect FitIntoWorkArea(const wxRect& window) {
-  const auto display = FindDisplayAt(window.x, window.y);
-  const wxRect area = display ? display->GetClientArea() : wxDisplay(0u).GetClientArea();
+  const wxRect area = WorkAreaAt(window.GetPosition());
   wxRect fitted(window.GetPosition(), wxSize(std::min(window.width, area.width), std::min(window.height, area.height)));
   fitted.SetPosition(PositionInsideArea(fitted, area));
   return fitted;

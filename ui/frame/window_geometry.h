@@ -48,6 +48,8 @@ bool IsPointOnAnyDisplay(int x, int y);
 // The top-left corner that puts `window` inside `area` as far as its size allows: moved left and
 // up by what sticks out past the right and bottom edges, never past the left and top edges.
 wxPoint PositionInsideArea(const wxRect& window, const wxRect& area);
-// `window` shrunk to the work area (the display less its panels) of the display under its
-// top-left corner, or of the first display when none is under it, then moved inside it.
+// The work area (the display less its panels, in the toolkit's logical pixels at any scale) of
+// the display under the point, or of the first display when none is under it.
+wxRect WorkAreaAt(const wxPoint& point);
+// `window` shrunk to the work area of the display under its top-left corner, then moved inside it.
 wxRect FitIntoWorkArea(const wxRect& window);

@@ -24,6 +24,7 @@
 namespace {
 
 constexpr const char* kTopLevelWindowName = "Quiltora Top Level Window";
+constexpr int kScrollStep = 10;  // pixels per scroll-bar line
 
 void IgnoreImageLibraryMessage(FREE_IMAGE_FORMAT, const char*) {}
 
@@ -45,7 +46,8 @@ bool ReadFlag(wxFileConfig* config, const char* key, bool fallback) {
 }  // namespace
 
 TMainPanel::TMainPanel(TImageMaskPair* pair, wxWindow* parent, const wxSize& size, int hostMode)
-    : wxPanel(parent, wxID_ANY, wxPoint(0, 0), size, wxTAB_TRAVERSAL | wxNO_BORDER, "panel"),
+    : wxScrolled<wxPanel>(parent, wxID_ANY, wxPoint(0, 0), size, wxTAB_TRAVERSAL | wxNO_BORDER | wxHSCROLL | wxVSCROLL,
+                          "panel"),
       hostMode(hostMode),
       texture(pair) {
   FreeImage_Initialise(TRUE);
@@ -90,19 +92,34 @@ TMainPanel::TMainPanel(TImageMaskPair* pair, wxWindow* parent, const wxSize& siz
   Refresh3DTabTexture();
 }
 
+bool TMainPanel::IsPassingSize() const {
+  const wxWindow* parent = GetParent();
+  if (parent == nullptr || !parent->IsTopLevel()) return false;
+  const wxSize size = GetSize(), client = parent->GetClientSize();
+  const wxSize outer = parent->GetSize(), minimum = parent->GetMinSize();
+  return size.x < client.x || size.y < client.y || outer.x < minimum.x || outer.y < minimum.y;
+}
+
+bool TMainPanel::Layout() { return !IsPassingSize() && wxScrolled<wxPanel>::Layout(); }
+
+void TMainPanel::AdjustScrollbars() {
+  if (!IsPassingSize()) wxScrolled<wxPanel>::AdjustScrollbars();
+}
+
 void TMainPanel::OnSize(wxSizeEvent& event) {
-  // While a window manager shows the window, the toolkit passes it through sizes below its
-  // minimum (from 1 x 1 on): laid out there, the controls would be squeezed below their own
-  // minimum sizes and the tabs' sashes moved. Such a size keeps the last layout.
-  const wxSize size = event.GetSize();
-  if (size.x < minimumSize.x || size.y < minimumSize.y) return;
+  event.Skip();
   // The parent's decorations are known only once it is shown: its minimum follows them.
   wxWindow* parent = GetParent();
-  if (parent != nullptr && parent->IsTopLevel()) {
-    const wxSize minimum = minimumSize + parent->GetSize() - size;
-    if (minimum != parent->GetMinSize()) parent->SetMinSize(minimum);
-  }
-  event.Skip();
+  const wxSize size = event.GetSize();
+  if (parent == nullptr || !parent->IsTopLevel() || IsPassingSize() || size != parent->GetClientSize()) return;
+  const wxSize minimum = ParentMinimumSize(*parent, parent->GetSize() - size);
+  if (minimum != parent->GetMinSize()) parent->SetMinSize(minimum);
+}
+
+wxSize TMainPanel::ParentMinimumSize(const wxWindow& parent, const wxSize& around) const {
+  wxSize minimum = minimumSize + around;
+  if (parent.IsTopLevel()) minimum.DecTo(WorkAreaAt(parent.GetPosition()).GetSize());
+  return minimum;
 }
 
 void TMainPanel::ReadSettings() {
@@ -161,9 +178,13 @@ void TMainPanel::SetParentMinimumSize() {
   // The notebook adds its page tabs and border around the larger tab.
   minimumSize = notebook->CalcSizeFromPage(
       wxSize(std::max(textureMin.x, materialMin.x), std::max(textureMin.y, materialMin.y)));
+  // Below that size the panel scrolls the notebook.
+  notebook->SetMinSize(minimumSize);
+  SetScrollRate(kScrollStep, kScrollStep);
+  FitInside();
   wxWindow* parent = GetParent();
   if (!parent) return;
-  const wxSize minimum = minimumSize + parent->GetSize() - GetSize();
+  const wxSize minimum = ParentMinimumSize(*parent, parent->GetSize() - GetSize());
   parent->SetMinSize(minimum);
   // A top-level window smaller than that grows now, and moves back onto its display where the
   // growth pushed it past the display's edge.

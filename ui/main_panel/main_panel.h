@@ -15,6 +15,7 @@
 #include <functional>
 
 #include <wx/panel.h>
+#include <wx/scrolwin.h>
 #include <wx/string.h>
 
 #include "imaging/image_mask_pair.h"
@@ -47,7 +48,10 @@ struct TMenuState {
 // cancelled.
 using TAskTextureSize = std::function<bool(wxWindow* parent, uint32_t& width, uint32_t& height)>;
 
-class TMainPanel : public wxPanel, public TGenericObserver {
+// The panel fills its top-level parent's client area. That window's minimum is the notebook's,
+// within the work area of its display: on a display too small for the notebook the panel scrolls
+// it, laid out no smaller than its minimum.
+class TMainPanel : public wxScrolled<wxPanel>, public TGenericObserver {
  public:
   static constexpr int kNotebookId = 200;
 
@@ -56,6 +60,13 @@ class TMainPanel : public wxPanel, public TGenericObserver {
   ~TMainPanel() override;
 
   void Notify(intptr_t senderId, intptr_t code, intptr_t extra) override;
+  // Neither lays anything out at a size the toolkit passes through while a window manager shows
+  // the window (IsPassingSize): there the tabs' sashes would move and the scroll bars get less
+  // than no room.
+  bool Layout() override;
+  void AdjustScrollbars() override;
+  // The view moves only when the user scrolls it, never to a child that takes the focus.
+  bool ShouldScrollToChildOnFocus(wxWindow*) override { return false; }
 
   // The close sequence: ends a running generation as a user abort, asks to save, lets both
   // tabs store their settings, writes the panel's own keys and the window geometry. False
@@ -113,6 +124,13 @@ class TMainPanel : public wxPanel, public TGenericObserver {
   // Records the size the notebook needs to show both tabs whole, and makes the parent no smaller
   // (a top-level parent smaller than that grows, staying on its display).
   void SetParentMinimumSize();
+  // The notebook's minimum plus what the parent has around the panel, for a top-level parent
+  // no larger than the work area of its display.
+  wxSize ParentMinimumSize(const wxWindow& parent, const wxSize& around) const;
+  // The panel smaller than its top-level parent's client area, or that parent smaller than its
+  // minimum: sizes (from 1 x 1 on) that the toolkit passes through while a window manager shows
+  // the window.
+  bool IsPassingSize() const;
   void OnSize(wxSizeEvent& event);
   void OnOkCancel(wxCommandEvent& event);
   void OnPageChanging(wxBookCtrlEvent& event);

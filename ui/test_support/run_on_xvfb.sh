@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Runs a command on an Xvfb display of its own. The server chooses a free display number
 # itself (-displayfd), so commands started in parallel never share a display, clipboard or focus.
+# Its screen is QUILTORA_XVFB_SCREEN (width x height x depth, default 1280x1024x24).
 # The command runs in a session of its own, and it has ended only when every process of that
 # session has: a process it leaves behind (a child, or the leak checker's tracer) would keep
 # the output pipe open and the caller waiting. A command still running after
@@ -25,7 +26,7 @@ report_stuck() {
 log=$(mktemp)
 # The server's output goes nowhere: it (or a keymap compiler it starts) must not hold the
 # caller's output pipe open.
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$log" >/dev/null 2>&1 &
+Xvfb -displayfd 3 -screen 0 "${QUILTORA_XVFB_SCREEN:-1280x1024x24}" -nolisten tcp 3>"$log" >/dev/null 2>&1 &
 server=$!
 display=""
 for _ in $(seq 1 300); do  # up to 30 s for the server to report its display
