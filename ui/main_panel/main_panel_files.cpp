@@ -84,11 +84,17 @@ bool TMainPanel::SetTexture(const uint8_t* pixels, uint32_t width, uint32_t heig
   }
   // The new pair is made before the old one goes, so a lack of memory keeps the texture.
   TImageMaskPair replacement;
-  if (!TImageMaskPair::CreateFromHost(replacement, width, height, pixels, step, nullptr, 0, 0, 0, 0, nullptr, 0,
-                                      pixels ? 255 : 0)) {
+  bool created;
+  {
+    TBusyIndication busy(*textureTab);
+    created = TImageMaskPair::CreateFromHost(replacement, width, height, pixels, step, nullptr, 0, 0, 0, 0, nullptr,
+                                             0, pixels ? 255 : 0);
+  }
+  if (!created) {
     ShowError("Not enough memory to create texture.", "Out of memory");
     return false;
   }
+  TBusyIndication busy(*textureTab);
   if (pixels) {
     // Without destination rows the pair starts black: copy the source in.
     for (uint32_t y = 0; y < height; ++y)
@@ -116,7 +122,11 @@ bool TMainPanel::SetTexture(const uint8_t* pixels, uint32_t width, uint32_t heig
 bool TMainPanel::LoadTextureFile(const wxString& path, int* loadResult) {
   TBitmap3U8 loaded;
   int format = kFormatOther;
-  const int result = loaded.LoadFileW(path.ToStdWstring().c_str(), 255, &format);
+  int result;
+  {
+    TBusyIndication busy(*textureTab);
+    result = loaded.LoadFileW(path.ToStdWstring().c_str(), 255, &format);
+  }
   if (loadResult) *loadResult = result;
   if (result == kLoadTooLarge) {
     // Refused by its declared size before any pixel was read: the size message, as for a

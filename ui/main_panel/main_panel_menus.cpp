@@ -10,7 +10,6 @@
 #include "imaging/bitmap3.h"
 #include "imaging/image_types.h"
 #include "ui/frame/about_dialog.h"
-#include "ui/frame/clipboard_image.h"
 #include "ui/frame/launch_help.h"
 #include "ui/frame/modal_functions.h"
 #include "ui/frame/settings_store.h"
@@ -60,7 +59,7 @@ bool TMainPanel::SetTextureFromImage(const uint8_t* pixels, uint32_t width, uint
 void TMainPanel::PasteTexture() {
   TBitmap3U8 image;
   int loadResult = 0;
-  if (!ReadClipboardImage(image, loadResult)) {
+  if (!textureTab->ReadClipboardImageShowingWork(image, loadResult)) {
     if (loadResult != 0)
       ShowMessageBox(WithReason("Could not load image from clipboard", LoadResultText(loadResult)),
                      "Error Loading Texture", wxOK | wxICON_ERROR, this);

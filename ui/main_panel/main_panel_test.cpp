@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <sstream>
 #include <string>
@@ -14,6 +15,7 @@
 #include <wx/choice.h>
 #include <wx/clipbrd.h>
 #include <wx/control.h>
+#include <wx/gauge.h>
 
 #include "imaging/test_image_files.h"
 #include "material/allocation_probe.h"
@@ -230,6 +232,50 @@ TEST(MainPanel, ABadClipboardBitmapIsRefusedWithItsReasonAndNoToolkitMessage) {
   EXPECT_EQ(script.boxes[0].caption, "Error Loading Texture");
   EXPECT_TRUE(script.boxes[0].text.StartsWith("Could not load image from clipboard\n")) << script.boxes[0].text;
   EXPECT_EQ(host.Texture()->GetWidth(), width);
+}
+
+// A paste holds the user-interface thread until the texture or the seed is in. From the moment
+// the clipboard's bytes are fetched the busy cursor shows and the texture tab's progress gauge is
+// painted (nothing else paints until the paste ends); afterwards both are gone.
+TEST(MainPanel, APasteShowsThatItIsBusyFromTheFetchOn) {
+  const TFileBytes png = ReadFileBytes(TestPhoto("gravel_512.png"));
+  PanelHost host(1);
+  TPlugPanel& tab = *host.TextureTab();
+  struct Row {
+    const char* what;
+    const char* shot;
+    std::function<void()> paste;
+    std::function<bool()> done;
+  };
+  const Row rows[] = {
+      {"as the texture", "texture", [&] { host.panel->PasteTexture(); },
+       [&] { return host.Texture()->GetWidth() == 512 && host.Texture()->GetHeight() == 512; }},
+      {"as a seed", "seed", [&] { tab.AddSeedFromClipboard(); }, [&] { return tab.seeds.count == 1; }}};
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    const wxImage before = guitest::CaptureClientArea(tab.leftPane);
+    int fetches = 0;
+    bool busy = false, gaugeShown = false, gaugePainted = false;
+    guitest::PutWatchedPngOnClipboard(png, [&] {
+      ++fetches;
+      busy = wxIsBusy();
+      gaugeShown = tab.progressGauge->IsShown();
+      const wxImage during = guitest::CaptureClientArea(tab.leftPane);
+      gaugePainted = guitest::AreaChanged(before, during, tab.progressGauge->GetRect());
+      if (fetches == 1) guitest::SaveScreenshot(host.window, std::string("paste_in_progress_") + row.shot);
+    });
+    row.paste();
+    EXPECT_EQ(fetches, 1);
+    EXPECT_TRUE(busy);
+    EXPECT_TRUE(gaugeShown);
+    EXPECT_TRUE(gaugePainted);
+    EXPECT_TRUE(row.done());
+    EXPECT_FALSE(wxIsBusy());
+    EXPECT_FALSE(tab.progressGauge->IsShown());
+    ASSERT_TRUE(wxTheClipboard->Open());
+    wxTheClipboard->Clear();
+    wxTheClipboard->Close();
+  }
 }
 
 // Files that crash the image library are refused with the load-failure message, as a texture

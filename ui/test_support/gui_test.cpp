@@ -75,6 +75,31 @@ std::vector<unsigned char> ClipboardPng() {
   return std::vector<unsigned char>(bytes, bytes + data.GetSize());
 }
 
+namespace {
+
+class WatchedPng : public wxCustomDataObject {
+ public:
+  WatchedPng(const std::vector<unsigned char>& png, const std::function<void()>& onFetch)
+      : wxCustomDataObject(wxDF_BITMAP), onFetch(onFetch) {
+    SetData(png.size(), png.data());
+  }
+  bool GetDataHere(void* buffer) const override {
+    onFetch();
+    return wxCustomDataObject::GetDataHere(buffer);
+  }
+
+ private:
+  std::function<void()> onFetch;
+};
+
+}  // namespace
+
+void PutWatchedPngOnClipboard(const std::vector<unsigned char>& png, const std::function<void()>& onFetch) {
+  if (!wxTheClipboard->Open()) return;
+  wxTheClipboard->SetData(new WatchedPng(png, onFetch));
+  wxTheClipboard->Close();
+}
+
 size_t PngLength(const std::vector<unsigned char>& bytes) {
   static const unsigned char kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
   if (bytes.size() < 8 || !std::equal(kSignature, kSignature + 8, bytes.begin())) return 0;
@@ -100,6 +125,13 @@ wxImage CaptureClientArea(wxWindow* window) {
   target.Blit(0, 0, size.x, size.y, &source, 0, 0);
   target.SelectObject(wxNullBitmap);
   return bitmap.ConvertToImage();
+}
+
+bool AreaChanged(const wxImage& before, const wxImage& after, const wxRect& area) {
+  if (area.IsEmpty() || !wxRect(before.GetSize()).Contains(area) || !wxRect(after.GetSize()).Contains(area))
+    return false;
+  const wxImage a = before.GetSubImage(area), b = after.GetSubImage(area);
+  return !std::equal(a.GetData(), a.GetData() + size_t(area.width) * area.height * 3, b.GetData());
 }
 
 std::string SaveScreenshot(wxWindow* window, const std::string& name) {

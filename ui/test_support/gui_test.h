@@ -60,11 +60,19 @@ class LogRecorder : public wxLog {
 // The clipboard's `image/png` bytes as another program receives them; empty when it offers none.
 std::vector<unsigned char> ClipboardPng();
 
+// Offers `png` on the clipboard as `image/png`, from this program: `onFetch` runs each time a
+// paste takes the bytes, inside that paste (so a test can look at the window while it runs).
+void PutWatchedPngOnClipboard(const std::vector<unsigned char>& png, const std::function<void()>& onFetch);
+
 // Where a PNG's chunks end, after its IEND chunk; 0 when the bytes are no whole PNG.
 size_t PngLength(const std::vector<unsigned char>& bytes);
 
 // Copies the window's client area pixel for pixel (children and covered parts included).
 wxImage CaptureClientArea(wxWindow* window);
+
+// Whether the pixels of `area` differ between two captures of one window (false for an area
+// that lies outside either).
+bool AreaChanged(const wxImage& before, const wxImage& after, const wxRect& area);
 
 // Saves the window's client area as <build>/screenshots/<name>.png; returns the path.
 std::string SaveScreenshot(wxWindow* window, const std::string& name);

@@ -20,6 +20,7 @@
 #include "ui/frame/launch_help.h"
 #include "ui/frame/main_menu.h"
 #include "ui/frame/memory_images.h"
+#include "ui/frame/paint_now.h"
 #include "ui/frame/press_button.h"
 #include "ui/frame/press_button_repeater.h"
 #include "ui/frame/quick_help_tables.h"
@@ -491,6 +492,19 @@ void TPlugPanel::BeginBusyCursor() {
 
 void TPlugPanel::EndBusyCursor() {
   if (busyCursorDepth > 0 && --busyCursorDepth == 0) wxEndBusyCursor();
+}
+
+void TPlugPanel::BeginBusyIndication() {
+  BeginBusyCursor();
+  if (busyIndicationDepth++ > 0 || worker != nullptr) return;
+  progressGauge->Pulse();
+  ShowProgress(true);
+  PaintNow(*this);
+}
+
+void TPlugPanel::EndBusyIndication() {
+  if (busyIndicationDepth > 0 && --busyIndicationDepth == 0 && worker == nullptr) ShowProgress(false);
+  EndBusyCursor();
 }
 
 // ---- Notifications from the children -------------------------------------------------------

@@ -123,6 +123,14 @@ class TPlugPanel : public wxSplitterWindow, public TGenericObserver, public TSee
   void SetModified(bool value);
   bool IsModified() const { return modified; }
   void ShowProgress(bool show);
+  // Long work on the user-interface thread (a load from a file or the clipboard, a new seed's
+  // analysis, a new texture) shows that it runs: the busy cursor, and the progress gauge in its
+  // moving mode, painted before the work starts, as nothing repaints until it ends. Calls nest
+  // (see TBusyIndication); the gauge stays with a running generation.
+  void BeginBusyIndication();
+  void EndBusyIndication();
+  // ReadClipboardImage (ui/frame/clipboard_image.h) with the busy indication shown.
+  bool ReadClipboardImageShowingWork(TBitmap3U8& image, int& loadResult);
   const wxString& GetDroppedFileName() const { return droppedFileName; }
   int* GetPatternGridAutoShowAddress() { return &patternGridAutoShow; }
   int* GetStraightenAutoShowAddress() { return &straightenAutoShow; }
@@ -228,6 +236,7 @@ class TPlugPanel : public wxSplitterWindow, public TGenericObserver, public TSee
   int sashSize = 0;
   int textureTiling = 3;
   int busyCursorDepth = 0;
+  int busyIndicationDepth = 0;
 
   // Controls, owned by the window tree.
   wxStaticText* canvasLabel = nullptr;
@@ -324,4 +333,16 @@ class TPlugPanel : public wxSplitterWindow, public TGenericObserver, public TSee
   void OnDropTimer(wxTimerEvent& event);
 
   wxDECLARE_EVENT_TABLE();
+};
+
+// Shows the texture tab's busy indication while it lives.
+class TBusyIndication {
+ public:
+  explicit TBusyIndication(TPlugPanel& panel) : panel_(panel) { panel_.BeginBusyIndication(); }
+  ~TBusyIndication() { panel_.EndBusyIndication(); }
+  TBusyIndication(const TBusyIndication&) = delete;
+  TBusyIndication& operator=(const TBusyIndication&) = delete;
+
+ private:
+  TPlugPanel& panel_;
 };

@@ -75,7 +75,7 @@ bool CompleteSeed(TPlugPanel& panel, SeedRecord& record, int64_t index) {
 }  // namespace
 
 bool TPlugPanel::AddSeedFromFile(const wxString& path, int64_t index, int* loadResult) {
-  TBusyCursorScope busy(*this);
+  TBusyIndication busy(*this);
   SeedRecord record;
   SetSeedFilename(record, path.wc_str());
   record.loaded = new (std::nothrow) TBitmap3U8;
@@ -92,7 +92,7 @@ bool TPlugPanel::AddSeedFromFile(const wxString& path, int64_t index, int* loadR
 bool TPlugPanel::AddSeedFromMemory(const void* pixels, uint32_t width, uint32_t height, uint32_t stride,
                                    int64_t index) {
   if (width > kMaxImageSide || height > kMaxImageSide) return false;
-  TBusyCursorScope busy(*this);
+  TBusyIndication busy(*this);
   SeedRecord record;
   SetSeedFilename(record, kMemoryBitmapName);
   record.loaded = new (std::nothrow) TBitmap3U8;
@@ -198,11 +198,16 @@ void TPlugPanel::AddSeedFromPixels(const void* pixels, uint32_t width, uint32_t 
   FinishSeedIntake(index);
 }
 
+bool TPlugPanel::ReadClipboardImageShowingWork(TBitmap3U8& image, int& loadResult) {
+  TBusyIndication busy(*this);
+  return ReadClipboardImage(image, loadResult);
+}
+
 void TPlugPanel::AddSeedFromClipboard() {
   if (worker != nullptr) return;
   TBitmap3U8 image;
   int loadResult = 0;
-  if (!ReadClipboardImage(image, loadResult)) {
+  if (!ReadClipboardImageShowingWork(image, loadResult)) {
     if (loadResult != 0) {
       ShowError(this, kSeedLoadCaption,
                 WithReason(L"Could not loading image from bitmap\n", LoadResultText(loadResult)));
