@@ -25,7 +25,8 @@ void PaintOver(wxBitmap& picture, const wxRect& rect, wxWindow* control) {
   wxImage photograph;
   if (photographed != nullptr && photographed->PhotographForHelp(photograph) && photograph.IsOk()) {
     dc.SetClippingRegion(rect);
-    dc.DrawBitmap(wxBitmap(photograph), rect.GetPosition());
+    // The photograph has the display's pixels; drawn at its scale, it covers the control.
+    dc.DrawBitmap(wxBitmap(photograph, -1, control->GetContentScaleFactor()), rect.GetPosition());
     return;
   }
   dc.GradientFillLinear(rect, *wxBLACK, wxColour(112, 112, 112), wxSOUTH);

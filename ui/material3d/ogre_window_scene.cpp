@@ -30,8 +30,9 @@ void TOgreWindow::Repaint() { InputWindow()->Refresh(false); }
 
 void TOgreWindow::ResizeRenderWindow() {
   if (renderWindow_ == nullptr || canvas_ == nullptr) return;
-  // An outside window's new size is not seen by windowMovedOrResized: it is given.
-  const wxSize size = canvas_->GetClientSize();
+  // An outside window's new size is not seen by windowMovedOrResized: it is given, in the
+  // display's pixels (the toolkit's sizes are logical: half of them at a scale of 2).
+  const wxSize size = canvas_->GetClientSize() * canvas_->GetContentScaleFactor();
   if (size.x <= 0 || size.y <= 0) return;
   renderWindow_->resize(size.x, size.y);
   renderWindow_->windowMovedOrResized();

@@ -532,6 +532,33 @@ TEST_F(OgreWindowTest, AntiAliasingAsksTheCanvasForSamples) {
   ReadBack(preview).Save("preview_anti_aliased");
 }
 
+// At any display scale (GDK_SCALE: the test also runs at 2) the scene fills the preview's
+// pixels: the picture has the display's size of the client area, the model at its centre.
+TEST_F(OgreWindowTest, TheModelIsCentredInThePreviewAtTheDisplaysScale) {
+  TOgreWindow* preview = ShowPreview(400, 300);
+  ASSERT_TRUE(preview->IsReady());
+  ASSERT_TRUE(preview->LoadModel((InstalledBase() / "assets" / "sphere.mesh").wstring()));
+  preview->EnableAnimation(false);
+  preview->ShowPlaceholderMaterial();
+  const TFrame frame = ReadBack(preview);
+  frame.Save("preview_at_scale_" + std::to_string(static_cast<int>(preview->GetContentScaleFactor())));
+  const double scale = preview->GetContentScaleFactor();
+  ASSERT_EQ(frame.width, static_cast<int>(400 * scale));
+  ASSERT_EQ(frame.height, static_cast<int>(300 * scale));
+  int minX = frame.width, maxX = -1, minY = frame.height, maxY = -1;
+  for (int y = 0; y < frame.height; ++y)
+    for (int x = 0; x < frame.width; ++x)
+      if (!frame.IsBackground(x, y)) {
+        minX = std::min(minX, x);
+        maxX = std::max(maxX, x);
+        minY = std::min(minY, y);
+        maxY = std::max(maxY, y);
+      }
+  ASSERT_GE(maxX, minX);
+  EXPECT_NEAR((minX + maxX) / 2.0, frame.width / 2.0, frame.width * 0.03);
+  EXPECT_NEAR((minY + maxY) / 2.0, frame.height / 2.0, frame.height * 0.03);
+}
+
 TEST_F(OgreWindowTest, PlaceholderMaterialGivesWayToTheMaps) {
   TOgreWindow* preview = ReadyPreviewWithSphere();
   preview->ShowPlaceholderMaterial();
