@@ -42,6 +42,24 @@ toff_t SizeOfTiff(thandle_t handle) { return InputOf(handle).source.Size(); }
 int MapTiff(thandle_t, void**, toff_t*) { return 0; }
 void UnmapTiff(thandle_t, void*, toff_t) {}
 
+// What the library's decoders say, among their warnings, when they go on without pixel data
+// (libtiff 4.5). Their other warnings lose nothing: an old coding that is read in full
+// ("Old-style LZW codes", "Deprecated and troublesome old-style JPEG compression mode"), a
+// progressive JPEG strip, a JPEG strip taller than the image's last strip, subsampling
+// taken from the JPEG data.
+constexpr const char* kDataLosingTexts[] = {
+    "Premature EOL",                  // a CCITT line shorter than the width
+    "Line length mismatch",           // a CCITT line longer than the width
+    "Premature EOF",                  // CCITT data ending inside a line
+    "not terminated with EOI code",   // old-style LZW data ending before the strip is full
+    "due to lack of data",            // PackBits data ending before the strip is full
+    "to avoid buffer overrun",        // a PackBits run past the strip's end, dropped
+    "data truncated",                 // PixarLog rows cut to whole pixels
+    "Improper JPEG strip/tile size",  // JPEG data smaller than its strip or tile
+    "fractional scanline not read",   // a JPEG strip's rows short of a whole row
+    "Only decoded",                   // JBIG data ending early
+};
+
 // The library's reports while the strip table is read here: the decode has heard them.
 int SilenceTiff(TIFF*, void*, const char*, const char*, va_list) { return 1; }
 
@@ -173,9 +191,12 @@ bool DeflateStripsEndWithTheirCheck(TIFF* tiff, TImageFileSource& source) {
 
 bool TiffWarningLosesData(const char* module, const char* text) {
   const char* name = module != nullptr ? module : "";
-  if (std::strstr(name, "Decode") != nullptr) return true;
-  if (std::strcmp(name, "JPEGLib") == 0) return JpegWarningTextLosesData(text);
-  return std::strcmp(name, "TIFFFetchStripThing") == 0;
+  // libjpeg's warnings, passed on by the new-style and the old-style JPEG decoders.
+  if (std::strcmp(name, "JPEGLib") == 0 || std::strcmp(name, "LibJpeg") == 0) return JpegWarningTextLosesData(text);
+  if (std::strcmp(name, "TIFFFetchStripThing") == 0) return true;
+  for (const char* losing : kDataLosingTexts)
+    if (std::strstr(text, losing) != nullptr) return true;
+  return false;
 }
 
 bool TiffStripDataFits(TImageFileSource& source) {

@@ -7,11 +7,13 @@
 
 #include "imaging/decoder/image_file_source.h"
 
-// Whether a warning of the TIFF library (its module and text) tells of pixel data lost: a
-// decoder's warning, libjpeg's warnings inside the library's JPEG decoder except those
-// that lose nothing (jpeg_scan_data.h), a strip or tile table shorter than the image
-// needs (the library fills it with empty entries). Its many warnings about tags and
-// directories are harmless.
+// Whether a warning of the TIFF library (its module and text) tells of pixel data lost, by
+// what it says, not by the function that raised it: a decoder going on without data (a
+// line, a strip or a tile short of its bytes, a run dropped), libjpeg's warnings inside the
+// library's JPEG decoders except those that lose nothing (jpeg_scan_data.h), a strip or
+// tile table shorter than the image needs (the library fills it with empty entries). Its
+// notices of old codings it reads in full, and its many warnings about tags and
+// directories, are harmless.
 bool TiffWarningLosesData(const char* module, const char* text);
 
 // False when the first image of an uncompressed TIFF declares a strip or tile that the

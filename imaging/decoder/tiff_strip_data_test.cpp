@@ -3,13 +3,19 @@
 // palette dropped), which the TIFF library reads with no more than a warning (a JPEG
 // strip or tile cut short, a strip table shorter
 // than the image) or none (uncompressed strips shorter than their rows), are damaged;
-// whole files, with trailing bytes or warnings that lose nothing, load as they are.
-// Fixtures are written with the TIFF library and edited in memory.
+// whole files, with trailing bytes or warnings that lose nothing, load as they are, and so
+// do files in the old LZW and JPEG codings and progressive JPEG strips. Fixtures are written with the TIFF library and
+// edited in memory, or built here byte by byte.
 #include "imaging/decoder/tiff_strip_data.h"
 
 #include <gtest/gtest.h>
 #include <tiffio.h>
 #include <unistd.h>
+
+// clang-format off
+#include <cstdio>  // jpeglib.h uses FILE and size_t without declaring them
+#include <jpeglib.h>
+// clang-format on
 
 #include <algorithm>
 #include <cstdlib>
@@ -29,18 +35,24 @@ struct TTiffLayout {
   int pages = 1;
 };
 
-// The sample picture (test_image_files.h) at kTiffWidth x kTiffHeight in 8-bit RGB, on every page.
-TFileBytes WriteTiff(const TTiffLayout& layout) {
-  char path[] = "/tmp/quiltora_tiff_XXXXXX";
-  const int fd = mkstemp(path);
-  if (fd < 0) return {};
-  TIFF* tiff = TIFFFdOpen(fd, path, "w");
+// The sample picture (test_image_files.h) at kTiffWidth x kTiffHeight in 8-bit RGB, rows top-down.
+std::vector<uint8_t> SampleRgb() {
   std::vector<uint8_t> picture(size_t{kTiffWidth} * kTiffHeight * 3);
   for (uint32_t y = 0; y < kTiffHeight; ++y)
     for (uint32_t x = 0; x < kTiffWidth; ++x)
       for (int c = 0; c < 3; ++c)
         picture[(y * kTiffWidth + x) * 3 + c] =
             static_cast<uint8_t>(255 * std::min(1.0, SamplePicture(x, y, c)));
+  return picture;
+}
+
+// The sample picture on every page.
+TFileBytes WriteTiff(const TTiffLayout& layout) {
+  char path[] = "/tmp/quiltora_tiff_XXXXXX";
+  const int fd = mkstemp(path);
+  if (fd < 0) return {};
+  TIFF* tiff = TIFFFdOpen(fd, path, "w");
+  std::vector<uint8_t> picture = SampleRgb();
   for (int page = 0; page < layout.pages; ++page) {
     TIFFSetField(tiff, TIFFTAG_IMAGEWIDTH, kTiffWidth);
     TIFFSetField(tiff, TIFFTAG_IMAGELENGTH, kTiffHeight);
@@ -286,6 +298,180 @@ TEST(TiffStripData, WholeFilesLoadAsTheyAre) {
   ASSERT_EQ(DecodeToRgb8(jpeg, pixels), 0);
   EXPECT_EQ(DecodeToRgb8(WithBytesInAStrip(jpeg, kStartOfScan, {0x12, 0x34}), edited), 0);
   EXPECT_TRUE(edited == pixels);
+}
+
+// A little-endian TIFF of one directory: the data from offset 8, then the values that do not
+// fit in their entries, then the directory of the entries (SHORT or LONG values).
+struct TTiffEntry {
+  uint16_t tag;
+  uint16_t type;
+  std::vector<uint32_t> values;
+};
+
+TFileBytes OneDirectoryTiff(const TFileBytes& data, std::vector<TTiffEntry> entries) {
+  std::sort(entries.begin(), entries.end(), [](const TTiffEntry& a, const TTiffEntry& b) { return a.tag < b.tag; });
+  TFileBytes bytes = Joined({{'I', 'I', 42, 0, 0, 0, 0, 0}, data});
+  const auto append = [&bytes](uint32_t value, int byteCount) {
+    bytes.resize(bytes.size() + byteCount);
+    PutNumber(bytes, bytes.size() - byteCount, value, byteCount, false);
+  };
+  std::vector<uint32_t> valuesAt(entries.size(), 0);
+  for (size_t i = 0; i < entries.size(); ++i) {
+    const int byteCount = entries[i].type == TIFF_SHORT ? 2 : 4;
+    if (entries[i].values.size() * byteCount <= 4) continue;
+    bytes.resize((bytes.size() + 1) / 2 * 2);
+    valuesAt[i] = static_cast<uint32_t>(bytes.size());
+    for (const uint32_t value : entries[i].values) append(value, byteCount);
+  }
+  bytes.resize((bytes.size() + 1) / 2 * 2);
+  PutNumber(bytes, 4, static_cast<uint32_t>(bytes.size()), 4, false);
+  append(static_cast<uint32_t>(entries.size()), 2);
+  for (size_t i = 0; i < entries.size(); ++i) {
+    const TTiffEntry& entry = entries[i];
+    const int byteCount = entry.type == TIFF_SHORT ? 2 : 4;
+    append(entry.tag, 2);
+    append(entry.type, 2);
+    append(static_cast<uint32_t>(entry.values.size()), 4);
+    const size_t valueField = bytes.size();
+    append(valuesAt[i], 4);
+    if (valuesAt[i] == 0)
+      for (size_t v = 0; v < entry.values.size(); ++v)
+        PutNumber(bytes, valueField + v * byteCount, entry.values[v], byteCount, false);
+  }
+  append(0, 4);
+  return bytes;
+}
+
+// Bytes as an old-style LZW strip: codes of 9 bits packed from the least significant bit on
+// (new-style codes run from the most significant), led by the clear code, by which the
+// library tells old codes. Every byte is a code of its own, with the clear code again
+// before the table would need wider codes, and the end code last.
+TFileBytes OldStyleLzwStrip(const uint8_t* bytes, size_t count) {
+  std::vector<uint32_t> codes;
+  for (size_t i = 0; i < count; ++i) {
+    if (i % 253 == 0) codes.push_back(256);
+    codes.push_back(bytes[i]);
+  }
+  codes.push_back(257);
+  TFileBytes strip;
+  uint32_t pending = 0;
+  int bits = 0;
+  for (const uint32_t code : codes) {
+    pending |= code << bits;
+    for (bits += 9; bits >= 8; bits -= 8, pending >>= 8) strip.push_back(static_cast<uint8_t>(pending));
+  }
+  if (bits > 0) strip.push_back(static_cast<uint8_t>(pending));
+  return strip;
+}
+
+// The sample picture in old-style LZW strips of the rows.
+TFileBytes OldStyleLzwTiff(uint32_t rowsPerStrip) {
+  const std::vector<uint8_t> picture = SampleRgb();
+  const size_t stripBytes = size_t{kTiffWidth} * 3 * rowsPerStrip;
+  TFileBytes strips;
+  std::vector<uint32_t> offsets, counts;
+  for (size_t from = 0; from < picture.size(); from += stripBytes) {
+    const TFileBytes strip = OldStyleLzwStrip(&picture[from], std::min(stripBytes, picture.size() - from));
+    offsets.push_back(static_cast<uint32_t>(8 + strips.size()));
+    counts.push_back(static_cast<uint32_t>(strip.size()));
+    strips.insert(strips.end(), strip.begin(), strip.end());
+  }
+  return OneDirectoryTiff(strips, {{TIFFTAG_IMAGEWIDTH, TIFF_SHORT, {kTiffWidth}},
+                                   {TIFFTAG_IMAGELENGTH, TIFF_SHORT, {kTiffHeight}},
+                                   {TIFFTAG_BITSPERSAMPLE, TIFF_SHORT, {8, 8, 8}},
+                                   {TIFFTAG_COMPRESSION, TIFF_SHORT, {COMPRESSION_LZW}},
+                                   {TIFFTAG_PHOTOMETRIC, TIFF_SHORT, {PHOTOMETRIC_RGB}},
+                                   {TIFFTAG_STRIPOFFSETS, TIFF_LONG, offsets},
+                                   {TIFFTAG_SAMPLESPERPIXEL, TIFF_SHORT, {3}},
+                                   {TIFFTAG_ROWSPERSTRIP, TIFF_SHORT, {rowsPerStrip}},
+                                   {TIFFTAG_STRIPBYTECOUNTS, TIFF_LONG, counts}});
+}
+
+// A JPEG stream of the sample picture, its chroma subsampled by the factor, as the one
+// strip of a TIFF of the compression. The old JPEG compression finds the stream through
+// JPEGInterchangeFormat and its length too.
+TFileBytes JpegStripTiff(const TFileBytes& jpeg, uint16_t compression, uint32_t subsampling) {
+  const auto length = static_cast<uint32_t>(jpeg.size());
+  std::vector<TTiffEntry> entries = {{TIFFTAG_IMAGEWIDTH, TIFF_SHORT, {kTiffWidth}},
+                                     {TIFFTAG_IMAGELENGTH, TIFF_SHORT, {kTiffHeight}},
+                                     {TIFFTAG_BITSPERSAMPLE, TIFF_SHORT, {8, 8, 8}},
+                                     {TIFFTAG_COMPRESSION, TIFF_SHORT, {compression}},
+                                     {TIFFTAG_PHOTOMETRIC, TIFF_SHORT, {PHOTOMETRIC_YCBCR}},
+                                     {TIFFTAG_STRIPOFFSETS, TIFF_LONG, {8}},
+                                     {TIFFTAG_SAMPLESPERPIXEL, TIFF_SHORT, {3}},
+                                     {TIFFTAG_ROWSPERSTRIP, TIFF_SHORT, {kTiffHeight}},
+                                     {TIFFTAG_STRIPBYTECOUNTS, TIFF_LONG, {length}},
+                                     {TIFFTAG_YCBCRSUBSAMPLING, TIFF_SHORT, {subsampling, subsampling}}};
+  if (compression == COMPRESSION_OJPEG) {
+    entries.push_back({TIFFTAG_JPEGPROC, TIFF_SHORT, {JPEGPROC_BASELINE}});
+    entries.push_back({TIFFTAG_JPEGIFOFFSET, TIFF_LONG, {8}});
+    entries.push_back({TIFFTAG_JPEGIFBYTECOUNT, TIFF_LONG, {length}});
+  }
+  return OneDirectoryTiff(jpeg, entries);
+}
+
+TFileBytes SampleJpeg(int flags) {
+  return EncodeDib(MakeSampleDib(FIT_BITMAP, 24, kTiffWidth, kTiffHeight), FIF_JPEG, JPEG_QUALITYGOOD | flags);
+}
+
+// libjpeg's decode of a JPEG stream to RGB rows, with chroma widened by repeating its
+// samples, as the TIFF library widens it (libjpeg by default interpolates).
+std::vector<uint8_t> DecodeJpegRepeatingChroma(const TFileBytes& jpeg) {
+  jpeg_decompress_struct info{};
+  jpeg_error_mgr errors{};
+  info.err = jpeg_std_error(&errors);
+  jpeg_create_decompress(&info);
+  jpeg_mem_src(&info, jpeg.data(), jpeg.size());
+  jpeg_read_header(&info, TRUE);
+  info.do_fancy_upsampling = FALSE;
+  info.out_color_space = JCS_RGB;
+  jpeg_start_decompress(&info);
+  std::vector<uint8_t> pixels(size_t{info.output_width} * info.output_height * 3);
+  while (info.output_scanline < info.output_height) {
+    JSAMPROW row = &pixels[size_t{info.output_scanline} * info.output_width * 3];
+    jpeg_read_scanlines(&info, &row, 1);
+  }
+  jpeg_finish_decompress(&info);
+  jpeg_destroy_decompress(&info);
+  return pixels;
+}
+
+// The largest difference of two pictures' samples (255 for pictures of other sizes).
+int LargestDifference(const std::vector<uint8_t>& a, const std::vector<uint8_t>& b) {
+  if (a.size() != b.size() || a.empty()) return 255;
+  int largest = 0;
+  for (size_t i = 0; i < a.size(); ++i) largest = std::max(largest, std::abs(a[i] - b[i]));
+  return largest;
+}
+
+// Codings that the library reads in full, with a notice that they are old or unusual, load
+// with the pixels another decoder gives: old-style LZW strips as the same picture
+// uncompressed, JPEG strips (old-style, or new-style in progressive mode) as libjpeg
+// decodes the stream (within the rounding of the library's own colour conversion).
+TEST(TiffStripData, OldAndUnusualCodingsLoadWithThePixelsOfAnotherDecoder) {
+  std::vector<uint8_t> plain;
+  ASSERT_EQ(DecodeToRgb8(WriteTiff({}), plain), 0);
+  const TFileBytes fullChroma = SampleJpeg(JPEG_SUBSAMPLING_444), halfChroma = SampleJpeg(JPEG_SUBSAMPLING_420);
+  const TFileBytes progressive = SampleJpeg(JPEG_SUBSAMPLING_444 | JPEG_PROGRESSIVE);
+  const struct {
+    const char* name;
+    TFileBytes bytes;
+    std::vector<uint8_t> expected;
+  } cases[] = {
+      {"old-style LZW, strips of 8 rows", OldStyleLzwTiff(8), plain},
+      {"old-style LZW, one strip", OldStyleLzwTiff(kTiffHeight), plain},
+      {"old-style JPEG, full chroma", JpegStripTiff(fullChroma, COMPRESSION_OJPEG, 1),
+       DecodeJpegRepeatingChroma(fullChroma)},
+      {"old-style JPEG, chroma halved both ways", JpegStripTiff(halfChroma, COMPRESSION_OJPEG, 2),
+       DecodeJpegRepeatingChroma(halfChroma)},
+      {"progressive JPEG strip", JpegStripTiff(progressive, COMPRESSION_JPEG, 1),
+       DecodeJpegRepeatingChroma(progressive)},
+  };
+  for (const auto& [name, bytes, expected] : cases) {
+    std::vector<uint8_t> pixels;
+    EXPECT_EQ(DecodeToRgb8(bytes, pixels), 0) << name;
+    EXPECT_LE(LargestDifference(pixels, expected), 1) << name;
+  }
 }
 
 }  // namespace
