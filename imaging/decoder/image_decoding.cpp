@@ -8,6 +8,7 @@
 #include <type_traits>
 #include <vector>
 
+#include "imaging/decoder/classic_bitmap_head.h"
 #include "imaging/decoder/container_end.h"
 #include "imaging/decoder/declared_pixels.h"
 #include "imaging/decoder/free_image_dib.h"
@@ -329,6 +330,7 @@ int DecodeImageFile(TImageFileSource& source, const TDecodeRequest& request, TDe
     // OpenEXR takes a short read for a whole one and would go on with stale bytes for ever.
     source.PadShortReads(fif == FIF_EXR);
     source.EndAt(ContainerEnd(fif, source));
+    if (fif == FIF_BMP) source.ReplaceHead(ClassicBitmapHead(source));
     int result = 0;
     TDib decoded(Decode(source, fif, file.loadFlags, output, result));
     // Content that nothing recognised and that its name's format cannot decode is no image.

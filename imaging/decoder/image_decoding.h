@@ -2,10 +2,11 @@
 // decoder program's worker (decoder_server.h), which runs it on files that may be damaged
 // or hostile. The format comes from the content, else from the file's name; each format
 // is decoded with its own flags, from the file up to where its container ends
-// (container_end.h); a size above kMaxImageSide is refused before any pixel buffer is made
-// where the format can tell its size first (declared_pixels.h), else once decoded; a file
-// whose header does not fit (header_extent.h), or whose decoder runs out of bytes, or
-// returns an image after reporting an error (for JPEG, after a warning that loses data:
+// (container_end.h), a BMP with a later info header through the classic one
+// (classic_bitmap_head.h); a size above kMaxImageSide is refused before any pixel buffer
+// is made where the format can tell its size first (declared_pixels.h), else once decoded;
+// a file whose header does not fit (header_extent.h), or whose decoder runs out of bytes,
+// or returns an image after reporting an error (for JPEG, after a warning that loses data:
 // jpeg_scan_data.h; for PNG, after libpng's warning of lost image data:
 // png_data_warnings.h), or whose pixel data falls short of what it declares
 // (pixel_data_extent.h, jpeg_scan_data.h, tiff_strip_data.h), is damaged; any pixel layout

@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstring>
 #include <limits>
 
@@ -63,6 +64,10 @@ unsigned TImageFileSource::Read(void* buffer, unsigned size, unsigned count, fi_
     return 0;
   }
   const uint64_t got = self.Fetch(self.position_, buffer, wanted);
+  if (self.position_ < self.head_.size()) {
+    const uint64_t replaced = std::min<uint64_t>(got, self.head_.size() - self.position_);
+    std::memcpy(buffer, self.head_.data() + self.position_, replaced);
+  }
   self.position_ += got;
   if (got < wanted) {
     ++(got == 0 ? self.emptyReads_ : self.partReads_);

@@ -11,6 +11,8 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <utility>
+#include <vector>
 
 #include "imaging/free_image.h"
 
@@ -40,6 +42,10 @@ class TImageFileSource {
   // The bytes end at end where it lies before their end: what follows is no part of the
   // image (container_end.h). Reads and checks alike see the shorter bytes.
   void EndAt(uint64_t end) { size_ = end < size_ ? end : size_; }
+  // The decoder reads these bytes in place of the first ones of the file (a form of the
+  // file it can decode: classic_bitmap_head.h); ReadAt, for the file's own checks, still
+  // reads the file as it is.
+  void ReplaceHead(std::vector<uint8_t> head) { head_ = std::move(head); }
   // Back to the first byte, with the counts of reads past the end cleared.
   void Rewind();
   // Whether a read past the end fills the rest of its buffer with zeros, so that the
@@ -74,4 +80,5 @@ class TImageFileSource {
   uint32_t emptyReads_ = 0;
   uint32_t zeroLengthReads_ = 0;
   bool pad_ = false;
+  std::vector<uint8_t> head_;
 };

@@ -192,7 +192,8 @@ bool DeflateStripsEndWithTheirCheck(TIFF* tiff, TImageFileSource& source) {
 bool TiffWarningLosesData(const char* module, const char* text) {
   const char* name = module != nullptr ? module : "";
   // libjpeg's warnings, passed on by the new-style and the old-style JPEG decoders.
-  if (std::strcmp(name, "JPEGLib") == 0 || std::strcmp(name, "LibJpeg") == 0) return JpegWarningTextLosesData(text);
+  if (std::strcmp(name, "JPEGLib") == 0 || std::strcmp(name, "LibJpeg") == 0)
+    return JpegWarningTextLosesData(text);
   if (std::strcmp(name, "TIFFFetchStripThing") == 0) return true;
   for (const char* losing : kDataLosingTexts)
     if (std::strstr(text, losing) != nullptr) return true;

@@ -4,8 +4,8 @@
 // strip or tile cut short, a strip table shorter
 // than the image) or none (uncompressed strips shorter than their rows), are damaged;
 // whole files, with trailing bytes or warnings that lose nothing, load as they are, and so
-// do files in the old LZW and JPEG codings and progressive JPEG strips. Fixtures are written with the TIFF library and
-// edited in memory, or built here byte by byte.
+// do files in the old LZW and JPEG codings and progressive JPEG strips. Fixtures are
+// written with the TIFF library and edited in memory, or built here byte by byte.
 #include "imaging/decoder/tiff_strip_data.h"
 
 #include <gtest/gtest.h>
@@ -309,7 +309,8 @@ struct TTiffEntry {
 };
 
 TFileBytes OneDirectoryTiff(const TFileBytes& data, std::vector<TTiffEntry> entries) {
-  std::sort(entries.begin(), entries.end(), [](const TTiffEntry& a, const TTiffEntry& b) { return a.tag < b.tag; });
+  std::sort(entries.begin(), entries.end(),
+            [](const TTiffEntry& a, const TTiffEntry& b) { return a.tag < b.tag; });
   TFileBytes bytes = Joined({{'I', 'I', 42, 0, 0, 0, 0, 0}, data});
   const auto append = [&bytes](uint32_t value, int byteCount) {
     bytes.resize(bytes.size() + byteCount);
@@ -411,7 +412,8 @@ TFileBytes JpegStripTiff(const TFileBytes& jpeg, uint16_t compression, uint32_t 
 }
 
 TFileBytes SampleJpeg(int flags) {
-  return EncodeDib(MakeSampleDib(FIT_BITMAP, 24, kTiffWidth, kTiffHeight), FIF_JPEG, JPEG_QUALITYGOOD | flags);
+  return EncodeDib(MakeSampleDib(FIT_BITMAP, 24, kTiffWidth, kTiffHeight), FIF_JPEG,
+                   JPEG_QUALITYGOOD | flags);
 }
 
 // libjpeg's decode of a JPEG stream to RGB rows, with chroma widened by repeating its
@@ -451,7 +453,8 @@ int LargestDifference(const std::vector<uint8_t>& a, const std::vector<uint8_t>&
 TEST(TiffStripData, OldAndUnusualCodingsLoadWithThePixelsOfAnotherDecoder) {
   std::vector<uint8_t> plain;
   ASSERT_EQ(DecodeToRgb8(WriteTiff({}), plain), 0);
-  const TFileBytes fullChroma = SampleJpeg(JPEG_SUBSAMPLING_444), halfChroma = SampleJpeg(JPEG_SUBSAMPLING_420);
+  const TFileBytes fullChroma = SampleJpeg(JPEG_SUBSAMPLING_444);
+  const TFileBytes halfChroma = SampleJpeg(JPEG_SUBSAMPLING_420);
   const TFileBytes progressive = SampleJpeg(JPEG_SUBSAMPLING_444 | JPEG_PROGRESSIVE);
   const struct {
     const char* name;
