@@ -4,8 +4,10 @@
 // format code, size and pixels (an FNV-1a hash of the rows). The table was recorded from
 // the loader that decoded in its own process; since then 16-bit BMPs load in colour in
 // every way (they were refused as 8-bit and read as grey into float), PCX files load (they
-// were refused as damaged), and the run-length BMP that FreeImage writes but its decoder
-// reports broken is damaged (it was -2).
+// were refused as damaged), the run-length BMP that FreeImage writes but its decoder
+// reports broken is damaged (it was -2), and the 8-bit loads of images of more than 8 bits
+// a channel are their float loads rounded (16-bit colour was cut to its high bytes, grey
+// stretched over its own range, float colour refused with -2).
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -44,9 +46,9 @@ const TExpected kExpected[] = {
       {"rgba.png", {{0, 1, 37, 23, 0x2f2e49c15988127dull}, {0, 1, 37, 23, 0xfb4875a55005ef8full}, {0, 1, 37, 23, 0x2f2e49c15988127dull}}},
       {"palette.png", {{0, 1, 37, 23, 0xc8c2ffcb94716f47ull}, {0, 1, 37, 23, 0x5d0564b4d79e7cf8ull}, {0, 1, 37, 23, 0xc8c2ffcb94716f47ull}}},
       {"mono.png", {{0, 1, 37, 23, 0xb4d3054e810c3348ull}, {0, 1, 37, 23, 0x3b5aec99eaeb303aull}, {0, 1, 37, 23, 0xb4d3054e810c3348ull}}},
-      {"grey16.png", {{0, 1, 37, 23, 0x74bf9781abe3c43dull}, {0, 1, 37, 23, 0x51412612d4b001a0ull}, {0, 1, 37, 23, 0x74bf9781abe3c43dull}}},
-      {"rgb16.png", {{0, 1, 37, 23, 0xc8537be580ee02caull}, {0, 1, 37, 23, 0xa9a7e3072ddaf3fdull}, {0, 1, 37, 23, 0xc8537be580ee02caull}}},
-      {"rgba16.png", {{0, 1, 37, 23, 0xc8537be580ee02caull}, {0, 1, 37, 23, 0xa9a7e3072ddaf3fdull}, {0, 1, 37, 23, 0xc8537be580ee02caull}}},
+      {"grey16.png", {{0, 1, 37, 23, 0xae0632c76be9b7b0ull}, {0, 1, 37, 23, 0x51412612d4b001a0ull}, {0, 1, 37, 23, 0xae0632c76be9b7b0ull}}},
+      {"rgb16.png", {{0, 1, 37, 23, 0x1f0fc1aefedd42e9ull}, {0, 1, 37, 23, 0xa9a7e3072ddaf3fdull}, {0, 1, 37, 23, 0x1f0fc1aefedd42e9ull}}},
+      {"rgba16.png", {{0, 1, 37, 23, 0x1f0fc1aefedd42e9ull}, {0, 1, 37, 23, 0xa9a7e3072ddaf3fdull}, {0, 1, 37, 23, 0x1f0fc1aefedd42e9ull}}},
       {"rgb.bmp", {{0, 2, 37, 23, 0x2f2e49c15988127dull}, {0, 2, 37, 23, 0xfb4875a55005ef8full}, {0, 2, 37, 23, 0x2f2e49c15988127dull}}},
       {"rgba.bmp", {{0, 2, 37, 23, 0x2f2e49c15988127dull}, {0, 2, 37, 23, 0xfb4875a55005ef8full}, {0, 2, 37, 23, 0x2f2e49c15988127dull}}},
       {"palette.bmp", {{0, 2, 37, 23, 0xc8c2ffcb94716f47ull}, {0, 2, 37, 23, 0x5d0564b4d79e7cf8ull}, {0, 2, 37, 23, 0xc8c2ffcb94716f47ull}}},
@@ -67,11 +69,11 @@ const TExpected kExpected[] = {
       {"cmyk.tif", {{0, 3, 37, 23, 0xd534811a4f2ae41aull}, {0, 3, 37, 23, 0xf761065ddce3841bull}, {0, 3, 37, 23, 0xd534811a4f2ae41aull}}},
       {"palette.tif", {{0, 3, 37, 23, 0xc8c2ffcb94716f47ull}, {0, 3, 37, 23, 0x5d0564b4d79e7cf8ull}, {0, 3, 37, 23, 0xc8c2ffcb94716f47ull}}},
       {"mono_fax.tif", {{0, 3, 37, 23, 0xb4d3054e810c3348ull}, {0, 3, 37, 23, 0x3b5aec99eaeb303aull}, {0, 3, 37, 23, 0xb4d3054e810c3348ull}}},
-      {"grey16.tif", {{0, 3, 37, 23, 0x74bf9781abe3c43dull}, {0, 3, 37, 23, 0x51412612d4b001a0ull}, {0, 3, 37, 23, 0x74bf9781abe3c43dull}}},
-      {"rgba16.tif", {{0, 3, 37, 23, 0xc8537be580ee02caull}, {0, 3, 37, 23, 0xa9a7e3072ddaf3fdull}, {0, 3, 37, 23, 0xc8537be580ee02caull}}},
-      {"float.tif", {{0, 3, 37, 23, 0x845822d1a82bb810ull}, {0, 3, 37, 23, 0x24e9add999bd713dull}, {0, 3, 37, 23, 0x845822d1a82bb810ull}}},
-      {"rgbf.tif", {{-2, 3, 0, 0, 0x0000000000000000ull}, {0, 3, 37, 23, 0x31a840c831677443ull}, {-2, 3, 0, 0, 0x0000000000000000ull}}},
-      {"logluv.tif", {{-2, 3, 0, 0, 0x0000000000000000ull}, {0, 3, 37, 23, 0x310c5ca303ebbe93ull}, {-2, 3, 0, 0, 0x0000000000000000ull}}},
+      {"grey16.tif", {{0, 3, 37, 23, 0xae0632c76be9b7b0ull}, {0, 3, 37, 23, 0x51412612d4b001a0ull}, {0, 3, 37, 23, 0xae0632c76be9b7b0ull}}},
+      {"rgba16.tif", {{0, 3, 37, 23, 0x1f0fc1aefedd42e9ull}, {0, 3, 37, 23, 0xa9a7e3072ddaf3fdull}, {0, 3, 37, 23, 0x1f0fc1aefedd42e9ull}}},
+      {"float.tif", {{0, 3, 37, 23, 0xc8c2ffcb94716f47ull}, {0, 3, 37, 23, 0x24e9add999bd713dull}, {0, 3, 37, 23, 0xc8c2ffcb94716f47ull}}},
+      {"rgbf.tif", {{0, 3, 37, 23, 0x844f70f735c07319ull}, {0, 3, 37, 23, 0x31a840c831677443ull}, {0, 3, 37, 23, 0x844f70f735c07319ull}}},
+      {"logluv.tif", {{0, 3, 37, 23, 0x1ba1f147bf737da7ull}, {0, 3, 37, 23, 0x310c5ca303ebbe93ull}, {0, 3, 37, 23, 0x1ba1f147bf737da7ull}}},
       {"rgb.tga", {{0, 4, 37, 23, 0x2f2e49c15988127dull}, {0, 4, 37, 23, 0xfb4875a55005ef8full}, {0, 4, 37, 23, 0x2f2e49c15988127dull}}},
       {"rle.tga", {{0, 4, 37, 23, 0x2f2e49c15988127dull}, {0, 4, 37, 23, 0xfb4875a55005ef8full}, {0, 4, 37, 23, 0x2f2e49c15988127dull}}},
       {"rgba.tga", {{0, 4, 37, 23, 0x2f2e49c15988127dull}, {0, 4, 37, 23, 0xfb4875a55005ef8full}, {0, 4, 37, 23, 0x2f2e49c15988127dull}}},
@@ -85,16 +87,16 @@ const TExpected kExpected[] = {
       {"mono_raw.pbm", {{0, 255, 37, 23, 0x6c517ef9b0eb3a05ull}, {0, 255, 37, 23, 0xcfa7cc16e8516e53ull}, {0, 255, 37, 23, 0x6c517ef9b0eb3a05ull}}},
       {"palette.xpm", {{0, 255, 37, 23, 0xc8c2ffcb94716f47ull}, {0, 255, 37, 23, 0x5d0564b4d79e7cf8ull}, {0, 255, 37, 23, 0xc8c2ffcb94716f47ull}}},
       {"mono.wbmp", {{0, 255, 37, 23, 0xb4d3054e810c3348ull}, {0, 255, 37, 23, 0x3b5aec99eaeb303aull}, {-1, -7, 0, 0, 0x0000000000000000ull}}},
-      {"rgbf.hdr", {{-2, 255, 0, 0, 0x0000000000000000ull}, {0, 255, 37, 23, 0xf38da42c6b1c49aaull}, {-2, 255, 0, 0, 0x0000000000000000ull}}},
-      {"rgbf.pfm", {{-2, 255, 0, 0, 0x0000000000000000ull}, {0, 255, 37, 23, 0x31a840c831677443ull}, {-2, 255, 0, 0, 0x0000000000000000ull}}},
-      {"float.pfm", {{0, 255, 37, 23, 0x845822d1a82bb810ull}, {0, 255, 37, 23, 0x24e9add999bd713dull}, {0, 255, 37, 23, 0x845822d1a82bb810ull}}},
-      {"half_zip.exr", {{-2, 255, 0, 0, 0x0000000000000000ull}, {0, 255, 37, 23, 0xb4da182337ea74b6ull}, {-2, 255, 0, 0, 0x0000000000000000ull}}},
-      {"float_none.exr", {{-2, 255, 0, 0, 0x0000000000000000ull}, {0, 255, 37, 23, 0x31a840c831677443ull}, {-2, 255, 0, 0, 0x0000000000000000ull}}},
-      {"half_piz.exr", {{-2, 255, 0, 0, 0x0000000000000000ull}, {0, 255, 37, 23, 0xb4da182337ea74b6ull}, {-2, 255, 0, 0, 0x0000000000000000ull}}},
-      {"half_b44.exr", {{-2, 255, 0, 0, 0x0000000000000000ull}, {0, 255, 37, 23, 0xc8cd45fda961f6a2ull}, {-2, 255, 0, 0, 0x0000000000000000ull}}},
-      {"float_pxr24.exr", {{-2, 255, 0, 0, 0x0000000000000000ull}, {0, 255, 37, 23, 0x1cef94ef5696044bull}, {-2, 255, 0, 0, 0x0000000000000000ull}}},
-      {"rgbaf_zip.exr", {{-2, 255, 0, 0, 0x0000000000000000ull}, {0, 255, 37, 23, 0xaab8c7cacaa457e4ull}, {-2, 255, 0, 0, 0x0000000000000000ull}}},
-      {"grey_float.exr", {{0, 255, 37, 23, 0x845822d1a82bb810ull}, {0, 255, 37, 23, 0x24e9add999bd713dull}, {0, 255, 37, 23, 0x845822d1a82bb810ull}}},
+      {"rgbf.hdr", {{0, 255, 37, 23, 0x2ea417f5eb5d569bull}, {0, 255, 37, 23, 0xf38da42c6b1c49aaull}, {0, 255, 37, 23, 0x2ea417f5eb5d569bull}}},
+      {"rgbf.pfm", {{0, 255, 37, 23, 0x844f70f735c07319ull}, {0, 255, 37, 23, 0x31a840c831677443ull}, {0, 255, 37, 23, 0x844f70f735c07319ull}}},
+      {"float.pfm", {{0, 255, 37, 23, 0xc8c2ffcb94716f47ull}, {0, 255, 37, 23, 0x24e9add999bd713dull}, {0, 255, 37, 23, 0xc8c2ffcb94716f47ull}}},
+      {"half_zip.exr", {{0, 255, 37, 23, 0x35eacd81d940821full}, {0, 255, 37, 23, 0xb4da182337ea74b6ull}, {0, 255, 37, 23, 0x35eacd81d940821full}}},
+      {"float_none.exr", {{0, 255, 37, 23, 0x844f70f735c07319ull}, {0, 255, 37, 23, 0x31a840c831677443ull}, {0, 255, 37, 23, 0x844f70f735c07319ull}}},
+      {"half_piz.exr", {{0, 255, 37, 23, 0x35eacd81d940821full}, {0, 255, 37, 23, 0xb4da182337ea74b6ull}, {0, 255, 37, 23, 0x35eacd81d940821full}}},
+      {"half_b44.exr", {{0, 255, 37, 23, 0x81af97bace240e00ull}, {0, 255, 37, 23, 0xc8cd45fda961f6a2ull}, {0, 255, 37, 23, 0x81af97bace240e00ull}}},
+      {"float_pxr24.exr", {{0, 255, 37, 23, 0x844f70f735c07319ull}, {0, 255, 37, 23, 0x1cef94ef5696044bull}, {0, 255, 37, 23, 0x844f70f735c07319ull}}},
+      {"rgbaf_zip.exr", {{0, 255, 37, 23, 0x35eacd81d940821full}, {0, 255, 37, 23, 0xaab8c7cacaa457e4ull}, {0, 255, 37, 23, 0x35eacd81d940821full}}},
+      {"grey_float.exr", {{0, 255, 37, 23, 0xc8c2ffcb94716f47ull}, {0, 255, 37, 23, 0x24e9add999bd713dull}, {0, 255, 37, 23, 0xc8c2ffcb94716f47ull}}},
       {"lossy.webp", {{0, 255, 37, 23, 0x8e419eef4e00291bull}, {0, 255, 37, 23, 0x1a955e8ce5f3286eull}, {0, 255, 37, 23, 0x8e419eef4e00291bull}}},
       {"lossless.webp", {{0, 255, 37, 23, 0x2f2e49c15988127dull}, {0, 255, 37, 23, 0xfb4875a55005ef8full}, {0, 255, 37, 23, 0x2f2e49c15988127dull}}},
       {"rgb.ico", {{0, 255, 32, 32, 0xfb23f874ed624ebbull}, {0, 255, 32, 32, 0x2ed7903d82399b52ull}, {0, 255, 32, 32, 0xfb23f874ed624ebbull}}},
@@ -103,21 +105,21 @@ const TExpected kExpected[] = {
       {"mono_16x12.xbm", {{0, 255, 16, 12, 0x6ea948e983f69b17ull}, {0, 255, 16, 12, 0xdbbaa19e63f84643ull}, {0, 255, 16, 12, 0x6ea948e983f69b17ull}}},
       {"pal_16x12.pcx", {{0, 255, 16, 12, 0xe817726a4b3e8340ull}, {0, 255, 16, 12, 0x5a8c1e3be8fb4ec3ull}, {0, 255, 16, 12, 0xe817726a4b3e8340ull}}},
       {"rgb.psd", {{0, 255, 37, 23, 0x2f2e49c15988127dull}, {0, 255, 37, 23, 0xfb4875a55005ef8full}, {0, 255, 37, 23, 0x2f2e49c15988127dull}}},
-      {"rgb16.psd", {{0, 255, 37, 23, 0xc8537be580ee02caull}, {0, 255, 37, 23, 0xa9a7e3072ddaf3fdull}, {0, 255, 37, 23, 0xc8537be580ee02caull}}},
+      {"rgb16.psd", {{0, 255, 37, 23, 0x1f0fc1aefedd42e9ull}, {0, 255, 37, 23, 0xa9a7e3072ddaf3fdull}, {0, 255, 37, 23, 0x1f0fc1aefedd42e9ull}}},
       {"rgb_16x12.dds", {{0, 255, 16, 12, 0x6c49a8de76598b73ull}, {0, 255, 16, 12, 0xf4dd0efefa19eb0aull}, {0, 255, 16, 12, 0x6c49a8de76598b73ull}}},
       {"rgb_16x12.j2k", {{0, 255, 16, 12, 0x6c49a8de76598b73ull}, {0, 255, 16, 12, 0xf4dd0efefa19eb0aull}, {0, 255, 16, 12, 0x6c49a8de76598b73ull}}},
       {"rgb_16x12.jp2", {{0, 255, 16, 12, 0x6c49a8de76598b73ull}, {0, 255, 16, 12, 0xf4dd0efefa19eb0aull}, {0, 255, 16, 12, 0x6c49a8de76598b73ull}}},
       {"rgb_16x12.pcx", {{0, 255, 16, 12, 0x6c49a8de76598b73ull}, {0, 255, 16, 12, 0xf4dd0efefa19eb0aull}, {0, 255, 16, 12, 0x6c49a8de76598b73ull}}},
       {"rgb_16x12.sgi", {{0, 255, 16, 12, 0x6c49a8de76598b73ull}, {0, 255, 16, 12, 0xf4dd0efefa19eb0aull}, {0, 255, 16, 12, 0x6c49a8de76598b73ull}}},
       {"rgba.psd", {{0, 255, 37, 23, 0x2f2e49c15988127dull}, {0, 255, 37, 23, 0xfb4875a55005ef8full}, {0, 255, 37, 23, 0x2f2e49c15988127dull}}},
-      {"rgbf.psd", {{-2, 255, 0, 0, 0x0000000000000000ull}, {0, 255, 37, 23, 0x31a840c831677443ull}, {-2, 255, 0, 0, 0x0000000000000000ull}}},
+      {"rgbf.psd", {{0, 255, 37, 23, 0x844f70f735c07319ull}, {0, 255, 37, 23, 0x31a840c831677443ull}, {0, 255, 37, 23, 0x844f70f735c07319ull}}},
       {"gravel_512.png", {{0, 1, 512, 512, 0xe154ff25f3024b3cull}, {0, 1, 512, 512, 0x6a364b86a4e4b2a1ull}, {0, 1, 512, 512, 0xe154ff25f3024b3cull}}},
       {"brick_oblique_512.png", {{0, 1, 512, 512, 0xa12435572c618b44ull}, {0, 1, 512, 512, 0xcad4790691ceee02ull}, {0, 1, 512, 512, 0xa12435572c618b44ull}}},
       {"ground_1024.png", {{0, 1, 1024, 1024, 0xd9d37e8bac08252dull}, {0, 1, 1024, 1024, 0xf3e745ed720b2b0bull}, {0, 1, 1024, 1024, 0xd9d37e8bac08252dull}}},
-      {"ground_normal16_1024.png", {{0, 1, 1024, 1024, 0xbd47a2937095dfa1ull}, {0, 1, 1024, 1024, 0xc4b103f49ef4e203ull}, {0, 1, 1024, 1024, 0xbd47a2937095dfa1ull}}},
-      {"forest_float32_1024x512.exr", {{-2, 255, 0, 0, 0x0000000000000000ull}, {0, 255, 1024, 512, 0x52e7e1af76362d22ull}, {-2, 255, 0, 0, 0x0000000000000000ull}}},
-      {"city_half_512x256.exr", {{-2, 255, 0, 0, 0x0000000000000000ull}, {0, 255, 512, 256, 0x4d347c30b6001ab5ull}, {-2, 255, 0, 0, 0x0000000000000000ull}}},
-      {"chessboard_u16_be_200.tif", {{0, 3, 200, 200, 0xf9772b792ef622bbull}, {0, 3, 200, 200, 0xdea92001d152557full}, {0, 3, 200, 200, 0xf9772b792ef622bbull}}},
+      {"ground_normal16_1024.png", {{0, 1, 1024, 1024, 0xeed3c6ac30defc2dull}, {0, 1, 1024, 1024, 0xc4b103f49ef4e203ull}, {0, 1, 1024, 1024, 0xeed3c6ac30defc2dull}}},
+      {"forest_float32_1024x512.exr", {{0, 255, 1024, 512, 0xa2f37978048fd7ccull}, {0, 255, 1024, 512, 0x52e7e1af76362d22ull}, {0, 255, 1024, 512, 0xa2f37978048fd7ccull}}},
+      {"city_half_512x256.exr", {{0, 255, 512, 256, 0xff9a67a25ac2dbbfull}, {0, 255, 512, 256, 0x4d347c30b6001ab5ull}, {0, 255, 512, 256, 0xff9a67a25ac2dbbfull}}},
+      {"chessboard_u16_be_200.tif", {{0, 3, 200, 200, 0x7370a1b29b187b83ull}, {0, 3, 200, 200, 0xdea92001d152557full}, {0, 3, 200, 200, 0x7370a1b29b187b83ull}}},
       {"chessboard_u16_rgb_2pages_10.tif", {{-2, 3, 0, 0, 0x0000000000000000ull}, {-2, 3, 0, 0, 0x0000000000000000ull}, {-2, 3, 0, 0, 0x0000000000000000ull}}},
 };
 

@@ -184,16 +184,16 @@ TEST_F(ImageFile, SixteenBitGreyLoadsAsRawOver65536) {
   EXPECT_EQ(format, 1);
   ASSERT_EQ(s16.LoadFile(PathOf("grey16.png").c_str(), 0, nullptr), 0);
   ASSERT_EQ(u8.LoadFile(PathOf("grey16.png").c_str(), 0, nullptr), 0);
+  // Into 8 bits as the float values rounded: 0, 3.9, 127.5 and 255.0 of 255.
+  const uint8_t eightBit[4] = {0, 4, 128, 255};
   for (int x = 0; x < 4; ++x) {
     const float expected = static_cast<float>(samples[x] / 65536.0);
     for (int ch = 0; ch < 3; ++ch) {
       EXPECT_EQ(FloatAt(f, x, 0)[ch], expected) << x;
       EXPECT_EQ(S16At(s16, x, 0)[ch], static_cast<int16_t>(32767.0 * expected)) << x;
+      EXPECT_EQ(U8At(u8, x, 0)[ch], eightBit[x]) << x;
     }
   }
-  // Into 8 bits through FreeImage's linear scaling: the order of values stays.
-  EXPECT_LT(U8At(u8, 0, 0)[0], U8At(u8, 1, 0)[0]);
-  EXPECT_LT(U8At(u8, 2, 0)[1], U8At(u8, 3, 0)[1]);
 }
 
 TEST_F(ImageFile, IntegerGreyTypesTakeTheirOffsetAndRange) {
@@ -274,7 +274,9 @@ TEST_F(ImageFile, SixteenBitColourWithAndWithoutAlpha) {
       for (int x = 0; x < 3; ++x) {
         const int raw[3] = {1000 * x + 20000 * y, 65535 - 3000 * x, 257 * 7};
         for (int ch = 0; ch < 3; ++ch) {
-          EXPECT_EQ(U8At(u8, x, y)[ch], raw[ch] >> 8) << path << " " << x << "," << y;
+          // The float value rounded to 8 bits: about raw / 257.
+          EXPECT_EQ(U8At(u8, x, y)[ch], std::lround(raw[ch] * 255.0 / 65535.0))
+              << path << " " << x << "," << y;
           EXPECT_NEAR(FloatAt(f, x, y)[ch], raw[ch] / 65535.0f, 1e-6) << path;
           EXPECT_EQ(S16At(s16, x, y)[ch], static_cast<int16_t>(200.0 * FloatAt(f, x, y)[ch])) << path;
         }
@@ -282,7 +284,7 @@ TEST_F(ImageFile, SixteenBitColourWithAndWithoutAlpha) {
   }
 }
 
-TEST_F(ImageFile, FloatColourKeepsValuesAboveOneAndCannotBecomeEightBit) {
+TEST_F(ImageFile, FloatColourKeepsValuesAboveOneAndSaturatesInEightBits) {
   FIBITMAP* dib = FreeImage_AllocateT(FIT_RGBF, 2, 1);
   auto* px = reinterpret_cast<FIRGBF*>(FreeImage_GetScanLine(dib, 0));
   px[0] = FIRGBF{0.25f, 3.5f, 0.0f};
@@ -298,9 +300,11 @@ TEST_F(ImageFile, FloatColourKeepsValuesAboveOneAndCannotBecomeEightBit) {
   EXPECT_EQ(S16At(s16, 0, 0)[1], 32767);  // above the maximum: saturates
   TBitmap3U8 u8;
   int format = -7;
-  EXPECT_EQ(u8.LoadFile(PathOf("hdr.exr").c_str(), 0, &format), -2);
+  ASSERT_EQ(u8.LoadFile(PathOf("hdr.exr").c_str(), 0, &format), 0);
   EXPECT_EQ(format, 255);
-  EXPECT_STREQ(LoadResultText(-2), "image data that cannot be decoded or converted");
+  const uint8_t expected[2][3] = {{64, 255, 0}, {255, 128, 255}};
+  for (int x = 0; x < 2; ++x)
+    for (int ch = 0; ch < 3; ++ch) EXPECT_EQ(U8At(u8, x, 0)[ch], expected[x][ch]) << x;
 }
 
 TEST_F(ImageFile, RealPhotographsLoadIntoEveryType) {
@@ -315,8 +319,8 @@ TEST_F(ImageFile, RealPhotographsLoadIntoEveryType) {
       {"ground_1024.png", 1024, 1024, 1, 0, 0, 0},
       {"ground_normal16_1024.png", 1024, 1024, 1, 0, 0, 0},
       {"chessboard_u16_be_200.tif", 200, 200, 3, 0, 0, 0},
-      {"forest_float32_1024x512.exr", 1024, 512, 255, -2, 0, 0},
-      {"city_half_512x256.exr", 512, 256, 255, -2, 0, 0},
+      {"forest_float32_1024x512.exr", 1024, 512, 255, 0, 0, 0},
+      {"city_half_512x256.exr", 512, 256, 255, 0, 0, 0},
       // Named 16-bit, but it holds 64-bit float samples in separate planes, which
       // FreeImage cannot decode: the format is known, the decoding fails.
       {"chessboard_u16_rgb_2pages_10.tif", 10, 10, 3, -2, -2, -2},
@@ -335,6 +339,7 @@ TEST_F(ImageFile, RealPhotographsLoadIntoEveryType) {
       EXPECT_EQ(image->GetHeight(), c.height) << c.file;
     }
   }
+  EXPECT_STREQ(LoadResultText(-2), "image data that cannot be decoded or converted");
 }
 
 // Content decides the format; the name only for content nothing recognises. Content that

@@ -123,16 +123,9 @@ bool ExpandToRgb(TDib& dib) {
 // Bytes from one pixel to the next in a FreeImage row.
 unsigned PixelStepOf(FIBITMAP* dib) { return FreeImage_GetLine(dib) / FreeImage_GetWidth(dib); }
 
-// 24 or 32 bits per pixel, from any layout FreeImage can bring to a standard bitmap.
+// A standard bitmap at 24 or 32 bits per pixel.
 int ConvertForRgb8(TDib& dib) {
   if (!ExpandToRgb(dib)) return -3;
-  if (BitsOf(dib) == 64 && !dib.Replace(FreeImage_ConvertTo32Bits(dib.Get()))) return -3;
-  if (BitsOf(dib) == 48 && !dib.Replace(FreeImage_ConvertTo24Bits(dib.Get()))) return -3;
-  if (TypeOf(dib) != FIT_BITMAP) {
-    if (!dib.Replace(FreeImage_ConvertToType(dib.Get(), FIT_BITMAP, TRUE)) || TypeOf(dib) != FIT_BITMAP)
-      return -2;
-    if (BitsOf(dib) <= 8 && !dib.Replace(FreeImage_ConvertTo24Bits(dib.Get()))) return -3;
-  }
   return BitsOf(dib) == 24 || BitsOf(dib) == 32 ? 0 : -2;
 }
 
@@ -182,7 +175,7 @@ void BgrRowToRgb(const BYTE* from, uint32_t width, TSample* out) {
   }
 }
 
-int SendRgb8(TDib& dib, TDecodeOutput& output) {
+int SendBitmapRgb8(TDib& dib, TDecodeOutput& output) {
   const int converted = ConvertForRgb8(dib);
   if (converted != 0) return converted;
   FIBITMAP* in = dib.Get();
@@ -249,48 +242,68 @@ void GreyRowToFloat(const BYTE* samples, uint32_t width, double offset, double r
   }
 }
 
-int SendRgbFloat(TDib& dib, TDecodeOutput& output) {
+// One row of the float picture, as the float target takes it.
+void FloatRow(FREE_IMAGE_TYPE type, unsigned step, const BYTE* from, uint32_t width, float* out) {
+  switch (type) {
+    case FIT_BITMAP:
+      if (step == 4) BgrRowToRgb<4>(from, width, out);
+      else BgrRowToRgb<3>(from, width, out);
+      break;
+    case FIT_UINT16:
+      GreyRowToFloat<uint16_t>(from, width, 0.0, 65536.0, out);
+      break;
+    case FIT_INT16:
+      GreyRowToFloat<int16_t>(from, width, 32768.0, 65536.0, out);
+      break;
+    case FIT_UINT32:
+      GreyRowToFloat<uint32_t>(from, width, 0.0, 4294967295.0, out);
+      break;
+    case FIT_INT32:
+      GreyRowToFloat<int32_t>(from, width, 2147483648.0, 4294967295.0, out);
+      break;
+    case FIT_RGBF:
+    case FIT_RGBAF: {
+      const float* pixel = reinterpret_cast<const float*>(from);
+      for (uint32_t x = 0; x < width; ++x, pixel += step) std::memcpy(out + 3 * size_t{x}, pixel, 3 * sizeof(float));
+      break;
+    }
+    default:
+      GreyRowToFloat<float>(from, width, 0.0, 1.0, out);
+      break;
+  }
+}
+
+// The float picture's rows: as floats, or (rounded) limited to 0..1 (not a number: 0) and
+// rounded to the nearest of 256 levels, so that an image of more than 8 bits a channel
+// keeps in 8 bits the brightness it has in float (16-bit grey v becomes about v / 257).
+int SendFloatRows(TDib& dib, TDecodeOutput& output, bool rounded) {
   const int converted = ConvertForRgbFloat(dib);
   if (converted != 0) return converted;
   FIBITMAP* in = dib.Get();
   const FREE_IMAGE_TYPE type = TypeOf(dib);
   const uint32_t width = FreeImage_GetWidth(in), height = FreeImage_GetHeight(in);
   if (!output.BeginPixels(width, height)) return -3;
-  TRowBatches rows(output, size_t{width} * 3 * sizeof(float));
+  TRowBatches rows(output, size_t{width} * 3 * (rounded ? 1 : sizeof(float)));
+  std::vector<float> roundedRow(rounded ? size_t{width} * 3 : 0);
   const unsigned step = PixelStepOf(in) / (type == FIT_BITMAP ? 1 : sizeof(float));
   for (uint32_t y = 0; y < height; ++y) {
     const BYTE* from = FreeImage_GetScanLine(in, static_cast<int>(height - 1 - y));
-    auto* out = reinterpret_cast<float*>(rows.NextRow());
+    uint8_t* out = rows.NextRow();
     if (out == nullptr) return -3;
-    switch (type) {
-      case FIT_BITMAP:
-        if (step == 4) BgrRowToRgb<4>(from, width, out);
-        else BgrRowToRgb<3>(from, width, out);
-        break;
-      case FIT_UINT16:
-        GreyRowToFloat<uint16_t>(from, width, 0.0, 65536.0, out);
-        break;
-      case FIT_INT16:
-        GreyRowToFloat<int16_t>(from, width, 32768.0, 65536.0, out);
-        break;
-      case FIT_UINT32:
-        GreyRowToFloat<uint32_t>(from, width, 0.0, 4294967295.0, out);
-        break;
-      case FIT_INT32:
-        GreyRowToFloat<int32_t>(from, width, 2147483648.0, 4294967295.0, out);
-        break;
-      case FIT_RGBF:
-      case FIT_RGBAF: {
-        const float* pixel = reinterpret_cast<const float*>(from);
-        for (uint32_t x = 0; x < width; ++x, pixel += step) std::memcpy(out + 3 * size_t{x}, pixel, 3 * sizeof(float));
-        break;
-      }
-      default:
-        GreyRowToFloat<float>(from, width, 0.0, 1.0, out);
-        break;
+    FloatRow(type, step, from, width, rounded ? roundedRow.data() : reinterpret_cast<float*>(out));
+    for (const float sample : roundedRow) {
+      const float limited = sample > 0.0F ? (sample < 1.0F ? sample : 1.0F) : 0.0F;
+      *out++ = static_cast<uint8_t>(limited * 255.0F + 0.5F);
     }
   }
   return rows.Flush() ? 0 : -3;
+}
+
+int SendRgbFloat(TDib& dib, TDecodeOutput& output) { return SendFloatRows(dib, output, false); }
+
+// A standard bitmap's bytes as they are; any other type's float picture, rounded.
+int SendRgb8(TDib& dib, TDecodeOutput& output) {
+  return TypeOf(dib) == FIT_BITMAP ? SendBitmapRgb8(dib, output) : SendFloatRows(dib, output, true);
 }
 
 }  // namespace

@@ -7,7 +7,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cmath>
+#include <cstring>
 #include <functional>
 #include <thread>
 #include <vector>
@@ -70,6 +73,61 @@ TEST(ImageDecoding, ReportsTheFormatTheDeclaredSizeAndThePixelsTopRowFirst) {
   ASSERT_EQ(Decode(ReadFileBytes(QUILTORA_TESTDATA_DIR "/formats/mono_16x12.xbm"), kDecodeRgb8, xbm), 0);
   EXPECT_EQ(xbm.expected, std::vector<uint64_t>{uint64_t{kMaxImageSide} * kMaxImageSide});
   EXPECT_EQ(xbm.declared, std::vector<bool>{false});
+}
+
+// An image of the type, 8 x 2 pixels, its samples (the channels of each pixel in turn) taken
+// in turn from the values from the top row on, written as a TIFF.
+template <class S>
+TFileBytes TypedTiff(FREE_IMAGE_TYPE type, const std::vector<double>& values) {
+  FIBITMAP* dib = FreeImage_AllocateT(type, 8, 2);
+  const unsigned samplesPerRow = FreeImage_GetLine(dib) / sizeof(S);
+  size_t next = 0;
+  for (int y = 0; y < 2; ++y) {
+    S* row = reinterpret_cast<S*>(FreeImage_GetScanLine(dib, 1 - y));
+    for (unsigned i = 0; i < samplesPerRow; ++i) row[i] = static_cast<S>(values[next++ % values.size()]);
+  }
+  return EncodeDib(dib, FIF_TIFF);
+}
+
+// Every type but the standard bitmap is loaded in 8 bits as its float rows, limited to 0..1
+// and rounded to the nearest of 256 levels, so that both keep the brightness the file
+// holds: 16-bit grey of 4660 (7 %) is 18, not white, as a stretch of the image's own range
+// to 0..255 made it; 291..694 is 1..3, not 21..255.
+TEST(ImageDecoding, EightBitRowsOfWiderTypesAreTheFloatRowsRounded) {
+  const double nan = std::nan("");
+  const std::vector<double> unitFloats = {-0.5, 0.0, 0.002, 0.25, 0.5, 0.999, 1.0, 1.5, 12.0, nan};
+  const std::vector<double> sixteenBits = {4660, 291, 694, 0, 128, 1799, 32768, 65280, 65535};
+  const struct {
+    const char* name;
+    TFileBytes tiff;
+  } cases[] = {
+      {"16-bit grey", TypedTiff<uint16_t>(FIT_UINT16, sixteenBits)},
+      {"16-bit signed grey", TypedTiff<int16_t>(FIT_INT16, {-32768, -32000, -1, 0, 1000, 32767})},
+      {"32-bit grey", TypedTiff<uint32_t>(FIT_UINT32, {0, 1, 16843009, 2147483648.0, 4294967295.0})},
+      {"32-bit signed grey", TypedTiff<int32_t>(FIT_INT32, {-2147483648.0, -1, 0, 1000000000, 2147483647})},
+      {"float grey", TypedTiff<float>(FIT_FLOAT, unitFloats)},
+      {"16-bit RGB", TypedTiff<uint16_t>(FIT_RGB16, sixteenBits)},
+      {"16-bit RGBA", TypedTiff<uint16_t>(FIT_RGBA16, sixteenBits)},
+      {"float RGB", TypedTiff<float>(FIT_RGBF, unitFloats)},
+      {"float RGBA", TypedTiff<float>(FIT_RGBAF, unitFloats)},
+  };
+  for (const auto& [name, tiff] : cases) {
+    ASSERT_FALSE(tiff.empty()) << name;
+    TRecordedOutput eightBit, floats;
+    ASSERT_EQ(Decode(tiff, kDecodeRgb8, eightBit), 0) << name;
+    ASSERT_EQ(Decode(tiff, kDecodeRgbFloat, floats), 0) << name;
+    ASSERT_EQ(floats.pixels.size(), eightBit.pixels.size() * sizeof(float)) << name;
+    for (size_t i = 0; i < eightBit.pixels.size(); ++i) {
+      float value;
+      std::memcpy(&value, &floats.pixels[i * sizeof(float)], sizeof value);
+      const double limited = std::isnan(value) ? 0.0 : std::clamp(static_cast<double>(value), 0.0, 1.0);
+      ASSERT_EQ(eightBit.pixels[i], std::lround(limited * 255)) << name << ", sample " << i;
+    }
+  }
+  TRecordedOutput grey;
+  ASSERT_EQ(Decode(TypedTiff<uint16_t>(FIT_UINT16, {4660, 291, 694}), kDecodeRgb8, grey), 0);
+  EXPECT_EQ(std::vector<uint8_t>(grey.pixels.begin(), grey.pixels.begin() + 9),
+            std::vector<uint8_t>({18, 18, 18, 1, 1, 1, 3, 3, 3}));
 }
 
 // Runs work in a child process and returns its exit code, or -1 when it has not ended
