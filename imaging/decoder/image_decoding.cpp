@@ -99,9 +99,12 @@ FIBITMAP* Decode(TImageFileSource& source, FREE_IMAGE_FORMAT fif, int flags, TDe
   TDib decoded(FreeImage_LoadFromHandle(fif, source.Io(), source.Handle(), flags));
   // A decoded JPEG's messages are weighed by its scan check: some of libjpeg's warnings lose nothing.
   const bool decodedJpeg = fif == FIF_JPEG && decoded.Get() != nullptr;
+  // The JPEG 2000 decoder reads whole files (ReadPastTheEnd): a file it fails on is cut
+  // where its data runs past the end.
+  const bool jpeg2000 = fif == FIF_J2K || fif == FIF_JP2;
   const bool damaged = ReadPastTheEnd(fif, source) || g_tiffPixelReports > 0 || pngWarnings.Count() > 0 ||
                        (g_decoderMessages > 0 && !decodedJpeg && (headerRead || decoded.Get() != nullptr)) ||
-                       (decoded.Get() != nullptr && !PixelDataFits(fif, source)) ||
+                       ((decoded.Get() != nullptr || jpeg2000) && !PixelDataFits(fif, source)) ||
                        (decodedJpeg && !JpegScanDataWhole(source, g_decoderMessages > 0)) ||
                        (fif == FIF_TIFF && decoded.Get() != nullptr &&
                         (!TiffStripDataFits(source) || !TiffPaletteKept(source)));

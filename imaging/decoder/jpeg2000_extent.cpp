@@ -8,16 +8,19 @@ namespace {
 
 // A codestream in [start, end): the image and tile grid of its SIZ segment, then
 // tile-parts, each led by a SOT segment that gives its tile, its length and the number of
-// the tile's parts (0: not given). Every tile of the grid must have a tile-part, all of them
-// where their number is given, and no tile-part may run past the end; the decoder leaves
-// what a missing tile-part holds (a tile, or its finer layers or resolutions) empty.
+// the tile's parts (0: not given), then the end marker. Every tile of the grid must have a
+// tile-part, all of them where their number is given, and no tile-part may run past the
+// end; the decoder leaves what a missing tile-part holds (a tile, or its finer layers or
+// resolutions) empty. A codestream that ends inside its SIZ segment or right after a
+// tile-part, without the end marker, was cut.
 bool CodestreamTilesComplete(TImageFileSource& source, uint64_t start, uint64_t end) {
   // Reads count bytes at start + offset, all before the end.
   const auto read = [&source, start, end](uint64_t offset, uint8_t* into, size_t count) {
     return start + offset + count <= end && source.ReadAt(start + offset, into, count) == count;
   };
   uint8_t header[40];
-  if (!read(0, header, sizeof header) || Big16(header) != 0xFF4F || Big16(header + 2) != 0xFF51) return true;
+  if (!read(0, header, 4) || Big16(header) != 0xFF4F || Big16(header + 2) != 0xFF51) return true;
+  if (!read(0, header, sizeof header)) return false;
   const uint64_t width = Big32(header + 8), height = Big32(header + 12);
   const uint64_t tileWidth = Big32(header + 24), tileHeight = Big32(header + 28);
   const uint64_t tileX = Big32(header + 32), tileY = Big32(header + 36);
@@ -47,7 +50,8 @@ bool CodestreamTilesComplete(TImageFileSource& source, uint64_t start, uint64_t 
     at += length;
     if (start + at > end) return false;
     uint8_t marker[2];
-    if (!read(at, marker, 2) || Big16(marker) != 0xFF90) break;
+    if (!read(at, marker, 2)) return false;
+    if (Big16(marker) != 0xFF90) break;
   }
   for (uint64_t tile = 0; tile < tiles; ++tile)
     if (found[tile] == 0 || (given[tile] != 0 && found[tile] != given[tile])) return false;
@@ -58,8 +62,8 @@ bool CodestreamTilesComplete(TImageFileSource& source, uint64_t start, uint64_t 
 
 bool Jpeg2000DataFits(TImageFileSource& source) { return CodestreamTilesComplete(source, 0, source.Size()); }
 
+// A JP2 file must hold its codestream box (a file without one ends before it).
 bool Jp2DataFits(TImageFileSource& source) {
   uint64_t start = 0, end = 0;
-  if (!FindJp2Codestream(source, start, end)) return false;
-  return end == 0 || CodestreamTilesComplete(source, start, end);
+  return FindJp2Codestream(source, start, end) && end != 0 && CodestreamTilesComplete(source, start, end);
 }

@@ -2,7 +2,7 @@
 // are damaged: TGA pixel data that runs into the footer or the areas it names, BMP and PCX
 // runs read from the wrong place that run past the end of a row, an SGI row that runs past
 // its length, an icon image whose height was raised into its mask's bytes, a JPEG 2000
-// tile without all its tile-parts. Whole files of the same kinds load as
+// file without all its tile-parts or cut short. Whole files of the same kinds load as
 // before. The fixtures are encoded with FreeImage, built here byte by byte, or read from
 // testdata/encodings/, then edited as a damaged file would be.
 // Damaged too: BMP pixel data read from inside the headers or the palette, GIF codes of a
@@ -366,6 +366,24 @@ TEST(PixelDataExtent, JpegTwoThousandTilesHaveAllTheirParts) {
   ExpectSamePixels({{"whole.j2k", tiled}, {"uncounted.j2k", uncounted}});
   ExpectDamaged({{"first_tile_last_part_removed.j2k", removed(tiled, 11)},
                  {"last_tile_last_part_removed.j2k", removed(tiled, 47)}});
+}
+
+// A JPEG 2000 file cut anywhere once its format shows (a codestream's first 4 bytes, a JP2
+// file's signature box), which the decoder fails on, is damaged, not data that cannot be
+// decoded: inside the SIZ segment, the main header or a tile-part's packet data, just
+// before the end marker, and a JP2 file before or inside its codestream box. Every fifth
+// length, and the last two.
+TEST(PixelDataExtent, CutJpegTwoThousandFilesAreDamaged) {
+  for (const auto& [name, recognised] : {std::pair{"rgb_16x12.j2k", 4}, {"rgb_16x12.jp2", 12}}) {
+    const TFileBytes whole = ReadFileBytes(std::string(QUILTORA_TESTDATA_DIR) + "/formats/" + name);
+    std::vector<size_t> lengths = {whole.size() - 2, whole.size() - 1};
+    for (size_t length = recognised; length < whole.size(); length += 5) lengths.push_back(length);
+    TNamedFiles cuts;
+    for (const size_t length : lengths)
+      cuts.emplace_back(std::string(name) + " cut at " + std::to_string(length),
+                        TFileBytes(whole.begin(), whole.begin() + static_cast<ptrdiff_t>(length)));
+    ExpectDamaged(cuts);
+  }
 }
 
 }  // namespace
