@@ -196,40 +196,20 @@ int SendBitmapRgb8(TDib& dib, TDecodeOutput& output) {
   return rows.Flush() ? 0 : -3;
 }
 
-// 16-bit RGBA as 16-bit RGB (alpha dropped); false when the image cannot be had.
-bool DropAlpha16(TDib& dib) {
-  FIBITMAP* in = dib.Get();
-  const unsigned width = FreeImage_GetWidth(in), height = FreeImage_GetHeight(in);
-  FIBITMAP* rgb = FreeImage_AllocateT(FIT_RGB16, static_cast<int>(width), static_cast<int>(height));
-  if (rgb == nullptr) return false;
-  const BYTE* fromRow = FreeImage_GetBits(in);
-  BYTE* toRow = FreeImage_GetBits(rgb);
-  for (unsigned y = 0; y < height; ++y, fromRow += FreeImage_GetPitch(in), toRow += FreeImage_GetPitch(rgb)) {
-    const auto* from = reinterpret_cast<const FIRGBA16*>(fromRow);
-    auto* to = reinterpret_cast<FIRGB16*>(toRow);
-    for (unsigned x = 0; x < width; ++x) to[x] = FIRGB16{from[x].red, from[x].green, from[x].blue};
-  }
-  return dib.Replace(rgb);
-}
-
-// Colour as FIT_RGBF or FIT_RGBAF, grey as FIT_FLOAT or raw integer samples.
+// The image as FloatRow reads it: 24- and 32-bit bitmaps (palettes and 16-bit pixels
+// expanded first), 16-bit colour, float colour without alpha, integer and float grey are
+// read as they are, without a float copy of the whole image. Float colour with alpha goes
+// through the library's conversion to FIT_RGBF, which limits it to 0..1; any other type
+// becomes FIT_FLOAT.
 int ConvertForRgbFloat(TDib& dib) {
   if (!ExpandToRgb(dib)) return -3;
-  if (TypeOf(dib) == FIT_RGBA16 && !DropAlpha16(dib)) return -3;
-  const FREE_IMAGE_TYPE colourType = TypeOf(dib);
-  const bool colour = (colourType == FIT_BITMAP && (BitsOf(dib) == 24 || BitsOf(dib) == 32)) ||
-                      colourType == FIT_RGB16 || colourType == FIT_RGBF || colourType == FIT_RGBAF;
-  // 8-bit colour is made float row by row as it is sent, without a whole float copy.
-  const bool colour8 = colour && colourType == FIT_BITMAP;
-  if (colour && !colour8 && !dib.Replace(FreeImage_ConvertToRGBF(dib.Get()))) return -3;
   const FREE_IMAGE_TYPE type = TypeOf(dib);
-  // Integer grey samples are read raw: FreeImage's own float conversion of 16-bit
-  // grey divides by 65535, where (v + offset) / range is wanted.
-  const bool rawGrey = type == FIT_UINT16 || type == FIT_INT16 || type == FIT_UINT32 || type == FIT_INT32;
-  if (type != FIT_RGBF && type != FIT_RGBAF && !rawGrey && !colour8) {
-    if (!dib.Replace(FreeImage_ConvertToType(dib.Get(), FIT_FLOAT, TRUE)) || TypeOf(dib) != FIT_FLOAT) return -2;
-  }
-  return 0;
+  if (type == FIT_RGBAF) return dib.Replace(FreeImage_ConvertToRGBF(dib.Get())) ? 0 : -3;
+  const bool readAsItIs = (type == FIT_BITMAP && (BitsOf(dib) == 24 || BitsOf(dib) == 32)) ||
+                          type == FIT_RGB16 || type == FIT_RGBA16 || type == FIT_RGBF || type == FIT_UINT16 ||
+                          type == FIT_INT16 || type == FIT_UINT32 || type == FIT_INT32 || type == FIT_FLOAT;
+  if (readAsItIs) return 0;
+  return dib.Replace(FreeImage_ConvertToType(dib.Get(), FIT_FLOAT, TRUE)) && TypeOf(dib) == FIT_FLOAT ? 0 : -2;
 }
 
 // Grey samples of type S: (v + offset) / range limited to 0..1 (NaN gives 0), in all
@@ -245,13 +225,24 @@ void GreyRowToFloat(const BYTE* samples, uint32_t width, double offset, double r
   }
 }
 
-// One row of the float picture, as the float target takes it.
-void FloatRow(FREE_IMAGE_TYPE type, unsigned step, const BYTE* from, uint32_t width, float* out) {
+// One row of the float picture, as the float target takes it; stepBytes from one pixel to
+// the next. Colour of 8 or 16 bits a channel is made as the library's own float conversion
+// makes it (byte / 255, v / 65535; alpha dropped), float colour taken as it is (values above
+// 1 stay). Integer grey samples are read raw: FreeImage's own float conversion of 16-bit
+// grey divides by 65535, where (v + offset) / range is wanted.
+void FloatRow(FREE_IMAGE_TYPE type, unsigned stepBytes, const BYTE* from, uint32_t width, float* out) {
   switch (type) {
     case FIT_BITMAP:
-      if (step == 4) BgrRowToRgb<4>(from, width, out);
+      if (stepBytes == 4) BgrRowToRgb<4>(from, width, out);
       else BgrRowToRgb<3>(from, width, out);
       break;
+    case FIT_RGB16:
+    case FIT_RGBA16: {
+      const auto* pixel = reinterpret_cast<const uint16_t*>(from);
+      for (uint32_t x = 0; x < width; ++x, pixel += stepBytes / sizeof(uint16_t), out += 3)
+        for (int c = 0; c < 3; ++c) out[c] = static_cast<float>(pixel[c]) / 65535.0F;
+      break;
+    }
     case FIT_UINT16:
       GreyRowToFloat<uint16_t>(from, width, 0.0, 65536.0, out);
       break;
@@ -265,12 +256,9 @@ void FloatRow(FREE_IMAGE_TYPE type, unsigned step, const BYTE* from, uint32_t wi
       GreyRowToFloat<int32_t>(from, width, 2147483648.0, 4294967295.0, out);
       break;
     case FIT_RGBF:
-    case FIT_RGBAF: {
-      const float* pixel = reinterpret_cast<const float*>(from);
-      for (uint32_t x = 0; x < width; ++x, pixel += step) std::memcpy(out + 3 * size_t{x}, pixel, 3 * sizeof(float));
+      std::memcpy(out, from, size_t{width} * 3 * sizeof(float));
       break;
-    }
-    default:
+    default:  // FIT_FLOAT
       GreyRowToFloat<float>(from, width, 0.0, 1.0, out);
       break;
   }
@@ -288,12 +276,12 @@ int SendFloatRows(TDib& dib, TDecodeOutput& output, bool rounded) {
   if (!output.BeginPixels(width, height)) return -3;
   TRowBatches rows(output, size_t{width} * 3 * (rounded ? 1 : sizeof(float)));
   std::vector<float> roundedRow(rounded ? size_t{width} * 3 : 0);
-  const unsigned step = PixelStepOf(in) / (type == FIT_BITMAP ? 1 : sizeof(float));
+  const unsigned stepBytes = PixelStepOf(in);
   for (uint32_t y = 0; y < height; ++y) {
     const BYTE* from = FreeImage_GetScanLine(in, static_cast<int>(height - 1 - y));
     uint8_t* out = rows.NextRow();
     if (out == nullptr) return -3;
-    FloatRow(type, step, from, width, rounded ? roundedRow.data() : reinterpret_cast<float*>(out));
+    FloatRow(type, stepBytes, from, width, rounded ? roundedRow.data() : reinterpret_cast<float*>(out));
     for (const float sample : roundedRow) {
       const float limited = sample > 0.0F ? (sample < 1.0F ? sample : 1.0F) : 0.0F;
       *out++ = static_cast<uint8_t>(limited * 255.0F + 0.5F);
