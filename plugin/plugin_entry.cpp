@@ -34,6 +34,11 @@ struct Area {
   int64_t left, top, width, height;
 };
 
+// A rectangle in 64-bit numbers; right and bottom exclusive.
+struct Rect64 {
+  int64_t left, top, right, bottom;
+};
+
 Area ReadArea(const host::FilterRecord& record) {
   if (Uses32BitCoordinates(record)) {
     const host::BigDocument& big = *record.bigDocumentData;
@@ -44,6 +49,30 @@ Area ReadArea(const host::FilterRecord& record) {
   return {record.imageSize.h, record.imageSize.v, record.filterRect.left, record.filterRect.top,
           int64_t(record.filterRect.right) - record.filterRect.left,
           int64_t(record.filterRect.bottom) - record.filterRect.top};
+}
+
+// The rectangle the host says its input (or output) buffer holds: the buffer starts at its
+// top-left pixel.
+Rect64 DeliveredRect(const host::FilterRecord& record, bool input) {
+  if (Uses32BitCoordinates(record)) {
+    const host::Rect32& r = input ? record.bigDocumentData->inRect32 : record.bigDocumentData->outRect32;
+    return {r.left, r.top, r.right, r.bottom};
+  }
+  const host::Rect16& r = input ? record.inRect : record.outRect;
+  return {r.left, r.top, r.right, r.bottom};
+}
+
+// The area's first pixel in a host buffer that holds `delivered`, rows `rowBytes` apart.
+uint8_t* AreaStart(void* data, int32_t rowBytes, const Rect64& delivered, const Area& area, int64_t bytesPerPixel) {
+  return static_cast<uint8_t*>(data) + (area.top - delivered.top) * int64_t(rowBytes) +
+         bytesPerPixel * (area.left - delivered.left);
+}
+
+// The last plane start asks for: the colour planes, plus one transparency plane when the host
+// has more.
+int16_t RequestedLastPlane(const host::FilterRecord& record) {
+  const int16_t channels = int16_t(ImageModeChannelCount(record.imageMode));
+  return record.planes > channels ? channels : int16_t(channels - 1);
 }
 
 // The host's record as a continue call reads it, once, at its start, with its big-document
@@ -80,10 +109,15 @@ void ClearRequestedRectangles(host::FilterRecord& hostRecord, const RecordCopy& 
   }
 }
 
-void Start(host::FilterRecord& record, int16_t* result) {
+// Modes the plug-in takes, with at least their colour planes. Bitmap pixels are single bits,
+// which start and continue both refuse.
+bool ModeSupported(const host::FilterRecord& record) {
   const uint32_t channels = ImageModeChannelCount(record.imageMode);
-  // Bitmap pixels are single bits, which continue refuses: so does start.
-  if (record.imageMode == host::kModeBitmap || channels == 0 || record.planes < int16_t(channels)) {
+  return record.imageMode != host::kModeBitmap && channels != 0 && record.planes >= int16_t(channels);
+}
+
+void Start(host::FilterRecord& record, int16_t* result) {
+  if (!ModeSupported(record)) {
     *result = host::kResultHostInsufficient;
     return;
   }
@@ -95,10 +129,8 @@ void Start(host::FilterRecord& record, int16_t* result) {
     record.inRect = record.outRect = {0, 0, record.imageSize.v, record.imageSize.h};
     record.maskRect = {};
   }
-  // Colour planes, plus one transparency plane when the host has more.
-  const int16_t lastPlane = int16_t(record.planes > int16_t(channels) ? channels : channels - 1);
   record.inLoPlane = record.outLoPlane = 0;
-  record.inHiPlane = record.outHiPlane = lastPlane;
+  record.inHiPlane = record.outHiPlane = RequestedLastPlane(record);
   *result = host::kResultNoError;
 }
 
@@ -141,10 +173,22 @@ int16_t CheckHostInput(const host::FilterRecord* record) {
   if (area.left < 0 || area.top < 0 || area.width <= 0 || area.height <= 0 ||
       area.left + area.width > area.imageWidth || area.top + area.height > area.imageHeight)
     return host::kResultMemoryFull;
+  // The planes are those start asked for, and each buffer holds the whole area in rows long
+  // enough for it, counted from the buffer's own top-left pixel.
+  const int16_t lastPlane = RequestedLastPlane(*record);
+  if (record->inLoPlane != 0 || record->inHiPlane != lastPlane || record->outLoPlane != 0 ||
+      record->outHiPlane != lastPlane)
+    return host::kResultMemoryFull;
   const bool hasAlpha = record->planes > int16_t(ImageModeChannelCount(record->imageMode));
   const int64_t bytesPerPixel = ImageModeBytesPerPixel(record->imageMode, hasAlpha);
-  const int64_t rowBytesNeeded = bytesPerPixel * (area.left + area.width);
-  if (record->inRowBytes < rowBytesNeeded || record->outRowBytes < rowBytesNeeded) return host::kResultMemoryFull;
+  for (const bool input : {true, false}) {
+    const Rect64 held = DeliveredRect(*record, input);
+    if (held.left > area.left || held.top > area.top || held.right < area.left + area.width ||
+        held.bottom < area.top + area.height)
+      return host::kResultMemoryFull;
+    const int32_t rowBytes = input ? record->inRowBytes : record->outRowBytes;
+    if (rowBytes < bytesPerPixel * (area.left + area.width - held.left)) return host::kResultMemoryFull;
+  }
   // 16-bit samples are read and written where they lie: rows and buffers start on whole samples.
   if (ImageModeBytesPerChannel(record->imageMode) == 2 &&
       (record->inRowBytes % 2 != 0 || record->outRowBytes % 2 != 0 ||
@@ -176,7 +220,7 @@ int16_t RunContinue(host::FilterRecord* hostRecord) {
   }
   const int32_t mode = record->imageMode;
   const uint32_t channels = ImageModeChannelCount(mode);
-  if (channels == 0 || record->planes < int16_t(channels)) return host::kResultHostInsufficient;
+  if (!ModeSupported(*record)) return host::kResultHostInsufficient;
   // The host's buffers and rectangles are checked before anything is read or written.
   if (const int16_t check = CheckHostInput(record); check != host::kResultNoError) return check;
 
@@ -184,10 +228,10 @@ int16_t RunContinue(host::FilterRecord* hostRecord) {
   const int64_t bytesPerPixel = ImageModeBytesPerPixel(mode, hasAlpha);
   const uint32_t width = uint32_t(area.width), height = uint32_t(area.height);
   const size_t pixelCount = size_t(width) * height;
-  auto* inData = static_cast<uint8_t*>(record->inData);
-  auto* outData = static_cast<uint8_t*>(record->outData);
-  uint8_t* hostInput = inData + area.top * int64_t(record->inRowBytes) + bytesPerPixel * area.left;
-  uint8_t* hostOutput = outData + area.top * int64_t(record->outRowBytes) + bytesPerPixel * area.left;
+  const uint8_t* hostInput =
+      AreaStart(record->inData, record->inRowBytes, DeliveredRect(*record, true), area, bytesPerPixel);
+  uint8_t* hostOutput =
+      AreaStart(record->outData, record->outRowBytes, DeliveredRect(*record, false), area, bytesPerPixel);
 
   ContinueBuffers buffers;
   if (hasAlpha) {

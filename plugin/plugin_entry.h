@@ -16,14 +16,17 @@ void HandlePluginCall(int16_t selector, void* record, intptr_t* data, int16_t* r
 
 // The continue selector: reads the record once into a copy of its own, clears the rectangles
 // asked of the host, checks the area's size, the mode and the host's buffers before anything
-// is read or written, converts the area to the texture, runs the main dialog modally
+// is read or written, converts the area to the texture (taking it from each buffer as from
+// the rectangle the host says it holds), runs the main dialog modally
 // (transient for the host's window when the platform data names one) and writes the result
 // back (Done) or the input (anything else). A conversion the suite fails leaves the host's
 // output as it was: host::kResultHostInsufficient on the way in, host::kResultMemoryFull back.
 int16_t RunContinue(host::FilterRecord* hostRecord);
 
-// Checks the record, its buffers and rectangles before anything is written (rows and buffers
-// of 16-bit modes on whole samples); host::kResultNoError when the continue call may go on.
+// Checks the record, its buffers and rectangles before anything is written: the planes
+// delivered are those start asked for, the rectangle each buffer holds covers the filter area
+// in rows long enough for it, and rows and buffers of 16-bit modes start on whole samples.
+// host::kResultNoError when the continue call may go on.
 int16_t CheckHostInput(const host::FilterRecord* record);
 
 // The default dialog geometry on a screen of the given size (85% of each side, at least 990

@@ -27,7 +27,8 @@
 namespace {
 
 // A host image with padded rows and sentinel bytes around it, separate input and output
-// buffers, and a record over them whose filter rectangle is the given area.
+// buffers, and a record over them whose filter rectangle is the given area; the buffers hold
+// the whole image in the planes start asks for.
 struct HostImage {
   RecordingHost host;
   host::BigDocument big{};
@@ -44,6 +45,9 @@ struct HostImage {
     r.imageSize = {imageHeight, imageWidth};
     r.filterRect = area;
     r.inRowBytes = r.outRowBytes = imageWidth * bytesPerPixel + padding;
+    r.inRect = r.outRect = {0, 0, imageHeight, imageWidth};
+    const int16_t channels = int16_t(ImageModeChannelCount(mode));
+    r.inHiPlane = r.outHiPlane = planes > channels ? channels : int16_t(channels - 1);
     input.resize(size_t(r.inRowBytes) * imageHeight + 64);
     uint32_t seed = 99;
     for (uint8_t& byte : input) byte = uint8_t((seed = seed * 1103515245u + 12345u) >> 16);
@@ -191,6 +195,7 @@ TEST(PluginEntry, ContinueRefusesBrokenHostInputBeforeWritingAnything) {
     image.big.PluginUsing32BitCoordinates = 1;
     image.big.imageSize32 = size;
     image.big.filterRect32 = area;
+    image.big.inRect32 = image.big.outRect32 = {0, 0, size.v, size.h};
     image.Record()->bigDocumentData = &image.big;
   };
   const Case cases[] = {
@@ -225,8 +230,8 @@ TEST(PluginEntry, ContinueRefusesBrokenHostInputBeforeWritingAnything) {
     HostImage image(c.mode, 3, bytesPerPixel, 50, 60, {2, 3, 60, 50}, 6);
     c.spoil(image);
     host::FilterRecord& r = *image.Record();
-    r.inRect = r.outRect = r.maskRect = {1, 2, 3, 4};
-    image.big.inRect32 = image.big.outRect32 = image.big.maskRect32 = {1, 2, 3, 4};
+    r.maskRect = {1, 2, 3, 4};
+    image.big.maskRect32 = {1, 2, 3, 4};
     const std::vector<uint8_t> input = image.input, output = image.output;
     EXPECT_EQ(Call(host::kSelectorContinue, &r), c.result) << c.name;
     EXPECT_EQ(image.output, output) << c.name;

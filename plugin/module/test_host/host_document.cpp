@@ -55,26 +55,64 @@ int32_t HostBytesPerSample(int16_t mode) {
   return mode >= host::kModeGray16 && mode <= host::kModeDuotone16 ? 2 : 1;
 }
 
-HostDocument::HostDocument(const Photo& photo, const DocumentLayout& layout) : layout_(layout) {
+namespace {
+
+int32_t PixelBytes(const DocumentLayout& layout) {
+  return (HostChannels(layout.mode) + (layout.alpha ? 1 : 0)) * HostBytesPerSample(layout.mode);
+}
+
+host::Rect32 HeldRectangle(const DocumentLayout& layout, bool areaOnly) {
+  return areaOnly ? layout.area : host::Rect32{0, 0, layout.height, layout.width};
+}
+
+int32_t HeldRowBytes(const DocumentLayout& layout, bool areaOnly) {
+  const host::Rect32 held = HeldRectangle(layout, areaOnly);
+  return (held.right - held.left) * PixelBytes(layout) + layout.padding;
+}
+
+// Guard pages after a buffer: as far as the whole image would reach from its start, so that
+// a plug-in addressing a filter area's buffer as if it held the whole image faults.
+size_t GuardBytes(const DocumentLayout& layout, bool areaOnly) {
+  return size_t(HeldRowBytes(layout, areaOnly)) * size_t(layout.height);
+}
+
+host::Rect16 Narrow(const host::Rect32& r) {
+  return {int16_t(r.top), int16_t(r.left), int16_t(r.bottom), int16_t(r.right)};
+}
+
+}  // namespace
+
+HostDocument::Buffer::Buffer(const host::Rect32& heldRectangle, int32_t rows, size_t guardBytes, uint8_t fill)
+    : held(heldRectangle),
+      rowBytes(rows),
+      bytes(kGuardBytes + size_t(rows) * size_t(heldRectangle.bottom - heldRectangle.top), guardBytes, fill) {}
+
+size_t HostDocument::Buffer::Offset(int32_t x, int32_t y, int32_t bytesPerPixel) const {
+  return kGuardBytes + size_t(y - held.top) * rowBytes + size_t(x - held.left) * bytesPerPixel;
+}
+
+HostDocument::HostDocument(const Photo& photo, const DocumentLayout& layout)
+    : layout_(layout),
+      bytesPerPixel_(PixelBytes(layout)),
+      input_(HeldRectangle(layout, layout.inputAreaOnly), HeldRowBytes(layout, layout.inputAreaOnly),
+             GuardBytes(layout, layout.inputAreaOnly), kGuard),
+      output_(HeldRectangle(layout, layout.outputAreaOnly), HeldRowBytes(layout, layout.outputAreaOnly),
+              GuardBytes(layout, layout.outputAreaOnly), kOutputMarker) {
   const int32_t channels = HostChannels(layout.mode);
   const int32_t sampleBytes = HostBytesPerSample(layout.mode);
   const int32_t samples = channels + (layout.alpha ? 1 : 0);
-  bytesPerPixel_ = samples * sampleBytes;
-  rowBytes_ = layout.width * bytesPerPixel_ + layout.padding;
 
-  const size_t imageBytes = size_t(rowBytes_) * layout.height;
-  input_.assign(imageBytes + 2 * kGuardBytes, kGuard);
-  output_.assign(imageBytes + 2 * kGuardBytes, kOutputMarker);
-  for (size_t i = kGuardBytes; i < kGuardBytes + imageBytes; ++i) input_[i] = uint8_t(0x5A ^ i);  // padding
+  for (size_t i = kGuardBytes; i < input_.bytes.size(); ++i) input_.bytes[i] = uint8_t(0x5A ^ i);  // padding
   const uint8_t alphas[] = {0, 1, 64, 127, 128, 200, 254, 255};
-  for (int32_t y = 0; y < layout.height; ++y) {
-    for (int32_t x = 0; x < layout.width; ++x) {
+  const host::Rect32& held = input_.held;
+  for (int32_t y = held.top; y < held.bottom; ++y) {
+    for (int32_t x = held.left; x < held.right; ++x) {
       const uint8_t* rgb = &photo.rgb[(size_t(y % photo.height) * photo.width + x % photo.width) * 3];
       uint8_t values[5] = {rgb[1]};
       if (channels >= 3) std::memcpy(values, rgb, 3);
       if (channels == 4) values[3] = uint8_t(rgb[0] ^ rgb[2]);
       if (layout.alpha) values[channels] = alphas[(x / 4 + y) % 8];
-      uint8_t* pixel = &input_[Offset(x, y)];
+      uint8_t* pixel = &input_.bytes[input_.Offset(x, y, bytesPerPixel_)];
       for (int32_t s = 0; s < samples; ++s) {
         if (sampleBytes == 1) {
           pixel[s] = values[s];
@@ -85,15 +123,16 @@ HostDocument::HostDocument(const Photo& photo, const DocumentLayout& layout) : l
       }
     }
   }
-  inputAtStart_ = input_;
-  outputAtStart_ = output_;
+  input_.atStart = input_.bytes.Copy();
+  output_.atStart = output_.bytes.Copy();
 
   host::FilterRecord& record = host.record;
   record.imageMode = layout.mode;
   record.planes = int16_t(samples);
-  record.inData = input_.data() + kGuardBytes;
-  record.outData = output_.data() + kGuardBytes;
-  record.inRowBytes = record.outRowBytes = rowBytes_;
+  record.inData = input_.bytes.data() + kGuardBytes;
+  record.outData = output_.bytes.data() + kGuardBytes;
+  record.inRowBytes = input_.rowBytes;
+  record.outRowBytes = output_.rowBytes;
   if (layout.bigDocument) {
     big.imageSize32 = {layout.height, layout.width};
     big.filterRect32 = layout.area;
@@ -102,20 +141,25 @@ HostDocument::HostDocument(const Photo& photo, const DocumentLayout& layout) : l
     record.filterRect = record.inRect = record.outRect = record.maskRect = kRect16Marker;
   } else {
     record.imageSize = {int16_t(layout.height), int16_t(layout.width)};
-    record.filterRect = {int16_t(layout.area.top), int16_t(layout.area.left), int16_t(layout.area.bottom),
-                         int16_t(layout.area.right)};
+    record.filterRect = Narrow(layout.area);
   }
 }
 
-size_t HostDocument::Offset(int32_t x, int32_t y) const {
-  return kGuardBytes + size_t(y) * rowBytes_ + size_t(x) * bytesPerPixel_;
+void HostDocument::DeliverRectangles() {
+  if (layout_.bigDocument) {
+    big.inRect32 = input_.held;
+    big.outRect32 = output_.held;
+  } else {
+    host.record.inRect = Narrow(input_.held);
+    host.record.outRect = Narrow(output_.held);
+  }
 }
 
-std::vector<uint8_t> HostDocument::Area(const std::vector<uint8_t>& buffer) const {
+std::vector<uint8_t> HostDocument::Area(const Buffer& buffer) const {
   std::vector<uint8_t> bytes;
   const host::Rect32& a = layout_.area;
   for (int32_t y = a.top; y < a.bottom; ++y) {
-    const uint8_t* row = &buffer[Offset(a.left, y)];
+    const uint8_t* row = buffer.bytes.data() + buffer.Offset(a.left, y, bytesPerPixel_);
     bytes.insert(bytes.end(), row, row + size_t(a.right - a.left) * bytesPerPixel_);
   }
   return bytes;
@@ -136,12 +180,12 @@ std::vector<uint8_t> HostDocument::InputAreaThroughRgb() const {
 }
 
 bool HostDocument::OutsideAreaUntouched() const {
-  std::vector<uint8_t> now = output_, start = outputAtStart_;
+  std::vector<uint8_t> now = output_.bytes.Copy(), start = output_.atStart;
   const host::Rect32& a = layout_.area;
   for (int32_t y = a.top; y < a.bottom; ++y) {
     const size_t bytes = size_t(a.right - a.left) * bytesPerPixel_;
-    std::memset(&now[Offset(a.left, y)], 0, bytes);
-    std::memset(&start[Offset(a.left, y)], 0, bytes);
+    std::memset(&now[output_.Offset(a.left, y, bytesPerPixel_)], 0, bytes);
+    std::memset(&start[output_.Offset(a.left, y, bytesPerPixel_)], 0, bytes);
   }
   return now == start;
 }

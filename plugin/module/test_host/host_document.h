@@ -1,8 +1,11 @@
 // A host document as the test host hands it to the plug-in: one image of a host mode in input
-// and output buffers the host owns (padded rows, guard bytes before and after each buffer, the
-// output filled with a marker so any write shows), the filter record over them with the
-// recording host's suites, and, when asked, a big-document record that alone carries the
-// sizes and rectangles (the 16-bit ones then hold a marker the plug-in must leave alone).
+// and output buffers the host owns (padded rows, guard bytes before each buffer and
+// inaccessible pages right after it, the output filled with a marker so any write shows), the
+// filter record over them with the recording host's suites, and, when asked, a big-document
+// record that alone carries the sizes and rectangles (the 16-bit ones then hold a marker the
+// plug-in must leave alone). Each buffer holds the whole image, or, when asked, only the
+// filter area (its rows of the area's width plus the padding), as a host that delivers just
+// what the filter changes.
 #pragma once
 
 #include <cstdint>
@@ -10,6 +13,7 @@
 #include <vector>
 
 #include "plugin/host_interface.h"
+#include "plugin/module/test_host/guarded_bytes.h"
 #include "plugin/recording_host.h"
 
 // 8-bit RGB pixels of a photograph, rows top-down without padding.
@@ -36,6 +40,8 @@ struct DocumentLayout {
   host::Rect32 area{};            // the filter rectangle
   int32_t padding = 0;            // bytes after each row
   bool bigDocument = false;
+  bool inputAreaOnly = false;   // the input buffer holds only the filter area
+  bool outputAreaOnly = false;  // the output buffer holds only the filter area
 };
 
 inline constexpr host::Rect16 kRect16Marker = {-5, -6, -7, -8};
@@ -47,6 +53,9 @@ class HostDocument {
   HostDocument& operator=(const HostDocument&) = delete;
 
   host::FilterRecord* Record() { return &host.record; }
+  // Sets the input and output rectangles of the record (the 32-bit ones of a big document) to
+  // what the buffers hold, as the host does after start.
+  void DeliverRectangles();
   int32_t BytesPerPixel() const { return bytesPerPixel_; }
   int32_t AreaWidth() const { return layout_.area.right - layout_.area.left; }
   int32_t AreaHeight() const { return layout_.area.bottom - layout_.area.top; }
@@ -59,10 +68,10 @@ class HostDocument {
   // the suite's key for the pair of spaces.
   std::vector<uint8_t> InputAreaThroughRgb() const;
 
-  // The whole input buffer, guards included, as it was built.
-  bool InputUntouched() const { return input_ == inputAtStart_; }
-  // The whole output buffer, guards included, as it was built.
-  bool OutputUntouched() const { return output_ == outputAtStart_; }
+  // The whole input buffer, guard bytes included, as it was built.
+  bool InputUntouched() const { return input_.bytes.Copy() == input_.atStart; }
+  // The whole output buffer, guard bytes included, as it was built.
+  bool OutputUntouched() const { return output_.bytes.Copy() == output_.atStart; }
   // The output buffer outside the filter area, guards and padding included, as it was built.
   bool OutsideAreaUntouched() const;
   // The 16-bit size and rectangles still hold the marker (big documents only).
@@ -72,11 +81,19 @@ class HostDocument {
   host::BigDocument big{};
 
  private:
-  std::vector<uint8_t> Area(const std::vector<uint8_t>& buffer) const;
-  size_t Offset(int32_t x, int32_t y) const;
+  // One of the two buffers: the rectangle of the image it holds, its rows, and its bytes as
+  // they were built.
+  struct Buffer {
+    Buffer(const host::Rect32& held, int32_t rowBytes, size_t guardBytes, uint8_t fill);
+    size_t Offset(int32_t x, int32_t y, int32_t bytesPerPixel) const;
+    host::Rect32 held;
+    int32_t rowBytes;
+    GuardedBytes bytes;
+    std::vector<uint8_t> atStart;
+  };
+  std::vector<uint8_t> Area(const Buffer& buffer) const;
 
   DocumentLayout layout_;
   int32_t bytesPerPixel_;
-  int32_t rowBytes_;
-  std::vector<uint8_t> input_, output_, inputAtStart_, outputAtStart_;
+  Buffer input_, output_;
 };

@@ -42,12 +42,16 @@ struct HostOrderResults {
   int16_t parameters, prepare, start, proceed, finish;
 };
 
-// Calls the selectors as an image editor does: parameters, prepare, start, continue, finish.
-inline HostOrderResults RunInHostOrder(PluginLibrary& plugin, host::FilterRecord* record) {
+// Calls the selectors as an image editor does: parameters, prepare, start, continue, finish;
+// `afterStart`, when given, runs between start and continue (the host setting what it
+// delivers).
+inline HostOrderResults RunInHostOrder(PluginLibrary& plugin, host::FilterRecord* record,
+                                       const std::function<void()>& afterStart = {}) {
   HostOrderResults results{};
   results.parameters = plugin.Call(host::kSelectorParameters, record);
   results.prepare = plugin.Call(host::kSelectorPrepare, record);
   results.start = plugin.Call(host::kSelectorStart, record);
+  if (afterStart) afterStart();
   results.proceed = plugin.Call(host::kSelectorContinue, record);
   results.finish = plugin.Call(host::kSelectorFinish, record);
   return results;

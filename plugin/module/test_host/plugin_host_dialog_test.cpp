@@ -317,6 +317,52 @@ INSTANTIATE_TEST_SUITE_P(EscapeAndCloseBox, PluginEndsDuringGeneration,
                                          GenerationEnding{"TransparencyCloseBox", true, "close"}),
                          [](const testing::TestParamInfo<GenerationEnding>& info) { return std::string(info.param.name); });
 
+struct DeliveredArea {
+  const char* name;
+  int16_t mode;
+  bool alpha;
+  int32_t padding;
+  bool bigDocument;
+  bool inputAreaOnly, outputAreaOnly;
+  host::Rect32 area;
+};
+
+// A host that delivers only the filter area (64 x 64 pixels from row 100): the buffer starts
+// at the area's first pixel, as the rectangle the host sets after start says, in either
+// rectangle form. The plug-in reads and writes the area there, in place and through the
+// conversion, and nothing beyond the buffers (which end at inaccessible pages).
+TEST(PluginDeliveredArea, IsReadAndWrittenFromTheRectangleTheHostHolds) {
+  const DeliveredArea cases[] = {
+      {"input area only", host::kModeRGB, false, 5, false, true, false, {100, 0, 164, 64}},
+      // Output rows of exactly the area's width: the texture is the host's output rows.
+      {"output area only, big document", host::kModeRGB, false, 0, true, false, true, {100, 0, 164, 64}},
+      {"input area only, RGB48 with transparency, big document", host::kModeRGB48, true, 2, true, true, false,
+       {100, 30, 164, 94}},
+      {"output area only, Lab", host::kModeLab, false, 3, false, false, true, {100, 30, 164, 94}},
+      {"both areas only, CMYK with transparency", host::kModeCMYK, true, 0, false, true, true, {100, 30, 164, 94}},
+  };
+  const Photo photo = LoadTestPhoto("brick_oblique_512.png");
+  ASSERT_GT(photo.width, 0);
+  for (const DeliveredArea& c : cases) {
+    SCOPED_TRACE(c.name);
+    const DriverLibrary& driver = FreshDriver();
+    HostDocument document(
+        photo, {c.mode, c.alpha, 200, 190, c.area, c.padding, c.bigDocument, c.inputAreaOnly, c.outputAreaOnly});
+    driver.SetScript("cancel");
+    const host_test::HostOrderResults results =
+        RunInHostOrder(Plugin(), document.Record(), [&] { document.DeliverRectangles(); });
+    EXPECT_EQ(results.proceed, -128);
+    EXPECT_TRUE(document.OutputArea() == document.InputAreaThroughRgb()) << "the input did not come back";
+    EXPECT_TRUE(document.OutsideAreaUntouched());
+    EXPECT_TRUE(document.InputUntouched());
+    if (c.bigDocument) {
+      EXPECT_TRUE(document.Rect16MarkersUntouched());
+    }
+    EXPECT_EQ(host_test::DialogTitles(driver), std::vector<std::string>{"Quiltora (64x64)"});
+    EXPECT_STREQ(driver.Failures(), "");
+  }
+}
+
 struct WayBackFailure {
   const char* name;
   int16_t mode;

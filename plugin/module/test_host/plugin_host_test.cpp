@@ -275,6 +275,52 @@ TEST(PluginContinue, RefusalsWriteNothing) {
   EXPECT_EQ(result, -108);
 }
 
+// A host whose delivery after start is not what start asked for: a rectangle that does not
+// hold the whole filter area, or other planes. The call is refused before it reads or writes
+// anything.
+TEST(PluginContinue, DeliveriesOtherThanTheRequestAreRefused) {
+  struct Case {
+    const char* name;
+    bool bigDocument;
+    std::function<void(HostDocument&)> deliver;
+  };
+  const Case cases[] = {
+      {"input rectangle below the area's first row", false, [](HostDocument& d) { d.Record()->inRect.top = 6; }},
+      {"output rectangle short of the area's last column", true, [](HostDocument& d) { d.big.outRect32.right = 66; }},
+      {"input rectangle of the area's size one row down", true,
+       [](HostDocument& d) { d.big.inRect32 = {6, 3, 56, 67}; }},
+      {"no rectangles", false, [](HostDocument& d) { d.Record()->inRect = d.Record()->outRect = {}; }},
+      {"input planes 3 to 0", false,
+       [](HostDocument& d) {
+         d.Record()->inLoPlane = 3;
+         d.Record()->inHiPlane = 0;
+       }},
+      {"input planes 0 to 1 of RGB", true, [](HostDocument& d) { d.Record()->inHiPlane = 1; }},
+      {"input planes -5 to 40", false,
+       [](HostDocument& d) {
+         d.Record()->inLoPlane = -5;
+         d.Record()->inHiPlane = 40;
+       }},
+      {"output planes 1 to 2", true, [](HostDocument& d) { d.Record()->outLoPlane = 1; }},
+  };
+  const Photo photo = LoadTestPhoto("gravel_512.png");
+  ASSERT_GT(photo.width, 0);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const DriverLibrary& driver = FreshDriver();
+    HostDocument document(photo, {host::kModeRGB, false, 70, 60, {5, 3, 55, 67}, 4, c.bigDocument});
+    const host_test::HostOrderResults results =
+        RunInHostOrder(Plugin(), document.Record(), [&] { c.deliver(document); });
+    EXPECT_EQ(results.start, 0);
+    EXPECT_EQ(results.proceed, -108);
+    EXPECT_TRUE(document.InputUntouched());
+    EXPECT_TRUE(document.OutputUntouched());
+    EXPECT_EQ(driver.DialogCount(), 0);
+    EXPECT_EQ(driver.MessageBoxCount(), 0);
+    EXPECT_STREQ(driver.Failures(), "");
+  }
+}
+
 // Two continue calls, dlclose, dlopen and a third call: the toolkit started by the first call
 // serves all three, and the process ends cleanly.
 TEST(PluginLibrary, ServesCallsAcrossAnUnloadAndReload) {
