@@ -6,6 +6,7 @@
 #include <new>
 #include <thread>
 
+#include "plugin/host_process_state.h"
 #include "plugin/process_call_guard.h"
 #include "ui/frame/settings_store.h"
 
@@ -55,6 +56,7 @@ bool StartPluginToolkit() {
   static char* arguments[] = {programName, nullptr};
   static int argumentCount = 1;
   ResetConfigObjects();
+  const THostProcessState hostState;  // put back once the toolkit has started (or failed to)
   if (wxApp::GetInitializerFunction() == nullptr) wxApp::SetInitializerFunction(CreatePlugDllApp);
   if (!wxEntryStart(argumentCount, arguments)) return false;
   if (wxTheApp == nullptr || !wxTheApp->CallOnInit()) {

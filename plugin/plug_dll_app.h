@@ -26,8 +26,9 @@ wxAppConsole* CreatePlugDllApp();
 
 // Starts the toolkit once per process (argv {"Quiltora2"}); its clean-up runs at exit when the
 // process exits from the thread that started it, with no plug-in call running, and not in a
-// forked child. Called only inside a plug-in call, which the entry lets in one at a time
-// (plugin_entry.h). True at once when an application object already exists. False when the
+// forked child. What the start changes in the host's process is put back where it can be
+// (host_process_state.h). Called only inside a plug-in call, which the entry lets in one at a
+// time (plugin_entry.h). True at once when an application object already exists. False when the
 // toolkit cannot start (no display).
 bool StartPluginToolkit();
 

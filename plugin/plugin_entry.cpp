@@ -6,6 +6,7 @@
 #include <vector>
 
 #include <wx/display.h>
+#include <wx/log.h>
 #include <wx/msgdlg.h>
 #include <wx/sysopt.h>
 
@@ -272,8 +273,13 @@ int16_t RunContinue(host::FilterRecord* hostRecord) {
   int modalResult;
   {
     THostWindowOwner owner(copy.hostWindow);
-    TMainDialog dialog(&buffers.pair, nullptr, position, size);
-    modalResult = dialog.ShowModal();
+    {
+      TMainDialog dialog(&buffers.pair, nullptr, position, size);
+      modalResult = dialog.ShowModal();
+    }
+    // The settings file is written as the dialog goes: the toolkit would tell a failure only
+    // when its event loop next idles, in the host's next call.
+    wxLog::FlushActive();
   }
   RethrowHandlerException();
 

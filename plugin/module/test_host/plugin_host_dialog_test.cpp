@@ -363,6 +363,34 @@ TEST(PluginDeliveredArea, IsReadAndWrittenFromTheRectangleTheHostHolds) {
   }
 }
 
+// A settings file that cannot be written: its message box comes in the call that failed to
+// write it, not in the next one.
+TEST(PluginSettings, AFailedWriteIsToldInTheCallThatFailed) {
+  // A file where the settings folder belongs: the folder cannot be made, the file not written.
+  const std::filesystem::path configHome = std::getenv("XDG_CONFIG_HOME");
+  std::filesystem::create_directories(configHome);
+  std::ofstream(configHome / "Quiltora2") << "not a folder";
+  const Photo photo = LoadTestPhoto("brick_oblique_512.png");
+  ASSERT_GT(photo.width, 0);
+  for (const bool writable : {false, true}) {
+    SCOPED_TRACE(writable ? "writable" : "not writable");
+    if (writable) std::filesystem::remove(configHome / "Quiltora2");
+    const DriverLibrary& driver = FreshDriver();
+    HostDocument document(photo, {host::kModeRGB, false, 70, 60, {5, 3, 55, 67}, 6, false});
+    driver.SetScript("cancel");
+    EXPECT_EQ(RunInHostOrder(Plugin(), document.Record()).proceed, -128);
+    const std::vector<host_test::SeenBox> boxes = host_test::MessageBoxes(driver);
+    if (writable) {
+      EXPECT_TRUE(boxes.empty());
+    } else {
+      ASSERT_EQ(boxes.size(), 1u);
+      EXPECT_NE(boxes[0].text.find("can't open user configuration file."), std::string::npos)
+          << boxes[0].text;
+    }
+    EXPECT_STREQ(driver.Failures(), "");
+  }
+}
+
 struct WayBackFailure {
   const char* name;
   int16_t mode;
