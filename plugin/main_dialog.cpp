@@ -1,7 +1,9 @@
 #include "plugin/main_dialog.h"
 
+#include "ui/canvas/canvas_window.h"
 #include "ui/frame/program_icon.h"
 #include "ui/main_panel/main_panel.h"
+#include "ui/texture/plug_panel.h"
 
 wxBEGIN_EVENT_TABLE(TMainDialog, wxDialog)
   EVT_INIT_DIALOG(TMainDialog::OnInitDialog)
@@ -21,6 +23,11 @@ TMainDialog::TMainDialog(TImageMaskPair* texture, wxWindow* parent, const wxPoin
 }
 
 TMainDialog::~TMainDialog() = default;
+
+bool TMainDialog::HasTextureDisplay() const {
+  const TPlugPanel* textureTab = mainPanel->GetTextureTab();
+  return textureTab != nullptr && textureTab->GetCanvas()->displayBitmap != nullptr;
+}
 
 void TMainDialog::OnInitDialog(wxInitDialogEvent& event) { event.Skip(); }
 

@@ -14,6 +14,9 @@ class TMainDialog : public wxDialog {
   ~TMainDialog() override;
 
   TMainPanel* GetMainPanel() const { return mainPanel; }
+  // True when the texture tab's canvas holds the display of the texture: false when its
+  // pixels could not be allocated, and then the dialog must not be shown.
+  bool HasTextureDisplay() const;
 
  private:
   void OnInitDialog(wxInitDialogEvent& event);

@@ -270,18 +270,24 @@ int16_t RunContinue(host::FilterRecord* hostRecord) {
   wxPoint position;
   wxSize size;
   if (!LoadWindowGeometry(position, size, 0)) GetDefaultWindowGeometry(position, size);
-  int modalResult;
+  int modalResult = wxID_NONE;
+  bool shown = false;
   {
     THostWindowOwner owner(copy.hostWindow);
     {
       TMainDialog dialog(&buffers.pair, nullptr, position, size);
-      modalResult = dialog.ShowModal();
+      // Without the texture's display (no memory for its pixels) the dialog is not shown.
+      shown = dialog.HasTextureDisplay();
+      if (shown) modalResult = dialog.ShowModal();
     }
     // The settings file is written as the dialog goes: the toolkit would tell a failure only
     // when its event loop next idles, in the host's next call.
     wxLog::FlushActive();
   }
   RethrowHandlerException();
+  // Nothing more is written: in conversion mode the output is as the host gave it, in place it
+  // holds the input's area.
+  if (!shown) return host::kResultMemoryFull;
 
   int16_t result;
   if (modalResult == wxID_OK) {

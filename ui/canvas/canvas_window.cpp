@@ -15,6 +15,7 @@
 #include "ui/canvas/canvas_pictures.h"
 #include "ui/canvas/canvas_zoom.h"
 #include "ui/canvas/sample_mean_colour.h"
+#include "ui/frame/bitmap_from_image.h"
 
 namespace {
 
@@ -32,12 +33,14 @@ bool IsPanGesture(const wxMouseEvent& event) {
   return (event.LeftIsDown() && modified) || event.RightIsDown() || event.MiddleIsDown();
 }
 
-// The texture's pixels as a toolkit image, shared when the rows are tight, else copied.
+// The texture's pixels as a toolkit image, shared when the rows are tight, else copied
+// (invalid when the copy cannot be allocated).
 wxImage WrapTexture(const TBitmap3U8& texture) {
   const int w = static_cast<int>(texture.GetWidth()), h = static_cast<int>(texture.GetHeight());
   if (texture.GetStride() == texture.GetWidth() * 3)
     return wxImage(w, h, static_cast<unsigned char*>(texture.GetPixels()), true);
   wxImage image(w, h, false);
+  if (!image.IsOk()) return image;
   for (int y = 0; y < h; ++y) std::copy_n(texture.Row(y), size_t(w) * 3, image.GetData() + size_t(y) * w * 3);
   return image;
 }
@@ -207,10 +210,11 @@ bool TCanvasWindow::RebuildDisplay() {
   const uint32_t w = texture->GetWidth(), h = texture->GetHeight();
   if (w == 0 || h == 0 || !texture->GetPixels()) return true;
   wxImage image = WrapTexture(*texture);
+  if (!image.IsOk()) return false;
   if (zoom != kZoom100)
     image = image.Scale(std::max(ToDisplay(w, zoom), 1), std::max(ToDisplay(h, zoom), 1), wxIMAGE_QUALITY_NORMAL);
   if (!image.IsOk()) return false;
-  auto bitmap = std::make_unique<wxBitmap>(image);
+  auto bitmap = std::make_unique<wxBitmap>(BitmapFromImage(image));
   if (!bitmap->IsOk()) return false;
 
   const TIntRect target = HasSelection() ? selection : WholeRect(w, h);

@@ -13,6 +13,7 @@
 #include <wx/image.h>
 
 #include "imaging/bitmap3.h"
+#include "ui/frame/bitmap_from_image.h"
 #include "ui/material3d/preview_cursors.h"
 
 namespace {
@@ -124,7 +125,7 @@ bool TImagePanZoomWindow::RebuildDisplayBitmap() {
                        ? wrapped
                        : wrapped.Scale(ScaledSide(width, zoom_), ScaledSide(height, zoom_), wxIMAGE_QUALITY_NORMAL);
   if (!scaled.IsOk()) return false;
-  auto* bitmap = new wxBitmap(scaled, 24);
+  auto* bitmap = new wxBitmap(BitmapFromImage(scaled));
   if (!bitmap->IsOk()) {
     delete bitmap;
     return false;

@@ -7,6 +7,7 @@
 #include <wx/image.h>
 
 #include "imaging/bitmap3.h"
+#include "ui/frame/bitmap_from_image.h"
 
 wxSize FitImageToBox(uint32_t w, uint32_t h, int boxWidth, int boxHeight) {
   if (w == 0 || h == 0) return wxSize(2, 2);
@@ -36,7 +37,7 @@ wxBitmap MakeScaledBitmap(const TBitmap3& image, int width, int height) {
     pixels = tight.data();
   }
   const wxImage wrapped(w, h, pixels, true);
-  return wxBitmap(wrapped.Scale(width, height, wxIMAGE_QUALITY_NORMAL));
+  return BitmapFromImage(wrapped.Scale(width, height, wxIMAGE_QUALITY_NORMAL));
 }
 
 void FillVerticalGradient(wxDC& dc, const wxRect& rect, const wxColour& top, const wxColour& bottom) {

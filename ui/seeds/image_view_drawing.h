@@ -17,7 +17,7 @@ class wxDC;
 wxSize FitImageToBox(uint32_t w, uint32_t h, int boxWidth, int boxHeight);
 
 // The 8-bit image scaled to width x height with the toolkit's normal quality; an invalid bitmap
-// for an image that is not 8-bit or has no pixels.
+// for an image that is not 8-bit or has no pixels, or when memory runs out.
 wxBitmap MakeScaledBitmap(const TBitmap3& image, int width, int height);
 
 // Fills rect from `top` at its top row to `bottom` at its bottom row.

@@ -12,7 +12,8 @@ GuardedBytes::GuardedBytes(size_t size, size_t guardBytes, uint8_t fill) : size_
   const size_t accessible = (size + page - 1) / page * page;
   const size_t guard = std::max(page, (guardBytes + page - 1) / page * page);
   mappingBytes_ = accessible + guard;
-  mapping_ = mmap(nullptr, mappingBytes_, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+  mapping_ = mmap(nullptr, mappingBytes_, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE,
+                  -1, 0);
   if (mapping_ == MAP_FAILED || mprotect(static_cast<uint8_t*>(mapping_) + accessible, guard, PROT_NONE) != 0)
     std::abort();
   // The bytes end where the guard starts.

@@ -9,6 +9,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -69,9 +70,11 @@ class HostDocument {
   std::vector<uint8_t> InputAreaThroughRgb() const;
 
   // The whole input buffer, guard bytes included, as it was built.
-  bool InputUntouched() const { return input_.bytes.Copy() == input_.atStart; }
+  bool InputUntouched() const { return input_.Untouched(); }
   // The whole output buffer, guard bytes included, as it was built.
-  bool OutputUntouched() const { return output_.bytes.Copy() == output_.atStart; }
+  bool OutputUntouched() const { return output_.Untouched(); }
+  // Puts the output buffer back as it was built.
+  void ResetOutput() { std::memcpy(output_.bytes.data(), output_.atStart.data(), output_.atStart.size()); }
   // The output buffer outside the filter area, guards and padding included, as it was built.
   bool OutsideAreaUntouched() const;
   // The 16-bit size and rectangles still hold the marker (big documents only).
@@ -86,6 +89,7 @@ class HostDocument {
   struct Buffer {
     Buffer(const host::Rect32& held, int32_t rowBytes, size_t guardBytes, uint8_t fill);
     size_t Offset(int32_t x, int32_t y, int32_t bytesPerPixel) const;
+    bool Untouched() const { return std::memcmp(bytes.data(), atStart.data(), atStart.size()) == 0; }
     host::Rect32 held;
     int32_t rowBytes;
     GuardedBytes bytes;
