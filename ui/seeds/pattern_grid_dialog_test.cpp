@@ -83,7 +83,7 @@ class PatternGridDialogTest : public ::testing::Test {
   static void SetUpTestSuite() { CreateConfig(kPluginApplicationKey, kUserConfigId); }
 
   void SetUp() override {
-    seed.loaded = seedtest::LoadTestPhoto("chessboard_u16_be_200.tif").release();
+    seed.loaded = seedtest::LoadTestPhoto("chessboard_200.png").release();
     ASSERT_NE(seed.loaded, nullptr);
     AnalysisHost host;
     ASSERT_TRUE(AnalyseNewSeed(host, seed));
