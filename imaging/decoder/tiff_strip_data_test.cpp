@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "imaging/decoder/decode_test_support.h"
+#include "imaging/decoder/jpeg_markers.h"
 #include "imaging/test_image_files.h"
 
 namespace {
@@ -214,8 +215,6 @@ TFileBytes WithBytesInAStrip(const TFileBytes& tiff, uint8_t marker, const TFile
   return moved;
 }
 
-constexpr uint8_t kStartOfScan = 0xDA, kEndOfImage = 0xD9;
-
 // Compressed data that the library stops reading once it has the rows: deflate data whose
 // stream does not end with its check within the strip's bytes, JPEG data that a strip's
 // scan leaves over when its last block is decoded.
@@ -233,7 +232,7 @@ TEST(TiffStripData, CompressedStripsThatDoNotDecodeAsWrittenAreDamaged) {
        WithSecondHalfZeroed(WriteTiff(kDeflateTiles), TIFFTAG_TILEOFFSETS, TIFFTAG_TILEBYTECOUNTS, 5)},
       {"deflate strips, a strip's zlib check changed", checkChanged},
       {"JPEG strips, data left over before a strip's end of image",
-       WithBytesInAStrip(WriteTiff(kJpegStrips), kEndOfImage, OtherBytes(16))},
+       WithBytesInAStrip(WriteTiff(kJpegStrips), kJpegEndOfImage, OtherBytes(16))},
   };
   for (const auto& [name, bytes] : cases) {
     std::vector<uint8_t> pixels;
@@ -296,7 +295,7 @@ TEST(TiffStripData, WholeFilesLoadAsTheyAre) {
   EXPECT_TRUE(edited == pixels);
   const TFileBytes jpeg = WriteTiff(kJpegStrips);
   ASSERT_EQ(DecodeToRgb8(jpeg, pixels), 0);
-  EXPECT_EQ(DecodeToRgb8(WithBytesInAStrip(jpeg, kStartOfScan, {0x12, 0x34}), edited), 0);
+  EXPECT_EQ(DecodeToRgb8(WithBytesInAStrip(jpeg, kJpegStartOfScan, {0x12, 0x34}), edited), 0);
   EXPECT_TRUE(edited == pixels);
 }
 
