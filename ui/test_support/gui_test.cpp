@@ -6,6 +6,8 @@
 #include <filesystem>
 #include <thread>
 
+#include <sys/resource.h>
+
 #include <wx/app.h>
 #include <wx/clipbrd.h>
 #include <wx/dataobj.h>
@@ -154,6 +156,13 @@ std::string TemporaryFolder() {
   std::string pattern = (base / "tmp-XXXXXX").string();
   if (!mkdtemp(pattern.data())) return "/tmp";
   return pattern;
+}
+
+double ProcessorSeconds() {
+  rusage used{};
+  getrusage(RUSAGE_SELF, &used);
+  const auto seconds = [](const timeval& t) { return double(t.tv_sec) + double(t.tv_usec) / 1e6; };
+  return seconds(used.ru_utime) + seconds(used.ru_stime);
 }
 
 }  // namespace guitest

@@ -80,4 +80,8 @@ std::string SaveScreenshot(wxWindow* window, const std::string& name);
 // A fresh temporary folder (removed when the test program ends).
 std::string TemporaryFolder();
 
+// The processor time this process has used so far (every thread, user and system), in seconds:
+// over a stretch of waiting, an idle program adds almost none, one that spins adds its length.
+double ProcessorSeconds();
+
 }  // namespace guitest

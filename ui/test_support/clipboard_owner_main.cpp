@@ -1,0 +1,130 @@
+// quiltora-clipboard-owner MODE DELAY_MS [FILE]: another program holding the clipboard, for
+// window tests. A plain X client (Xlib only) takes the CLIPBOARD selection, offering TARGETS
+// and `image/png` (FILE's bytes; none without FILE), and answers each request as MODE says:
+// "answer" at once, "late" DELAY_MS after it came, "silent" never. It prints "owner" once the
+// clipboard is its own, "request TARGET" for each request, "answered TARGET" once the server
+// has taken each answer, and "lost" when another client takes the clipboard. It ends when its
+// standard input closes.
+#include <poll.h>
+#include <unistd.h>
+
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <deque>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+struct Owner {
+  Display* display;
+  Window window;
+  Atom clipboard, targets, png;
+  std::vector<unsigned char> bytes;
+
+  // Sends the requested target (TARGETS or the PNG's bytes), or a refusal for any other.
+  void Answer(const XSelectionRequestEvent& request) const {
+    XSelectionEvent reply{};
+    reply.type = SelectionNotify;
+    reply.requestor = request.requestor;
+    reply.selection = request.selection;
+    reply.target = request.target;
+    reply.time = request.time;
+    reply.property = None;
+    const Atom property = request.property != None ? request.property : request.target;
+    if (request.target == targets) {
+      const Atom offered[] = {targets, png};
+      XChangeProperty(display, request.requestor, property, XA_ATOM, 32, PropModeReplace,
+                      reinterpret_cast<const unsigned char*>(offered), 2);
+      reply.property = property;
+    } else if (request.target == png) {
+      XChangeProperty(display, request.requestor, property, png, 8, PropModeReplace, bytes.data(),
+                      static_cast<int>(bytes.size()));
+      reply.property = property;
+    }
+    XSendEvent(display, request.requestor, False, NoEventMask, reinterpret_cast<XEvent*>(&reply));
+    XSync(display, False);
+  }
+
+  std::string Name(Atom atom) const {
+    char* name = XGetAtomName(display, atom);
+    const std::string text = name != nullptr ? name : "?";
+    XFree(name);
+    return text;
+  }
+};
+
+void Say(const std::string& line) {
+  std::fputs((line + "\n").c_str(), stdout);
+  std::fflush(stdout);
+}
+
+void AnswerAndSay(const Owner& owner, const XSelectionRequestEvent& request) {
+  owner.Answer(request);
+  Say("answered " + owner.Name(request.target));
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc < 3) {
+    std::fputs("usage: quiltora-clipboard-owner answer|late|silent DELAY_MS [FILE]\n", stderr);
+    return 2;
+  }
+  const std::string mode = argv[1];
+  const auto delay = std::chrono::milliseconds(std::stol(argv[2]));
+  Owner owner{};
+  if (argc > 3) {
+    std::ifstream file(argv[3], std::ios::binary);
+    owner.bytes.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+  }
+  owner.display = XOpenDisplay(nullptr);
+  if (owner.display == nullptr) return 1;
+  owner.window = XCreateSimpleWindow(owner.display, DefaultRootWindow(owner.display), 0, 0, 1, 1, 0, 0, 0);
+  owner.clipboard = XInternAtom(owner.display, "CLIPBOARD", False);
+  owner.targets = XInternAtom(owner.display, "TARGETS", False);
+  owner.png = XInternAtom(owner.display, "image/png", False);
+  XSetSelectionOwner(owner.display, owner.clipboard, owner.window, CurrentTime);
+  if (XGetSelectionOwner(owner.display, owner.clipboard) != owner.window) return 1;
+  Say("owner");
+
+  std::deque<std::pair<Clock::time_point, XSelectionRequestEvent>> due;
+  for (;;) {
+    while (XPending(owner.display) > 0) {
+      XEvent event;
+      XNextEvent(owner.display, &event);
+      if (event.type == SelectionClear) Say("lost");
+      if (event.type != SelectionRequest) continue;
+      const XSelectionRequestEvent& request = event.xselectionrequest;
+      Say("request " + owner.Name(request.target));
+      if (mode == "answer") AnswerAndSay(owner, request);
+      if (mode == "late") due.emplace_back(Clock::now() + delay, request);
+    }
+    while (!due.empty() && due.front().first <= Clock::now()) {
+      AnswerAndSay(owner, due.front().second);
+      due.pop_front();
+    }
+    int wait = -1;
+    if (!due.empty()) {
+      const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(due.front().first - Clock::now());
+      wait = static_cast<int>(std::max<long>(0, left.count() + 1));
+    }
+    pollfd watched[2] = {{ConnectionNumber(owner.display), POLLIN, 0}, {STDIN_FILENO, POLLIN, 0}};
+    poll(watched, 2, wait);
+    if (watched[1].revents != 0) {
+      char ignored[64];
+      if (read(STDIN_FILENO, ignored, sizeof ignored) <= 0) break;
+    }
+  }
+  XCloseDisplay(owner.display);
+  return 0;
+}
