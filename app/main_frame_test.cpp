@@ -216,13 +216,19 @@ TEST_F(FrameTest, MenuItemsFollowTheStateButChildControlsAreNotRuled) {
   frame->UpdateWindowUI(wxUPDATE_UI_RECURSE);
   EXPECT_EQ(Bar()->IsChecked(3401), !relief);
 
-  // Clipboard items follow the clipboard's bitmap.
-  ASSERT_TRUE(wxTheClipboard->Open());
-  wxTheClipboard->SetData(new wxTextDataObject("text"));
-  wxTheClipboard->Close();
-  frame->UpdateWindowUI(wxUPDATE_UI_RECURSE);
-  EXPECT_FALSE(Bar()->IsEnabled(1200));
-  EXPECT_FALSE(Bar()->IsEnabled(4100));
+  // Clipboard items follow the clipboard's bitmap, once its owner has said what it offers.
+  for (const bool bitmap : {true, false}) {
+    ASSERT_TRUE(wxTheClipboard->Open());
+    if (bitmap)
+      wxTheClipboard->SetData(new wxBitmapDataObject(wxBitmap(20, 20, 24)));
+    else
+      wxTheClipboard->SetData(new wxTextDataObject("text"));
+    wxTheClipboard->Close();
+    ASSERT_TRUE(guitest::WaitUntil([&] { return TPlugPanel::ClipboardHasBitmap() == bitmap; }));
+    frame->UpdateWindowUI(wxUPDATE_UI_RECURSE);
+    EXPECT_EQ(Bar()->IsEnabled(1200), bitmap);
+    EXPECT_EQ(Bar()->IsEnabled(4100), bitmap);
+  }
 }
 
 TEST_F(FrameTest, OptionsAndNewTextureThroughTheMenu) {

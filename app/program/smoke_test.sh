@@ -8,9 +8,9 @@
 # texture copied out must be 1024 x 1024 and tile; Ctrl+L shows the full-screen preview over
 # the whole display and a key (Escape, Space, a letter) returns from it, the release of Ctrl+L
 # does not; thin seeds (made by PATTERN_PNG) pasted, each
-# taken while the window stays responsive, and one above 16384 a side refused with the seed
-# message; the 3D tab clicked, its Ctrl+C gives the normal map at that size; a screenshot of
-# each tab; Ctrl+Q answered No exits with 0, the
+# taken while the window stays responsive, and one above 16384 a side and an empty image (no
+# bytes) refused with the seed message; the 3D tab clicked, its Ctrl+C gives the normal map at
+# that size; a screenshot of each tab; Ctrl+Q answered No exits with 0, the
 # settings file holds the window geometry and the 3D preview read the data beside the program.
 # The program printed nothing (BUILD_KIND debug: its debug traces on standard output only).
 # The installed tree also holds the plug-in, a valid desktop entry and its icon.
@@ -204,6 +204,24 @@ refusal_gone() { ! refusal_shown; }
 wait_until 20 "the seed message to close" refusal_gone
 xdotool mousemove --sync $((left + WIDTH / 2)) $((top + HEIGHT / 2)) key ctrl+c
 wait_until 30 "the window back after the refused paste" texture_copied
+
+# An empty image on the clipboard (no bytes offered as image/png): the message of a damaged
+# seed, never the toolkit's assertion box; the window carries on.
+: >"$work/empty.png"
+kill "$clip_pid" 2>/dev/null || true
+xclip -quiet -selection clipboard -t image/png -i "$work/empty.png" 2>/dev/null &
+clip_pid=$!
+empty_offered() {
+  timeout 20 xclip -o -selection clipboard -t image/png >"$work/offered.png" 2>/dev/null && [ ! -s "$work/offered.png" ]
+}
+wait_until 20 "an empty image on the clipboard" empty_offered
+xdotool key ctrl+v
+wait_until 30 "the seed message for an empty clipboard image" refusal_shown
+import -window root "$shots/smoke_empty_clipboard_refused.png"
+press_return_over "$box"
+wait_until 20 "the seed message to close" refusal_gone
+xdotool mousemove --sync $((left + WIDTH / 2)) $((top + HEIGHT / 2)) key ctrl+c
+wait_until 30 "the window back after the empty paste" texture_copied
 
 # The 3D tab's label lies right of the texture tab's, below the menu bar; clicking it moves
 # the focus into the tab, whose Ctrl+C copies the current map (the normal map). A text on the

@@ -1,15 +1,22 @@
 // The clipboard's bitmap: put there as exactly its PNG encoding (`image/png`), and read for the
 // two pastes (a texture, a seed) through the image files' loader, so that a damaged bitmap is
 // refused as a damaged file is, without the toolkit's own message box: the caller says so, with
-// why.
+// why. Reading never spins the event loop: it sleeps between events until the clipboard's
+// owner replies, with a busy cursor; the windows repaint, and the user's input waits for the
+// paste's end.
 #pragma once
 
 class TBitmap3U8;
 class wxImage;
 
+// How long a paste waits for the clipboard's owner to answer at all.
+constexpr int kOwnerAnswerMs = 5000;
+
 // The clipboard's bitmap, decoded from its bytes by the image files' loader. False with
-// loadResult 0 when the clipboard cannot be opened or holds no bitmap; false with the load
-// result (image_types.h) when its bytes cannot be had or decoded.
+// loadResult 0 when no bitmap came: the clipboard offers none, its owner refused it or said
+// nothing for kOwnerAnswerMs (as if the clipboard could not be opened), or another paste is
+// waiting. False with the load result (image_types.h) when its bytes cannot be decoded;
+// kLoadDamaged when the owner handed over none of them.
 bool ReadClipboardImage(TBitmap3U8& image, int& loadResult);
 
 // Puts the image (its RGB pixels) on the clipboard as its PNG encoding, byte for byte: the

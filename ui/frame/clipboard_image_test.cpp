@@ -8,10 +8,12 @@
 #include <wx/image.h>
 #include <wx/log.h>
 #include <wx/mstream.h>
+#include <wx/timer.h>
 
 #include "imaging/bitmap3.h"
 #include "imaging/image_types.h"
 #include "imaging/test_image_files.h"
+#include "ui/test_support/clipboard_owner.h"
 #include "ui/test_support/gui_test.h"
 
 namespace {
@@ -91,6 +93,59 @@ TEST(ClipboardImage, ADamagedPngIsRefusedAsADamagedFileIs) {
   int loadResult = 0;
   EXPECT_FALSE(ReadClipboardImage(pasted, loadResult));
   EXPECT_EQ(loadResult, kLoadDamaged);
+}
+
+// A paste from another program, however it answers: a bitmap that comes (also late) is
+// decoded, bytes that are no whole PNG are refused as a damaged file is, and an owner that
+// never answers is given up on after kOwnerAnswerMs as if the clipboard could not be opened.
+// The wait sleeps: the process uses little processor time, and its timers keep running.
+TEST(ClipboardImage, APasteWaitsForTheOwnerWithoutSpinningAndRefusesBadBytes) {
+  if (wxImage::FindHandler(wxBITMAP_TYPE_PNG) == nullptr) wxImage::AddHandler(new wxPNGHandler);
+  const wxImage image = Gradient(64, 48);
+  ASSERT_TRUE(PutClipboardImage(image));
+  const std::vector<unsigned char> png = guitest::ClipboardPng();
+  ASSERT_FALSE(png.empty());
+  const std::vector<unsigned char> cut(png.begin(), png.begin() + png.size() / 2);
+  using Answers = guitest::ClipboardOwner::Answers;
+  struct Case {
+    const char* what;
+    Answers answers;
+    int lateMs;
+    std::vector<unsigned char> bytes;
+    bool pasted;
+    int loadResult;
+  };
+  const Case cases[] = {{"a PNG at once", Answers::kAtOnce, 0, png, true, 0},
+                        {"a PNG after 1.5 s", Answers::kLate, 1500, png, true, 0},
+                        {"no bytes", Answers::kAtOnce, 0, {}, false, kLoadDamaged},
+                        {"half a PNG", Answers::kAtOnce, 0, cut, false, kLoadDamaged},
+                        {"no answer", Answers::kNever, 0, png, false, 0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    guitest::ClipboardOwner owner(c.answers, c.bytes, c.lateMs);
+    ASSERT_TRUE(owner.Owns());
+    wxTimer ticking;
+    int ticks = 0;
+    ticking.Bind(wxEVT_TIMER, [&](wxTimerEvent&) { ++ticks; });
+    ticking.Start(100);
+    const double processor = guitest::ProcessorSeconds();
+    const wxLongLong start = wxGetLocalTimeMillis();
+    TBitmap3U8 pasted;
+    int loadResult = 1;
+    EXPECT_EQ(ReadClipboardImage(pasted, loadResult), c.pasted);
+    const long waited = (wxGetLocalTimeMillis() - start).ToLong();
+    const double used = guitest::ProcessorSeconds() - processor;
+    ticking.Stop();
+    EXPECT_EQ(loadResult, c.loadResult);
+    if (c.pasted) {
+      EXPECT_TRUE(SamePixels(pasted, image));
+    }
+    if (c.answers == Answers::kAtOnce) continue;
+    EXPECT_GE(waited, c.answers == Answers::kNever ? kOwnerAnswerMs : c.lateMs);
+    EXPECT_LT(waited, kOwnerAnswerMs + 5000);
+    EXPECT_LT(used, 0.2 * waited / 1000.0) << used << " s of processor time in " << waited << " ms";
+    EXPECT_GE(ticks, 5) << "the timer ticked " << ticks << " times in " << waited << " ms";
+  }
 }
 
 }  // namespace

@@ -5,7 +5,6 @@
 #include <wx/bmpbuttn.h>
 #include <wx/button.h>
 #include <wx/checkbox.h>
-#include <wx/clipbrd.h>
 #include <wx/choice.h>
 #include <wx/fileconf.h>
 #include <wx/gauge.h>
@@ -17,6 +16,7 @@
 #include <wx/stattext.h>
 
 #include "ui/frame/clickable_static_text.h"
+#include "ui/frame/clipboard_watch.h"
 #include "ui/frame/launch_help.h"
 #include "ui/frame/main_menu.h"
 #include "ui/frame/memory_images.h"
@@ -140,6 +140,7 @@ TPlugPanel::TPlugPanel(TBitmap3U8* texture, TBitmap1U8** maskSlot, TProcessingCo
   PushUndo();
   BuildAccelerators();
   SetAcceleratorTable(fullAccelerators);
+  WatchClipboard();
 }
 
 void TPlugPanel::BuildLeftPane() {
@@ -713,12 +714,7 @@ void TPlugPanel::DisableSeedListButtons() {
 
 // ---- Menus and help ---------------------------------------------------------------------------
 
-bool TPlugPanel::ClipboardHasBitmap() {
-  if (!wxTheClipboard->Open()) return false;
-  const bool has = wxTheClipboard->IsSupported(wxDF_BITMAP);
-  wxTheClipboard->Close();
-  return has;
-}
+bool TPlugPanel::ClipboardHasBitmap() { return ClipboardOffersBitmap(); }
 
 void TPlugPanel::ShowAddSeedMenu(wxWindow* window, int x, int y) {
   wxMenu menu;

@@ -336,7 +336,7 @@ TEST(PlugPanelSeeds, ABadClipboardBitmapIsRefusedWithItsReasonAndNoToolkitMessag
   cut->SetData(bytes.size() / 2, bytes.data());
   wxTheClipboard->SetData(cut);
   wxTheClipboard->Close();
-  ASSERT_TRUE(TPlugPanel::ClipboardHasBitmap());
+  ASSERT_TRUE(guitest::WaitUntil([] { return TPlugPanel::ClipboardHasBitmap(); }));
   wxCommandEvent paste(wxEVT_MENU, kIdAddSeedFromClipboard);
   host.panel->GetEventHandler()->ProcessEvent(paste);
   if (wxTheClipboard->Open()) {
@@ -380,7 +380,7 @@ TEST(PlugPanelSeeds, DeleteClipboardAndCanvasSeeds) {
   ASSERT_TRUE(wxTheClipboard->Open());
   wxTheClipboard->SetData(new wxBitmapDataObject(wxBitmap(picture)));
   wxTheClipboard->Close();
-  EXPECT_TRUE(TPlugPanel::ClipboardHasBitmap());
+  EXPECT_TRUE(guitest::WaitUntil([] { return TPlugPanel::ClipboardHasBitmap(); }));
   wxCommandEvent paste(wxEVT_MENU, kIdAddSeedFromClipboard);
   panel.GetEventHandler()->ProcessEvent(paste);
   ASSERT_EQ(panel.seeds.count, 2u);

@@ -246,6 +246,7 @@ TEST(PlugPanel, AddSeedMenuFromTheAddButtonWithoutAClipboardBitmap) {
     wxTheClipboard->Clear();
     wxTheClipboard->Close();
   }
+  ASSERT_TRUE(guitest::WaitUntil([] { return !TPlugPanel::ClipboardHasBitmap(); }));
   std::vector<guitest::PopupMenuItem> shown;
   guitest::AnswerNextPopupMenu([&shown](const std::vector<guitest::PopupMenuItem>& items) {
     shown = items;
