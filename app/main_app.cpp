@@ -6,6 +6,7 @@
 #include "app/main_frame.h"
 #include "ui/frame/host_mode.h"
 #include "ui/frame/settings_store.h"
+#include "ui/frame/toolkit_assertions.h"
 #include "ui/frame/window_geometry.h"
 
 namespace {
@@ -55,4 +56,10 @@ int TMainApp::OnExit() {
   // it goes; this only writes and frees one that was made without a panel (a failed start).
   DeleteConfigObjects();
   return 0;
+}
+
+void TMainApp::OnAssertFailure(const wxChar* file, int line, const wxChar* function, const wxChar* condition,
+                               const wxChar* message) {
+  if (!LogAssertionInUserBuild(file, line, function, condition, message))
+    wxApp::OnAssertFailure(file, line, function, condition, message);
 }

@@ -15,6 +15,9 @@ class TMainApp : public wxApp {
   void OnInitCmdLine(wxCmdLineParser& parser) override;
   // Nothing to act on: the toolkit's own version looks for its "verbose" option.
   bool OnCmdLineParsed(wxCmdLineParser&) override { return true; }
+  // In a user's build the toolkit's failed assertions go to its log (toolkit_assertions.h).
+  void OnAssertFailure(const wxChar* file, int line, const wxChar* function, const wxChar* condition,
+                       const wxChar* message) override;
 };
 
 // The frame's first geometry in a work area (in the toolkit's logical pixels) when none is

@@ -9,6 +9,7 @@
 #include "plugin/host_process_state.h"
 #include "plugin/process_call_guard.h"
 #include "ui/frame/settings_store.h"
+#include "ui/frame/toolkit_assertions.h"
 
 namespace {
 
@@ -43,6 +44,12 @@ void TPlugDllApp::RethrowStoredException() {
   std::exception_ptr exception = storedException;
   storedException = nullptr;
   std::rethrow_exception(exception);
+}
+
+void TPlugDllApp::OnAssertFailure(const wxChar* file, int line, const wxChar* function, const wxChar* condition,
+                                  const wxChar* message) {
+  if (!LogAssertionInUserBuild(file, line, function, condition, message))
+    wxApp::OnAssertFailure(file, line, function, condition, message);
 }
 
 wxAppConsole* CreatePlugDllApp() {

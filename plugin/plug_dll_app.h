@@ -14,6 +14,9 @@ class TPlugDllApp : public wxApp {
   // toolkit's C frames; the entry rethrows it after the modal loop.
   bool StoreCurrentException() override;
   void RethrowStoredException() override;
+  // In a user's build the toolkit's failed assertions go to its log (toolkit_assertions.h).
+  void OnAssertFailure(const wxChar* file, int line, const wxChar* function, const wxChar* condition,
+                       const wxChar* message) override;
 
  private:
   std::exception_ptr storedException;
