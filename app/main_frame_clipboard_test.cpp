@@ -63,7 +63,7 @@ class ClipboardFrame : public ::testing::Test {
   void SetUp() override {
     wxPoint position;
     wxSize size;
-    StartFrameGeometry(wxGetDisplaySize(), position, size);
+    StartFrameGeometry(position, size);
     frame = new TMainFrame("Quiltora", position, size);
     frame->Show();
     ASSERT_TRUE(guitest::WaitUntil([&] { return Panel()->IsShownOnScreen(); }));

@@ -34,7 +34,7 @@ TClipboardRequest* RequestNumbered(gpointer number) {
   return request != nullptr && request->number == GPOINTER_TO_UINT(number) ? request : nullptr;
 }
 
-void OnFormats(GtkClipboard*, GtkSelectionData*, gpointer number) {
+void OnFormatsAnswered(GtkClipboard*, GtkSelectionData*, gpointer number) {
   if (TClipboardRequest* asked = RequestNumbered(number)) asked->ownerAnswered = true;
 }
 
@@ -131,7 +131,7 @@ bool FetchClipboardBitmap(std::vector<uint8_t>& bytes) {
   request = &asked;
   GtkClipboard* clipboard = gtk_clipboard_get(GDK_SELECTION_CLIPBOARD);
   const gpointer number = GUINT_TO_POINTER(asked.number);
-  gtk_clipboard_request_contents(clipboard, gdk_atom_intern_static_string("TARGETS"), OnFormats, number);
+  gtk_clipboard_request_contents(clipboard, gdk_atom_intern_static_string("TARGETS"), OnFormatsAnswered, number);
   gtk_clipboard_request_contents(clipboard, wxDataFormat(wxDF_BITMAP).GetFormatId(), OnBitmap, number);
   // A bitmap this program holds comes at once.
   if (!asked.replied) WaitForReply(asked);
