@@ -196,6 +196,7 @@ TEST_F(ClipboardFrame, KeysAndMenusAnswerAtOnceWhateverHoldsTheClipboard) {
     const size_t seeds = Tab()->seeds.count;
     bool keyPressed = false, keyWaited = true;
     int looks = 0;
+    double testsOwnWork = 0;
     wxTimer looking;
     looking.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
       if (!wxIsBusy()) return;
@@ -204,8 +205,11 @@ TEST_F(ClipboardFrame, KeysAndMenusAnswerAtOnceWhateverHoldsTheClipboard) {
         keyWaited = keyWaited && canvas->zoom == fitZoom;
         return;
       }
+      // The screenshot's encoding is the test's own work, not the paste's.
+      const double before = guitest::ProcessorSeconds();
       guitest::SaveScreenshot(frame, c.answers == Answers::kNever ? "frame_paste_waiting_for_silent_owner"
                                                                    : "frame_paste_waiting_for_late_owner");
+      testsOwnWork += guitest::ProcessorSeconds() - before;
       input.Char('1', wxMOD_CONTROL);
       keyPressed = true;
     });
@@ -220,7 +224,8 @@ TEST_F(ClipboardFrame, KeysAndMenusAnswerAtOnceWhateverHoldsTheClipboard) {
     EXPECT_GT(looks, 0);
     EXPECT_TRUE(keyWaited);
     EXPECT_EQ(Tab()->seeds.count, seeds + (offers ? 1 : 0));
-    EXPECT_LT(guitest::ProcessorSeconds() - processor, 0.3 * waited / 1000.0 + 0.5) << "in " << waited << " ms";
+    const double pasteWork = guitest::ProcessorSeconds() - processor - testsOwnWork;
+    EXPECT_LT(pasteWork, 0.3 * waited / 1000.0 + 0.5) << "in " << waited << " ms";
   }
 
   ClipboardOwner prompt(Answers::kAtOnce, png);
