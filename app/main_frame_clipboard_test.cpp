@@ -177,14 +177,18 @@ TEST_F(ClipboardFrame, KeysAndMenusAnswerAtOnceWhateverHoldsTheClipboard) {
     // One question per owner (and perhaps one asked before it came), none per menu item.
     EXPECT_LE(owner.Asked("TARGETS"), 2);
 
-    const auto idleFor = [](int ms) {
+    // Idle once the work the generation left (its maps, its repaints) is done: a second that
+    // uses under a quarter of a second of processor time comes, where a spinning check never
+    // lets one come.
+    const auto processorInASecond = [] {
       const double processor = guitest::ProcessorSeconds();
-      const wxLongLong end = wxGetLocalTimeMillis() + ms;
-      guitest::WaitUntil([&] { return wxGetLocalTimeMillis() >= end; }, ms + 1000);
+      const wxLongLong end = wxGetLocalTimeMillis() + 1000;
+      guitest::WaitUntil([&] { return wxGetLocalTimeMillis() >= end; }, 2000);
       return guitest::ProcessorSeconds() - processor;
     };
-    const double used = idleFor(2000);
-    EXPECT_LT(used, 0.5) << used << " s of processor time in 2 s without work";
+    double used = 0;
+    EXPECT_TRUE(guitest::WaitUntil([&] { return (used = processorInASecond()) < 0.25; }, 30000))
+        << used << " s of processor time in the last second without work";
 
     // Ctrl+V: the paste waits for the owner with a busy cursor, the window repainting; Ctrl+1
     // (zoom to 1:1), pressed meanwhile, waits for the paste's end and is acted on then.

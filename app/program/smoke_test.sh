@@ -103,9 +103,11 @@ desktop-file-validate "$prefix/share/applications/quiltora.desktop" || fail "the
 # The 3D preview logs where its assets came from when the user created its log file.
 : >"$config/QuiltoraApp2/quiltora3d.log"
 
-# The fonts' own caches are not the program's leaks (LeakSanitizer builds only); the count of
-# what was suppressed is not the program's output.
-echo "leak:libfontconfig.so" >"$work/lsan.supp"
+# The fonts' own caches, and what GTK allocates through GLib and keeps (the window tests
+# suppress the same), are not the program's leaks (LeakSanitizer builds only): GTK drops,
+# without freeing it, the copy of a large clipboard image whose reader stopped part-way. The
+# count of what was suppressed is not the program's output.
+printf 'leak:libfontconfig.so\nleak:libglib-2.0.so\n' >"$work/lsan.supp"
 env -u QUILTORA_BASE_DIR HOME="$work/home" XDG_CONFIG_HOME="$config" \
   XDG_DATA_HOME="$work/home/.local/share" XDG_CACHE_HOME="$work/home/.cache" \
   GDK_BACKEND=x11 NO_AT_BRIDGE=1 GTK_OVERLAY_SCROLLING=0 LIBGL_ALWAYS_SOFTWARE=1 \
