@@ -62,11 +62,15 @@ constexpr uint64_t kSeed = 20231;
 // data ends, and an arithmetic code has no spare bits: the zeros are a valid coding of what
 // they decode to (jpeg_scan_data.h refuses what no image can hold); so is any other damage
 // to its data. A flipped bit among a Huffman-coded scan's coefficient bits (in a JPEG file
-// or a TIFF strip) makes another coefficient of the same length. A PCX whose runs happen to
-// realign at a line's end after bytes were dropped looks like a whole file followed by other
-// bytes. With a tail in the same chain, pixel data taken away from a format that holds no
-// check of it (raw samples, runs that end only at the pixel count, WebP's codes) has the
-// tail's bytes in its place, which make a whole file of another image.
+// or a TIFF strip) makes another coefficient of the same length. Bytes zeroed, dropped or
+// duplicated among a Huffman-coded scan's codes are refused where the codes come to the
+// scan's last block with data left over (jpeg_scan_data.h), but the codes often realign
+// after a few wrong ones within as many blocks as before: the scan then ends in its last
+// byte, as a valid coding of another image does. A PCX whose runs happen to realign at a
+// line's end after bytes were dropped looks like a whole file followed by other bytes. With
+// a tail in the same chain, pixel data taken away from a format that holds no check of it
+// (raw samples, runs that end only at the pixel count, WebP's codes) has the tail's bytes
+// in its place, which make a whole file of another image.
 struct TOpenFinding {
   const char* family;
   const char* edit;  // with a tail: nullptr for any edit that takes pixel data away
@@ -77,11 +81,17 @@ constexpr TOpenFinding kOpenFindings[] = {
     {"JPEG", "raise the frame height", false},
     {"JPEG", "raise the frame width", false},
     {"JPEG", "flip bits in a scan", false},
+    {"JPEG", "zero bytes in a scan", false},
+    {"JPEG", "drop bytes from a scan", false},
+    {"JPEG", "duplicate bytes in a scan", false},
     {"JPEG", "flip bits in an arithmetic-coded scan", false},
     {"JPEG", "zero bytes in an arithmetic-coded scan", false},
     {"JPEG", "drop bytes from an arithmetic-coded scan", false},
     {"JPEG", "duplicate bytes in an arithmetic-coded scan", false},
     {"TIFF", "flip bits in JPEG data", false},
+    {"TIFF", "zero bytes in JPEG data", false},
+    {"TIFF", "drop bytes from JPEG data", false},
+    {"TIFF", "duplicate bytes in JPEG data", false},
     {"PCX", "drop pixel bytes", false},
     {"PBM", nullptr, true},
     {"PGM", nullptr, true},

@@ -94,6 +94,12 @@ FIBITMAP* Decode(TImageFileSource& source, FREE_IMAGE_FORMAT fif, int flags, TDe
   }
   if (!headerRead && own.count != 0) declaredPixels = own.count;
   output.ExpectPixels(declaredPixels, headerRead || own.count != 0);
+  // Before the decode, so that the check's memory (a progressive file's coefficients) is
+  // not needed beside the decoded image's.
+  if (fif == FIF_JPEG && !JpegScansLeaveNoDataOver(source)) {
+    result = kLoadDamaged;
+    return nullptr;
+  }
   source.Rewind();
   const TPngDataWarnings pngWarnings;
   TDib decoded(FreeImage_LoadFromHandle(fif, source.Io(), source.Handle(), flags));

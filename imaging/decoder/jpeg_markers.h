@@ -1,4 +1,4 @@
-// Walking a JPEG file's markers (for jpeg_scan_data.h and declared_pixels.h): the marker
+// Walking a JPEG file's markers (for jpeg_scan_walk.h and declared_pixels.h): the marker
 // codes the walks need, and the next marker found as libjpeg finds it, past any other bytes.
 #pragma once
 
@@ -6,8 +6,8 @@
 
 #include "imaging/decoder/byte_walker.h"
 
-constexpr uint8_t kJpegTemporary = 0x01, kJpegStartOfImage = 0xD8, kJpegEndOfImage = 0xD9,
-                  kJpegStartOfScan = 0xDA;
+constexpr uint8_t kJpegTemporary = 0x01, kJpegFirstRestart = 0xD0, kJpegLastRestart = 0xD7,
+                  kJpegStartOfImage = 0xD8, kJpegEndOfImage = 0xD9, kJpegStartOfScan = 0xDA;
 
 // A start of frame (SOF0 to SOF15), not the Huffman table, arithmetic conditioning and
 // extension markers that share the range.
@@ -24,6 +24,6 @@ inline bool NextJpegMarker(TByteWalker& bytes, uint8_t& code) {
     do {
       if (!bytes.Next(code)) return false;
     } while (code == 0xFF);
-    if (code != 0x00 && (code < 0xD0 || code > 0xD7)) return true;
+    if (code != 0x00 && (code < kJpegFirstRestart || code > kJpegLastRestart)) return true;
   }
 }

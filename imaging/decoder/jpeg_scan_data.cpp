@@ -12,10 +12,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
-#include <vector>
 
-#include "imaging/decoder/byte_walker.h"
-#include "imaging/decoder/jpeg_markers.h"
+#include "imaging/decoder/jpeg_scan_walk.h"
 
 namespace {
 
@@ -46,115 +44,29 @@ bool MadeFromFormat(const char* format, const char* text) {
   return *text == '\0';
 }
 
-// Where a scan's entropy-coded data lies: from the end of its header up to the code of the
-// marker that ends it (restart markers inside it belong to it).
-struct TScanData {
-  uint64_t start;
-  uint64_t end;
-};
+const std::vector<uint8_t> kNoTables;
+const std::vector<TJpegByteRun> kNothingLeftOut;
 
-// The walk over the markers: the frame's components and, for each, the point transform
-// (Al) of the last scan that reached each of its 64 coefficients (-1: none did); where each
-// scan's data lies.
-struct TScanCoverage {
-  std::vector<uint8_t> componentIds;
-  std::vector<std::array<int, DCTSIZE2>> lastAl;
-  std::vector<TScanData> scanData;
-  bool progressive = false;
-  bool arithmetic = false;
-
-  bool Complete() const {
-    for (const auto& coefficients : lastAl)
-      for (const int al : coefficients)
-        if (al != 0) return false;
-    return true;
-  }
-};
-
-// The frame header (SOF): precision, height, width, then per component its identifier,
-// sampling factors and quantisation table. Frames libjpeg cannot decode are left to it.
-bool ReadFrame(const std::vector<uint8_t>& segment, uint8_t code, TScanCoverage& coverage) {
-  const bool sequential = code == 0xC0 || code == 0xC1 || code == 0xC9;
-  const bool progressive = code == 0xC2 || code == 0xCA;
-  if ((!sequential && !progressive) || segment.size() < 6) return false;
-  const size_t components = segment[5];
-  if (segment.size() < 6 + 3 * components) return false;
-  coverage.progressive = progressive;
-  coverage.arithmetic = code >= 0xC9;
-  for (size_t i = 0; i < components; ++i) coverage.componentIds.push_back(segment[6 + 3 * i]);
-  std::array<int, DCTSIZE2> none;
-  none.fill(-1);
-  coverage.lastAl.assign(components, none);
-  return true;
-}
-
-// A scan header (SOS): its components, then the band Ss..Se and the successive
-// approximation Ah, Al. A sequential scan brings its components' every coefficient to
-// full precision.
-void ReadScan(const std::vector<uint8_t>& segment, TScanCoverage& coverage) {
-  if (segment.empty() || segment.size() < 1 + 2 * size_t{segment[0]} + 3) return;
-  const size_t count = segment[0];
-  const uint8_t* band = segment.data() + 1 + 2 * count;
-  const int first = coverage.progressive ? band[0] : 0;
-  const int last = coverage.progressive ? std::min<int>(band[1], DCTSIZE2 - 1) : DCTSIZE2 - 1;
-  const int al = coverage.progressive ? band[2] & 0x0F : 0;
-  for (size_t i = 0; i < count; ++i)
-    for (size_t c = 0; c < coverage.componentIds.size(); ++c)
-      if (coverage.componentIds[c] == segment[1 + 2 * i])
-        for (int k = first; k <= last; ++k) coverage.lastAl[c][k] = al;
-}
-
-// Walks the markers from the start of image to its end (or the end of the file). False
-// when the file cannot be made sense of here: the decoder judges it.
-bool WalkScans(TImageFileSource& source, TScanCoverage& coverage) {
-  uint8_t start[2];
-  if (source.ReadAt(0, start, 2) != 2 || start[0] != 0xFF || start[1] != kJpegStartOfImage) return false;
-  auto bytes = std::make_unique<TByteWalker>(source, 2);
-  std::vector<uint8_t> segment;
-  bool frame = false;
-  uint8_t code = 0;
-  uint64_t scanStart = 0;  // 0: no scan's data is being walked
-  while (NextJpegMarker(*bytes, code)) {
-    if (scanStart != 0) coverage.scanData.push_back({scanStart, bytes->Position() - 1});
-    scanStart = 0;
-    if (code == JPEG_EOI) break;
-    if (code == kJpegTemporary || code == kJpegStartOfImage) continue;  // markers without a length
-    uint8_t length[2];
-    if (!bytes->Next(length[0]) || !bytes->Next(length[1]) || Big16(length) < 2) return false;
-    const bool isFrame = IsJpegFrame(code);
-    if ((!isFrame || frame) && code != kJpegStartOfScan) {
-      if (!bytes->Skip(Big16(length) - 2)) return false;
-      continue;
-    }
-    segment.resize(Big16(length) - 2);
-    for (uint8_t& byte : segment)
-      if (!bytes->Next(byte)) return false;
-    if (isFrame && !ReadFrame(segment, code, coverage)) return false;
-    if (code == kJpegStartOfScan && !frame) return false;
-    if (code == kJpegStartOfScan) {
-      ReadScan(segment, coverage);
-      scanStart = bytes->Position();
-    }
-    frame = true;
-  }
-  if (scanStart != 0) coverage.scanData.push_back({scanStart, source.Size()});
-  return frame;
-}
-
-// One reading of the file to its coefficients with libjpeg, hearing every warning.
-struct TCoefficientRead {
+// One reading of a JPEG stream with libjpeg, hearing every warning: the source's bytes with
+// the runs of leftOut (in the stream's order) left out, after an abbreviated stream of
+// tables where one is given.
+struct TLibraryRead {
   jpeg_decompress_struct decompress;
   jpeg_error_mgr errors;
   jpeg_source_mgr input;
   std::jmp_buf failed;
   TImageFileSource* source;
-  const std::vector<TScanData>* scanData;
+  const TJpegScanWalk* walk;
+  const std::vector<TJpegByteRun>* leftOut;
+  size_t nextLeftOut;
   uint64_t nextRead;
-  bool lostData;
+  uint64_t hitMarkers;  // warnings that a segment's data ended before its blocks did
+  bool lostData;        // a warning that loses image data, or the end of the source met
   JOCTET buffer[1 << 16];
 };
 
-TCoefficientRead& ReadOf(j_common_ptr common) { return *static_cast<TCoefficientRead*>(common->client_data); }
+TLibraryRead& ReadOf(j_common_ptr common) { return *static_cast<TLibraryRead*>(common->client_data); }
+TLibraryRead& ReadOf(j_decompress_ptr decompress) { return ReadOf(reinterpret_cast<j_common_ptr>(decompress)); }
 
 void LeaveRead(j_common_ptr common) { std::longjmp(ReadOf(common).failed, 1); }
 
@@ -162,28 +74,36 @@ void LeaveRead(j_common_ptr common) { std::longjmp(ReadOf(common).failed, 1); }
 // the scan's last block (or a restart interval's) before their end, so the scan did not
 // decode as written. libjpeg warns once it has found the marker after them, with the input
 // standing just past the last byte it skipped.
-bool SkippedScanData(const TCoefficientRead& read) {
+bool SkippedScanData(const TLibraryRead& read) {
   const uint64_t skippedTo = read.nextRead - read.decompress.src->bytes_in_buffer;
-  for (const TScanData& scan : *read.scanData)
-    if (scan.start < skippedTo && skippedTo <= scan.end) return true;
+  for (const TJpegScan& scan : read.walk->scans)
+    if (scan.dataStart < skippedTo && skippedTo <= scan.dataEnd) return true;
   return false;
 }
 
 void HearWarning(j_common_ptr common, int level) {
-  TCoefficientRead& read = ReadOf(common);
+  if (level >= 0) return;  // a trace, no warning
+  TLibraryRead& read = ReadOf(common);
   const int code = common->err->msg_code;
-  if (level < 0 && (!HarmlessWarning(code) || (code == JWRN_EXTRANEOUS_DATA && SkippedScanData(read))))
-    read.lostData = true;
+  if (code == JWRN_HIT_MARKER) ++read.hitMarkers;
+  if (!HarmlessWarning(code) || (code == JWRN_EXTRANEOUS_DATA && SkippedScanData(read))) read.lostData = true;
 }
 
 void StartInput(j_decompress_ptr) {}
 void EndInput(j_decompress_ptr) {}
 
-// At the end of the file, an end-of-image marker, as libjpeg's own sources give; the file
+// The bytes up to the next run left out (past it, where the input stands at its start). At
+// the end of the source, an end-of-image marker, as libjpeg's own sources give; the stream
 // was cut.
 boolean FillInput(j_decompress_ptr decompress) {
-  TCoefficientRead& read = ReadOf(reinterpret_cast<j_common_ptr>(decompress));
-  size_t got = read.source->ReadAt(read.nextRead, read.buffer, sizeof read.buffer);
+  TLibraryRead& read = ReadOf(decompress);
+  const std::vector<TJpegByteRun>& leftOut = *read.leftOut;
+  for (; read.nextLeftOut < leftOut.size() && leftOut[read.nextLeftOut].at <= read.nextRead; ++read.nextLeftOut)
+    read.nextRead = std::max(read.nextRead, leftOut[read.nextLeftOut].at + leftOut[read.nextLeftOut].length);
+  const uint64_t upTo = read.nextLeftOut < leftOut.size() ? leftOut[read.nextLeftOut].at : read.source->Size();
+  size_t got = 0;
+  if (read.nextRead < upTo)
+    got = read.source->ReadAt(read.nextRead, read.buffer, std::min<uint64_t>(sizeof read.buffer, upTo - read.nextRead));
   read.nextRead += got;
   if (got == 0) {
     read.lostData = true;
@@ -196,17 +116,36 @@ boolean FillInput(j_decompress_ptr decompress) {
   return TRUE;
 }
 
+// Skips bytes as the stream delivers them, the runs left out not counted.
 void SkipInput(j_decompress_ptr decompress, long count) {
   jpeg_source_mgr& input = *decompress->src;
   if (count <= 0) return;
-  if (static_cast<size_t>(count) <= input.bytes_in_buffer) {
-    input.next_input_byte += count;
-    input.bytes_in_buffer -= static_cast<size_t>(count);
-    return;
+  auto remaining = static_cast<size_t>(count);
+  while (remaining > input.bytes_in_buffer) {
+    remaining -= input.bytes_in_buffer;
+    FillInput(decompress);
   }
-  ReadOf(reinterpret_cast<j_common_ptr>(decompress)).nextRead +=
-      static_cast<size_t>(count) - input.bytes_in_buffer;
-  input.bytes_in_buffer = 0;
+  input.next_input_byte += remaining;
+  input.bytes_in_buffer -= remaining;
+}
+
+// Makes libjpeg's structures for the read, reads the tables where given, then the stream's
+// header. An error jumps to read.failed, which the caller has set.
+void BeginRead(TLibraryRead& read, const std::vector<uint8_t>& tables) {
+  j_decompress_ptr decompress = &read.decompress;
+  decompress->err = jpeg_std_error(&read.errors);
+  decompress->client_data = &read;  // both kept by jpeg_create_decompress
+  read.errors.error_exit = LeaveRead;
+  read.errors.emit_message = HearWarning;
+  jpeg_create_decompress(decompress);
+  if (!tables.empty()) {
+    jpeg_mem_src(decompress, tables.data(), static_cast<unsigned long>(tables.size()));
+    jpeg_read_header(decompress, FALSE);
+  }
+  read.input =
+      jpeg_source_mgr{nullptr, 0, StartInput, FillInput, SkipInput, jpeg_resync_to_restart, EndInput};
+  decompress->src = &read.input;
+  jpeg_read_header(decompress, TRUE);
 }
 
 // Whether every coefficient is one that samples of the frame's precision can make: the
@@ -233,22 +172,15 @@ bool CoefficientsPossible(j_decompress_ptr decompress, jvirt_barray_ptr* coeffic
   return true;
 }
 
-// Holds no object with a destructor: a libjpeg error jumps back into it.
-bool ReadCoefficientsWhole(TCoefficientRead& read) {
+// The whole stream read to its coefficients. Holds no object with a destructor: a libjpeg
+// error jumps back into it.
+bool ReadCoefficientsWhole(TLibraryRead& read) {
   j_decompress_ptr decompress = &read.decompress;
-  decompress->err = jpeg_std_error(&read.errors);
-  decompress->client_data = &read;  // both kept by jpeg_create_decompress
-  read.errors.error_exit = LeaveRead;
-  read.errors.emit_message = HearWarning;
   if (setjmp(read.failed) != 0) {
     jpeg_destroy_decompress(decompress);
     return false;
   }
-  jpeg_create_decompress(decompress);
-  read.input =
-      jpeg_source_mgr{nullptr, 0, StartInput, FillInput, SkipInput, jpeg_resync_to_restart, EndInput};
-  decompress->src = &read.input;
-  jpeg_read_header(decompress, TRUE);
+  BeginRead(read, kNoTables);
   jvirt_barray_ptr* coefficients = jpeg_read_coefficients(decompress);
   const bool whole =
       coefficients != nullptr && !read.lostData && CoefficientsPossible(decompress, coefficients);
@@ -256,17 +188,129 @@ bool ReadCoefficientsWhole(TCoefficientRead& read) {
   return whole;
 }
 
+// No valid progression refines a coefficient more often than its point transform (at most
+// 13) allows.
+constexpr int kMostRefinements = 13;
+
+// When each scan can be checked: its depth is 0 when no later scan refines AC coefficients
+// it coded, else one more than the deepest of those that do (a refinement's codes, and so
+// the bytes it needs, depend on which of its coefficients are already nonzero). Empty when
+// the scans refine more often than any progression does.
+std::vector<int> CheckDepths(const TJpegScanWalk& walk) {
+  const std::vector<TJpegScan>& scans = walk.scans;
+  std::vector<int> depths(scans.size(), 0);
+  // For each component, the coefficients that later refinements of each depth need.
+  std::vector<std::array<uint64_t, kMostRefinements + 1>> needed(walk.componentIds.size(), std::array<uint64_t, kMostRefinements + 1>{});
+  for (size_t i = scans.size(); i-- > 0;) {
+    int depth = 0;
+    for (size_t c = 0; c < needed.size(); ++c)
+      if (scans[i].components >> c & 1)
+        for (int d = 0; d <= kMostRefinements; ++d)
+          if ((needed[c][d] & scans[i].band) != 0) depth = std::max(depth, d + 1);
+    if (depth > kMostRefinements) return {};
+    depths[i] = depth;
+    if (scans[i].refinesAc)
+      for (size_t c = 0; c < needed.size(); ++c)
+        if (scans[i].components >> c & 1) needed[c][depth] |= scans[i].band;
+  }
+  return depths;
+}
+
+// One read of the check: the runs it leaves out, and for each scan it keeps, in order, the
+// segments whose last data byte it leaves out.
+struct TCheckRead {
+  std::vector<TJpegByteRun> leftOut;
+  std::vector<size_t> shortenedSegments;
+};
+
+// The read that checks the scans of one depth: it leaves out the last data byte of each of
+// their segments, keeps the scans whose coefficients they refine whole, and leaves the
+// others out.
+TCheckRead CheckReadOf(const TJpegScanWalk& walk, const std::vector<int>& depths, int depth) {
+  const std::vector<TJpegScan>& scans = walk.scans;
+  std::vector<bool> kept(scans.size());
+  std::vector<uint64_t> refined(walk.componentIds.size(), 0);  // by the scans kept so far, from the last
+  for (size_t i = scans.size(); i-- > 0;) {
+    kept[i] = depths[i] == depth;
+    for (size_t c = 0; c < refined.size(); ++c)
+      kept[i] = kept[i] || (scans[i].components >> c & 1 && (refined[c] & scans[i].band) != 0);
+    if (kept[i] && scans[i].refinesAc)
+      for (size_t c = 0; c < refined.size(); ++c)
+        if (scans[i].components >> c & 1) refined[c] |= scans[i].band;
+  }
+  TCheckRead read;
+  for (size_t i = 0; i < scans.size(); ++i) {
+    if (!kept[i]) {
+      read.leftOut.push_back({scans[i].headerAt, scans[i].dataEnd - scans[i].headerAt});
+      continue;
+    }
+    const bool checked = depths[i] == depth;
+    read.shortenedSegments.push_back(checked ? scans[i].lastDataBytes.size() : 0);
+    if (checked)
+      read.leftOut.insert(read.leftOut.end(), scans[i].lastDataBytes.begin(), scans[i].lastDataBytes.end());
+  }
+  return read;
+}
+
+// The stream read to the end of its image as the check asks, as cheaply as libjpeg allows:
+// an eighth of the size, each row into the same buffer (a progressive or multi-scan file
+// still needs its coefficients whole). True when libjpeg warned once for each segment
+// shortened, in the scans it decoded, that its data ended before its blocks did; also when
+// libjpeg fails (the decode judges such a stream). Holds no object with a destructor: a
+// libjpeg error jumps back into it.
+bool EveryShortenedSegmentFallsShort(TLibraryRead& read, const TCheckRead& check, const std::vector<uint8_t>& tables) {
+  j_decompress_ptr decompress = &read.decompress;
+  if (setjmp(read.failed) != 0) {
+    jpeg_destroy_decompress(decompress);
+    return true;
+  }
+  BeginRead(read, tables);
+  decompress->scale_num = 1;
+  decompress->scale_denom = 8;
+  decompress->dct_method = JDCT_IFAST;
+  decompress->do_fancy_upsampling = FALSE;
+  decompress->do_block_smoothing = FALSE;
+  jpeg_start_decompress(decompress);
+  JSAMPARRAY row = decompress->mem->alloc_sarray(reinterpret_cast<j_common_ptr>(decompress), JPOOL_IMAGE,
+                                                 decompress->output_width * decompress->output_components, 1);
+  while (decompress->output_scanline < decompress->output_height) jpeg_read_scanlines(decompress, row, 1);
+  const size_t decoded = std::min<size_t>(check.shortenedSegments.size(), decompress->input_scan_number);
+  uint64_t shortened = 0;
+  for (size_t scan = 0; scan < decoded; ++scan) shortened += check.shortenedSegments[scan];
+  const bool fellShort = read.hitMarkers == shortened;
+  jpeg_destroy_decompress(decompress);
+  return fellShort;
+}
+
 }  // namespace
 
 bool JpegScanDataWhole(TImageFileSource& source, bool decoderWarned) {
-  TScanCoverage coverage;
-  const bool walked = WalkScans(source, coverage);
-  if (walked && !coverage.Complete()) return false;
-  if (walked && !coverage.arithmetic && !decoderWarned) return true;
-  auto read = std::make_unique<TCoefficientRead>();
+  TJpegScanWalk walk;
+  const bool walked = WalkJpegScans(source, walk);
+  if (walked && !walk.Complete()) return false;
+  if (walked && !walk.arithmetic && !decoderWarned) return true;
+  auto read = std::make_unique<TLibraryRead>();
   read->source = &source;
-  read->scanData = &coverage.scanData;
+  read->walk = &walk;
+  read->leftOut = &kNothingLeftOut;
   return ReadCoefficientsWhole(*read);
+}
+
+bool JpegScansLeaveNoDataOver(TImageFileSource& source, const std::vector<uint8_t>& tables) {
+  TJpegScanWalk walk;
+  if (!WalkJpegScans(source, walk) || walk.arithmetic || walk.scans.empty()) return true;
+  const std::vector<int> depths = CheckDepths(walk);
+  if (depths.empty()) return false;
+  const int deepest = *std::max_element(depths.begin(), depths.end());
+  for (int depth = 0; depth <= deepest; ++depth) {
+    const TCheckRead check = CheckReadOf(walk, depths, depth);
+    auto read = std::make_unique<TLibraryRead>();
+    read->source = &source;
+    read->walk = &walk;
+    read->leftOut = &check.leftOut;
+    if (!EveryShortenedSegmentFallsShort(*read, check, tables)) return false;
+  }
+  return true;
 }
 
 bool JpegWarningTextLosesData(const char* text) {

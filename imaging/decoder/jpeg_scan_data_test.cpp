@@ -26,12 +26,24 @@ constexpr int kJpegWidth = 96, kJpegHeight = 80;
 
 struct TJpegCoding {
   bool progressive = false;
+  bool deepProgression = false;  // progressive, each coefficient refined bit by bit from a point transform of 3
   bool scanPerComponent = false;  // one sequential scan for each colour component
   bool arithmetic = false;
   int restartRows = 0;
+  int width = kJpegWidth;
+  int height = kJpegHeight;
 };
 
-// The sample picture (test_image_files.h) at kJpegWidth x kJpegHeight, one grey from row flatFrom
+// Scans that bring every coefficient of three components to full precision one bit at a
+// time: each AC refinement needs the AC scans before it as written.
+const jpeg_scan_info kDeepProgression[] = {
+    {3, {0, 1, 2}, 0, 0, 0, 2}, {1, {0}, 1, 9, 0, 3},      {1, {0}, 10, 63, 0, 3},    {1, {1}, 1, 63, 0, 2},
+    {1, {2}, 1, 63, 0, 2},      {1, {0}, 1, 63, 3, 2},     {3, {0, 1, 2}, 0, 0, 2, 1}, {1, {0}, 1, 63, 2, 1},
+    {1, {1}, 1, 63, 2, 1},      {1, {2}, 1, 63, 2, 1},     {3, {0, 1, 2}, 0, 0, 1, 0}, {1, {0}, 1, 63, 1, 0},
+    {1, {1}, 1, 63, 1, 0},      {1, {2}, 1, 63, 1, 0},
+};
+
+// The sample picture (test_image_files.h) at the coding's size, one grey from row flatFrom
 // on, written by libjpeg at quality 90 in 4:2:0.
 TFileBytes WriteJpeg(const TJpegCoding& coding, int flatFrom = kJpegHeight) {
   jpeg_compress_struct compress;
@@ -41,8 +53,8 @@ TFileBytes WriteJpeg(const TJpegCoding& coding, int flatFrom = kJpegHeight) {
   unsigned char* data = nullptr;
   unsigned long size = 0;
   jpeg_mem_dest(&compress, &data, &size);
-  compress.image_width = kJpegWidth;
-  compress.image_height = kJpegHeight;
+  compress.image_width = coding.width;
+  compress.image_height = coding.height;
   compress.input_components = 3;
   compress.in_color_space = JCS_RGB;
   jpeg_set_defaults(&compress);
@@ -56,10 +68,14 @@ TFileBytes WriteJpeg(const TJpegCoding& coding, int flatFrom = kJpegHeight) {
     compress.scan_info = scans;
     compress.num_scans = 3;
   }
+  if (coding.deepProgression) {
+    compress.scan_info = kDeepProgression;
+    compress.num_scans = std::size(kDeepProgression);
+  }
   jpeg_start_compress(&compress, TRUE);
-  std::vector<JSAMPLE> row(size_t{kJpegWidth} * 3);
-  for (int y = 0; y < kJpegHeight; ++y) {
-    for (int x = 0; x < kJpegWidth; ++x)
+  std::vector<JSAMPLE> row(size_t{3} * coding.width);
+  for (int y = 0; y < coding.height; ++y) {
+    for (int x = 0; x < coding.width; ++x)
       for (int c = 0; c < 3; ++c)
         row[3 * x + c] =
             static_cast<JSAMPLE>(y < flatFrom ? 255 * std::min(1.0, SamplePicture(x, y, c)) : 128);
@@ -71,6 +87,27 @@ TFileBytes WriteJpeg(const TJpegCoding& coding, int flatFrom = kJpegHeight) {
   TFileBytes bytes(data, data + size);
   std::free(data);
   return bytes;
+}
+
+// The RGB rows libjpeg itself decodes the file to, as FreeImage asks it (accurate transform).
+std::vector<uint8_t> LibjpegPixels(const TFileBytes& jpeg) {
+  jpeg_decompress_struct decompress;
+  jpeg_error_mgr errors;
+  decompress.err = jpeg_std_error(&errors);
+  jpeg_create_decompress(&decompress);
+  jpeg_mem_src(&decompress, jpeg.data(), jpeg.size());
+  jpeg_read_header(&decompress, TRUE);
+  decompress.out_color_space = JCS_RGB;
+  decompress.dct_method = JDCT_ISLOW;
+  jpeg_start_decompress(&decompress);
+  std::vector<uint8_t> pixels(size_t{decompress.output_width} * decompress.output_height * 3);
+  while (decompress.output_scanline < decompress.output_height) {
+    JSAMPROW rows[] = {&pixels[size_t{decompress.output_scanline} * decompress.output_width * 3]};
+    jpeg_read_scanlines(&decompress, rows, 1);
+  }
+  jpeg_finish_decompress(&decompress);
+  jpeg_destroy_decompress(&decompress);
+  return pixels;
 }
 
 // Where each marker with the code stands (entropy-coded data follows each 0xFF of its own
@@ -153,25 +190,41 @@ TEST(JpegScanData, FilesMissingScanDataAreDamaged) {
 
 // A scan whose decoder made its last block (or a restart interval's) before the end of its
 // data did not decode as written: damaged codes that happen to end early leave data over,
-// and the rows are made of wrong blocks.
+// and the rows are made of wrong blocks. libjpeg takes up to 7 bytes ahead of need and tells
+// of no byte of those left over: the sizes and flat tails below end scans where it has taken
+// all 7 (at a restart it tells of whole bytes it took).
 TEST(JpegScanData, ScanDataLeftOverIsDamaged) {
-  const TFileBytes sequential = WriteJpeg({}), arithmetic = WriteJpeg({.arithmetic = true});
-  const TFileBytes progressive = WriteJpeg({.progressive = true}), restarts = WriteJpeg({.restartRows = 1});
-  const size_t secondRestart = MarkerOffsets(restarts, kFirstRestart + 1).at(0);
-  const size_t firstScanEnd = ScanDataEnd(progressive, MarkerOffsets(progressive, kStartOfScan).at(0));
+  const TFileBytes sequential = WriteJpeg({}, 64), restarts = WriteJpeg({.restartRows = 1}, 16);
+  const TFileBytes progressive = WriteJpeg({.progressive = true, .width = 56}, 76);
+  const TFileBytes progressive80 = WriteJpeg({.progressive = true, .width = 80}, 44);
+  const std::vector<size_t> scans = MarkerOffsets(progressive, kStartOfScan);
+  const std::vector<size_t> scans80 = MarkerOffsets(progressive80, kStartOfScan);
+  ASSERT_EQ(scans.size(), 10u);
+  ASSERT_EQ(scans80.size(), 10u);
   const struct {
     const char* name;
-    TFileBytes bytes;
-  } cases[] = {
-      {"sequential, before the end of the image", WithBytesInserted(sequential, sequential.size() - 2, OtherBytes(16))},
-      {"arithmetic, before the end of the image", WithBytesInserted(arithmetic, arithmetic.size() - 2, OtherBytes(16))},
-      {"progressive, after the first scan", WithBytesInserted(progressive, firstScanEnd, OtherBytes(16))},
-      {"restart markers, before the second", WithBytesInserted(restarts, secondRestart, OtherBytes(16))},
+    const TFileBytes& bytes;
+    size_t at;  // where the data ends
+  } places[] = {
+      {"sequential, before the end of the image", sequential, sequential.size() - 2},
+      {"restart markers, before the second", restarts, MarkerOffsets(restarts, kFirstRestart + 1).at(0)},
+      // Progressive scans, whose left-over bytes only a read that has the scans they refine
+      // (and not those that refine theirs) finds: the first luma AC scan (two refinements
+      // follow), the refinement between them, the last scan.
+      {"progressive, the first luma AC scan", progressive, ScanDataEnd(progressive, scans[1])},
+      {"progressive, the first luma AC refinement", progressive80, ScanDataEnd(progressive80, scans80[5])},
+      {"progressive, the last scan", progressive, progressive.size() - 2},
   };
-  for (const auto& [name, bytes] : cases) {
-    std::vector<uint8_t> pixels;
-    EXPECT_EQ(DecodeToRgb8(bytes, pixels), kLoadDamaged) << name;
-  }
+  for (const auto& [name, bytes, at] : places)
+    for (const size_t count : {1, 2, 7, 16}) {
+      std::vector<uint8_t> pixels;
+      EXPECT_EQ(DecodeToRgb8(WithBytesInserted(bytes, at, OtherBytes(count)), pixels), kLoadDamaged)
+          << name << ", " << count << " bytes";
+    }
+  // An arithmetic decoder reads no further than it needs: libjpeg tells of the bytes it skips.
+  const TFileBytes arithmetic = WriteJpeg({.arithmetic = true});
+  std::vector<uint8_t> pixels;
+  EXPECT_EQ(DecodeToRgb8(WithBytesInserted(arithmetic, arithmetic.size() - 2, OtherBytes(16)), pixels), kLoadDamaged);
 }
 
 TEST(JpegScanData, WholeFilesInEveryCodingLoadAsTheyAre) {
@@ -185,6 +238,10 @@ TEST(JpegScanData, WholeFilesInEveryCodingLoadAsTheyAre) {
       {"restart markers", WriteJpeg({.restartRows = 1})},
       {"arithmetic", WriteJpeg({.arithmetic = true})},
       {"arithmetic, progressive", WriteJpeg({.progressive = true, .arithmetic = true})},
+      {"progressive, restart markers", WriteJpeg({.progressive = true, .restartRows = 1})},
+      {"progressive, refined bit by bit, restart markers", WriteJpeg({.deepProgression = true, .restartRows = 2})},
+      {"one pixel", WriteJpeg({.width = 1, .height = 1})},
+      {"one pixel, progressive", WriteJpeg({.progressive = true, .width = 1, .height = 1})},
       {"arithmetic, a scan per component", WriteJpeg({.scanPerComponent = true, .arithmetic = true})},
       {"arithmetic, restart markers", WriteJpeg({.arithmetic = true, .restartRows = 1})},
       // Their data ends rows before the image does: the encoder dropped the zeros that the
@@ -196,7 +253,7 @@ TEST(JpegScanData, WholeFilesInEveryCodingLoadAsTheyAre) {
   for (const auto& [name, whole] : wholes) {
     std::vector<uint8_t> pixels, edited;
     ASSERT_EQ(DecodeToRgb8(whole, pixels), 0) << name;
-    ASSERT_EQ(pixels.size(), size_t{kJpegWidth} * kJpegHeight * 3) << name;
+    EXPECT_TRUE(pixels == LibjpegPixels(whole)) << name;
     // Harmless edits give the same pixels: bytes after the end of the image, bytes that
     // are no marker between segments (a warning that loses nothing).
     TFileBytes trailing = whole;

@@ -187,6 +187,29 @@ bool DeflateStripsEndWithTheirCheck(TIFF* tiff, TImageFileSource& source) {
   return true;
 }
 
+// Whether no strip or tile of the open JPEG-compressed image leaves entropy-coded data of
+// its scans over (jpeg_scan_data.h), each read after the image's shared tables. Strips that
+// do not lie within the file are the decode's to judge.
+bool JpegStripsLeaveNoDataOver(TIFF* tiff, TImageFileSource& source) {
+  uint32_t tablesSize = 0;
+  const uint8_t* tablesData = nullptr;
+  std::vector<uint8_t> tables;
+  if (TIFFGetField(tiff, TIFFTAG_JPEGTABLES, &tablesSize, &tablesData) != 0 && tablesData != nullptr)
+    tables.assign(tablesData, tablesData + tablesSize);
+  const uint32_t count = TIFFIsTiled(tiff) != 0 ? TIFFNumberOfTiles(tiff) : TIFFNumberOfStrips(tiff);
+  std::vector<uint8_t> bytes;
+  for (uint32_t i = 0; i < count; ++i) {
+    const uint64_t offset = TIFFGetStrileOffset(tiff, i), byteCount = TIFFGetStrileByteCount(tiff, i);
+    if (offset > source.Size() || byteCount > source.Size() - offset) continue;
+    bytes.resize(byteCount);
+    TImageFileSource strip;
+    strip.OpenMemory(bytes.data(), bytes.size());
+    if (source.ReadAt(offset, bytes.data(), bytes.size()) != bytes.size() || !JpegScansLeaveNoDataOver(strip, tables))
+      return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 bool TiffWarningLosesData(const char* module, const char* text) {
@@ -211,6 +234,8 @@ bool TiffStripDataFits(TImageFileSource& source) {
     case COMPRESSION_ADOBE_DEFLATE:
     case COMPRESSION_DEFLATE:
       return DeflateStripsEndWithTheirCheck(tiff.Get(), source);
+    case COMPRESSION_JPEG:
+      return JpegStripsLeaveNoDataOver(tiff.Get(), source);
     default:
       return true;
   }

@@ -2,7 +2,8 @@
 // its warnings, an uncompressed image whose strips or tiles hold fewer bytes than their
 // rows need (the library then reads on into whatever follows, or the file's end), a
 // deflate-compressed strip or tile whose stream does not end within its bytes (the library
-// stops inflating once it has the rows), a palette image whose palette the library dropped.
+// stops inflating once it has the rows), a JPEG-compressed one whose scans leave data over
+// (libjpeg stops at the last block), a palette image whose palette the library dropped.
 #pragma once
 
 #include "imaging/decoder/image_file_source.h"
@@ -21,7 +22,8 @@ bool TiffWarningLosesData(const char* module, const char* text);
 // counts it takes for wrong) is short of its rows times the row's bytes (the whole tile
 // for tiles), or whose bytes run past the file's end; or when a strip or tile of a
 // deflate-compressed image does not inflate to the end of its zlib stream, its Adler-32
-// check met, within its bytes.
+// check met, within its bytes; or when a Huffman-coded scan of a strip or tile of a
+// JPEG-compressed image leaves entropy-coded data over (jpeg_scan_data.h).
 bool TiffStripDataFits(TImageFileSource& source);
 
 // False when the first image is written as a palette image and the library read it

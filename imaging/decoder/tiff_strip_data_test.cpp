@@ -204,13 +204,13 @@ TEST(TiffStripData, FilesShortOfTheirPixelDataAreDamaged) {
 
 // A JPEG strip moved to the end of the file with bytes inserted before its first marker of
 // the code.
-TFileBytes WithBytesInAStrip(const TFileBytes& tiff, uint8_t marker, const TFileBytes& inserted) {
-  const TStrip at = StripOf(tiff, TIFFTAG_STRIPOFFSETS, TIFFTAG_STRIPBYTECOUNTS, 0);
+TFileBytes WithBytesInAStrip(const TFileBytes& tiff, uint32_t index, uint8_t marker, const TFileBytes& inserted) {
+  const TStrip at = StripOf(tiff, TIFFTAG_STRIPOFFSETS, TIFFTAG_STRIPBYTECOUNTS, index);
   TFileBytes strip(tiff.begin() + at.from, tiff.begin() + at.to);
   const TFileBytes code = {0xFF, marker};
   strip.insert(std::search(strip.begin(), strip.end(), code.begin(), code.end()), inserted.begin(), inserted.end());
-  TFileBytes moved = WithField(tiff, TIFFTAG_STRIPOFFSETS, 0, static_cast<uint32_t>(tiff.size()));
-  moved = WithField(moved, TIFFTAG_STRIPBYTECOUNTS, 0, static_cast<uint32_t>(strip.size()));
+  TFileBytes moved = WithField(tiff, TIFFTAG_STRIPOFFSETS, index, static_cast<uint32_t>(tiff.size()));
+  moved = WithField(moved, TIFFTAG_STRIPBYTECOUNTS, index, static_cast<uint32_t>(strip.size()));
   moved.insert(moved.end(), strip.begin(), strip.end());
   return moved;
 }
@@ -231,12 +231,19 @@ TEST(TiffStripData, CompressedStripsThatDoNotDecodeAsWrittenAreDamaged) {
       {"deflate tiles, a tile's second half zeroed",
        WithSecondHalfZeroed(WriteTiff(kDeflateTiles), TIFFTAG_TILEOFFSETS, TIFFTAG_TILEBYTECOUNTS, 5)},
       {"deflate strips, a strip's zlib check changed", checkChanged},
-      {"JPEG strips, data left over before a strip's end of image",
-       WithBytesInAStrip(WriteTiff(kJpegStrips), kJpegEndOfImage, OtherBytes(16))},
   };
   for (const auto& [name, bytes] : cases) {
     std::vector<uint8_t> pixels;
     EXPECT_EQ(DecodeToRgb8(bytes, pixels), kLoadDamaged) << name;
+  }
+  // JPEG data left over before a strip's end of image. libjpeg takes up to 7 bytes ahead of
+  // need and tells of no byte of those left over (the second strip's scan ends where it has
+  // taken 7).
+  const TFileBytes jpeg = WriteTiff(kJpegStrips);
+  for (const size_t count : {1, 2, 7, 16}) {
+    std::vector<uint8_t> pixels;
+    EXPECT_EQ(DecodeToRgb8(WithBytesInAStrip(jpeg, 1, kJpegEndOfImage, OtherBytes(count)), pixels), kLoadDamaged)
+        << count << " bytes";
   }
 }
 
@@ -295,7 +302,7 @@ TEST(TiffStripData, WholeFilesLoadAsTheyAre) {
   EXPECT_TRUE(edited == pixels);
   const TFileBytes jpeg = WriteTiff(kJpegStrips);
   ASSERT_EQ(DecodeToRgb8(jpeg, pixels), 0);
-  EXPECT_EQ(DecodeToRgb8(WithBytesInAStrip(jpeg, kJpegStartOfScan, {0x12, 0x34}), edited), 0);
+  EXPECT_EQ(DecodeToRgb8(WithBytesInAStrip(jpeg, 0, kJpegStartOfScan, {0x12, 0x34}), edited), 0);
   EXPECT_TRUE(edited == pixels);
 }
 
