@@ -89,27 +89,6 @@ TFileBytes WriteJpeg(const TJpegCoding& coding, int flatFrom = kJpegHeight) {
   return bytes;
 }
 
-// The RGB rows libjpeg itself decodes the file to, as FreeImage asks it (accurate transform).
-std::vector<uint8_t> LibjpegPixels(const TFileBytes& jpeg) {
-  jpeg_decompress_struct decompress;
-  jpeg_error_mgr errors;
-  decompress.err = jpeg_std_error(&errors);
-  jpeg_create_decompress(&decompress);
-  jpeg_mem_src(&decompress, jpeg.data(), jpeg.size());
-  jpeg_read_header(&decompress, TRUE);
-  decompress.out_color_space = JCS_RGB;
-  decompress.dct_method = JDCT_ISLOW;
-  jpeg_start_decompress(&decompress);
-  std::vector<uint8_t> pixels(size_t{decompress.output_width} * decompress.output_height * 3);
-  while (decompress.output_scanline < decompress.output_height) {
-    JSAMPROW rows[] = {&pixels[size_t{decompress.output_scanline} * decompress.output_width * 3]};
-    jpeg_read_scanlines(&decompress, rows, 1);
-  }
-  jpeg_finish_decompress(&decompress);
-  jpeg_destroy_decompress(&decompress);
-  return pixels;
-}
-
 // Where each marker with the code stands (entropy-coded data follows each 0xFF of its own
 // with 0x00, so the pair stands only for the marker).
 std::vector<size_t> MarkerOffsets(const TFileBytes& bytes, uint8_t code) {
@@ -253,7 +232,7 @@ TEST(JpegScanData, WholeFilesInEveryCodingLoadAsTheyAre) {
   for (const auto& [name, whole] : wholes) {
     std::vector<uint8_t> pixels, edited;
     ASSERT_EQ(DecodeToRgb8(whole, pixels), 0) << name;
-    EXPECT_TRUE(pixels == LibjpegPixels(whole)) << name;
+    EXPECT_TRUE(pixels == LibjpegRgb8(whole)) << name;
     // Harmless edits give the same pixels: bytes after the end of the image, bytes that
     // are no marker between segments (a warning that loses nothing).
     TFileBytes trailing = whole;

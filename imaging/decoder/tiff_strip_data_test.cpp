@@ -12,11 +12,6 @@
 #include <tiffio.h>
 #include <unistd.h>
 
-// clang-format off
-#include <cstdio>  // jpeglib.h uses FILE and size_t without declaring them
-#include <jpeglib.h>
-// clang-format on
-
 #include <algorithm>
 #include <cstdlib>
 #include <vector>
@@ -422,28 +417,6 @@ TFileBytes SampleJpeg(int flags) {
                    JPEG_QUALITYGOOD | flags);
 }
 
-// libjpeg's decode of a JPEG stream to RGB rows, with chroma widened by repeating its
-// samples, as the TIFF library widens it (libjpeg by default interpolates).
-std::vector<uint8_t> DecodeJpegRepeatingChroma(const TFileBytes& jpeg) {
-  jpeg_decompress_struct info{};
-  jpeg_error_mgr errors{};
-  info.err = jpeg_std_error(&errors);
-  jpeg_create_decompress(&info);
-  jpeg_mem_src(&info, jpeg.data(), jpeg.size());
-  jpeg_read_header(&info, TRUE);
-  info.do_fancy_upsampling = FALSE;
-  info.out_color_space = JCS_RGB;
-  jpeg_start_decompress(&info);
-  std::vector<uint8_t> pixels(size_t{info.output_width} * info.output_height * 3);
-  while (info.output_scanline < info.output_height) {
-    JSAMPROW row = &pixels[size_t{info.output_scanline} * info.output_width * 3];
-    jpeg_read_scanlines(&info, &row, 1);
-  }
-  jpeg_finish_decompress(&info);
-  jpeg_destroy_decompress(&info);
-  return pixels;
-}
-
 // The largest difference of two pictures' samples (255 for pictures of other sizes).
 int LargestDifference(const std::vector<uint8_t>& a, const std::vector<uint8_t>& b) {
   if (a.size() != b.size() || a.empty()) return 255;
@@ -470,11 +443,11 @@ TEST(TiffStripData, OldAndUnusualCodingsLoadWithThePixelsOfAnotherDecoder) {
       {"old-style LZW, strips of 8 rows", OldStyleLzwTiff(8), plain},
       {"old-style LZW, one strip", OldStyleLzwTiff(kTiffHeight), plain},
       {"old-style JPEG, full chroma", JpegStripTiff(fullChroma, COMPRESSION_OJPEG, 1),
-       DecodeJpegRepeatingChroma(fullChroma)},
+       LibjpegRgb8(fullChroma, true)},
       {"old-style JPEG, chroma halved both ways", JpegStripTiff(halfChroma, COMPRESSION_OJPEG, 2),
-       DecodeJpegRepeatingChroma(halfChroma)},
+       LibjpegRgb8(halfChroma, true)},
       {"progressive JPEG strip", JpegStripTiff(progressive, COMPRESSION_JPEG, 1),
-       DecodeJpegRepeatingChroma(progressive)},
+       LibjpegRgb8(progressive, true)},
   };
   for (const auto& [name, bytes, expected] : cases) {
     std::vector<uint8_t> pixels;
