@@ -7,7 +7,8 @@
 
 namespace fuzz_edit {
 
-constexpr size_t kBmpPixelOffset = 10, kBmpWidth = 18, kBmpHeight = 22, kBmpCompression = 30, kBmpImageSize = 34;
+constexpr size_t kBmpPixelOffset = 10, kBmpWidth = 18, kBmpHeight = 22, kBmpBits = 28, kBmpCompression = 30,
+                 kBmpImageSize = 34;
 
 inline bool IsBmp(const TFileBytes& bytes) { return bytes.size() >= 54 && bytes[0] == 'B' && bytes[1] == 'M'; }
 
@@ -38,6 +39,11 @@ inline uint32_t BmpRows(const TFileBytes& bytes) {
   return static_cast<uint32_t>(std::abs(static_cast<int32_t>(GetNumber(bytes, kBmpHeight, 4, false))));
 }
 
+// The bytes of an uncompressed row, padded to 4, as the header's width and bits give them.
+inline uint64_t BmpRowBytes(const TFileBytes& bytes) {
+  return (uint64_t{GetNumber(bytes, kBmpWidth, 4, false)} * GetNumber(bytes, kBmpBits, 2, false) + 31) / 32 * 4;
+}
+
 // The height set to `rows`, keeping the rows' order.
 inline TEditResult SetBmpRows(TFileBytes& bytes, uint32_t rows) {
   const int32_t height = static_cast<int32_t>(GetNumber(bytes, kBmpHeight, 4, false));
@@ -62,12 +68,15 @@ inline std::vector<TFuzzEdit> BmpEdits() {
       {"raise the height over added bytes", TEditEffect::kRemovesPixels,
        [](TFileBytes& bytes, TFuzzRandom& random) -> TEditResult {
          if (!IsBmp(bytes) || GetNumber(bytes, kBmpCompression, 4, false) != 0) return std::nullopt;
-         // Bytes after the pixels (uncompressed) that the raised rows read: the header's file
-         // size and image size no longer cover them.
-         const uint32_t rows = BmpRows(bytes), added = static_cast<uint32_t>(random.Between(1, rows));
-         const size_t pixels = bytes.size() - GetNumber(bytes, kBmpPixelOffset, 4, false);
-         const size_t tail = rows == 0 ? 0 : (pixels / rows + 3) / 4 * 4 * added;
-         for (size_t i = 0; i < tail; ++i) bytes.push_back(random.Byte());
+         // Rows of bytes after the pixels (uncompressed) that the raised rows read: the header's
+         // file size and image size no longer cover them. Only in a file that holds the rows its
+         // header gives (an edit before may have cut it or raised its sizes).
+         const uint32_t rows = BmpRows(bytes);
+         const uint64_t rowBytes = BmpRowBytes(bytes), offset = GetNumber(bytes, kBmpPixelOffset, 4, false);
+         if (rows == 0 || rowBytes > bytes.size() || offset + rows * rowBytes > bytes.size()) return std::nullopt;
+         const uint32_t added = static_cast<uint32_t>(random.Between(1, rows));
+         const uint64_t tail = rowBytes * added;
+         for (uint64_t i = 0; i < tail; ++i) bytes.push_back(random.Byte());
          return Printed("%zu bytes added, %s", tail, SetBmpRows(bytes, rows + added)->c_str());
        }},
       {"raise the width", TEditEffect::kRemovesPixels,
