@@ -70,7 +70,11 @@ constexpr uint64_t kSeed = 20231;
 // line's end after bytes were dropped looks like a whole file followed by other bytes. With
 // a tail in the same chain, pixel data taken away from a format that holds no check of it
 // (raw samples, runs that end only at the pixel count, WebP's codes) has the tail's bytes
-// in its place, which make a whole file of another image.
+// in its place, which make a whole file of another image: so has a BMP cut inside its
+// palette or raw rows (its header's sizes still hold), an OpenEXR file cut inside a chunk of
+// B44 data (blocks of any bytes) or PIZ data (whose codes decode from the tail as from its
+// own bytes), and a TIFF whose strip or tile was pointed past the end (a strip may lie
+// anywhere in the file, and raw samples are any bytes).
 struct TOpenFinding {
   const char* family;
   const char* edit;  // with a tail: nullptr for any edit that takes pixel data away
@@ -105,6 +109,9 @@ constexpr TOpenFinding kOpenFindings[] = {
     {"WEBP", nullptr, true},
     {"ICO", "cut", true},
     {"ICO", "cut inside an entry", true},
+    {"BMP", "cut", true},
+    {"EXR", "cut", true},
+    {"TIFF", "point an offset past the end", true},
 };
 
 uint64_t FromEnvironment(const char* name, uint64_t fallback) {
