@@ -210,13 +210,14 @@ uint64_t InflatedBytes(std::vector<uint8_t>& packed, uint64_t limit) {
 }
 
 // Whether chunk data of packed bytes holds raw bytes once unpacked. Data no smaller than
-// that is taken as stored raw; smaller data of an uncompressed file is short. Run-length and
-// zlib data is unpacked to measure where asked; the codes of the other compressions are left
-// to the decoder.
+// that is taken as stored raw; smaller data of an uncompressed file is short, and empty data
+// is short under every compression (the decoders of some leave its lines as they were).
+// Run-length and zlib data is unpacked to measure where asked; the codes of the other
+// compressions are left to the decoder.
 bool ChunkHolds(TImageFileSource& source, uint64_t at, uint64_t packedBytes, unsigned compression,
                 uint64_t raw, bool unpack) {
   if (packedBytes >= raw) return true;
-  if (compression == 0) return false;
+  if (compression == 0 || packedBytes == 0) return false;
   if (!unpack || compression > 3) return true;
   std::vector<uint8_t> packed(packedBytes);
   if (source.ReadAt(at, packed.data(), packed.size()) != packed.size()) return false;

@@ -322,6 +322,27 @@ TEST(PixelDataExtent, SgiRowsLieWithinTheirLength) {
   ExpectDamaged({{"bytes_taken_out.sgi", Spliced(sgi, 10637, 10668)}});
 }
 
+// A grey 37 x 23 OpenEXR image of float samples whose first chunk says it holds no bytes
+// (those of the data left in place). The chunk table follows the header; its first entry
+// is where that chunk starts, right after the table of `chunks` entries.
+TFileBytes OpenExrFirstChunkEmptied(int compression, size_t chunks) {
+  TFileBytes exr = EncodeDib(MakeSampleDib(FIT_FLOAT, 32, 37, 23), FIF_EXR, EXR_FLOAT | compression);
+  for (size_t table = 0; table + 8 <= exr.size(); ++table)
+    if (GetNumber(exr, table, 4, false) == table + 8 * chunks && GetNumber(exr, table + 4, 4, false) == 0) {
+      PutNumber(exr, table + 8 * chunks + 4, 0, 4, false);
+      return exr;
+    }
+  ADD_FAILURE() << "no chunk table in the file of compression " << compression;
+  return exr;
+}
+
+// A chunk of no bytes holds no lines under any compression: the PIZ and B44 decoders leave
+// its lines empty, as if the chunk were whole.
+TEST(PixelDataExtent, OpenExrChunksOfNoBytesAreShort) {
+  ExpectDamaged({{"empty_piz.exr", OpenExrFirstChunkEmptied(EXR_PIZ, 1)},
+                 {"empty_b44.exr", OpenExrFirstChunkEmptied(EXR_B44, 1)}});
+}
+
 // FreeImage writes a 32-bit icon image with its mask: raised by two rows, its height makes
 // colour rows end where the mask ends, as an image written without a mask does; the
 // directory's entry still gives the height it had.
