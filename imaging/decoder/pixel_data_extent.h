@@ -11,7 +11,8 @@
 //   into its footer, PCX makes rows wider than the bytes a line its header gives and ends
 //   every run at the end of a line);
 // - SGI, whose run-length rows may start anywhere and run on into the next;
-// - XPM, which reads on past a row shorter than the width;
+// - XPM, which reads on past a row shorter than the width and shows a pixel named by no
+//   colour of its table in the first colour;
 // - OpenEXR, which leaves the lines of a missing or short chunk empty;
 // - GIF, which fills the rest with the background (and makes noise of codes of a size the
 //   format does not allow);

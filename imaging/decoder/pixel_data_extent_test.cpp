@@ -6,7 +6,8 @@
 // before. The fixtures are encoded with FreeImage, built here byte by byte, or read from
 // testdata/encodings/, then edited as a damaged file would be.
 // Damaged too: BMP pixel data read from inside the headers or the palette, GIF codes of a
-// size the format does not allow, an IFF BODY cut and made whole from other bytes.
+// size the format does not allow, an IFF BODY cut and made whole from other bytes, XPM
+// pixels named by no colour of the table.
 #include "imaging/decoder/pixel_data_extent.h"
 
 #include <gtest/gtest.h>
@@ -320,6 +321,24 @@ TEST(PixelDataExtent, SgiRowsLieWithinTheirLength) {
   ASSERT_EQ(sgi.size(), 10679u);
   ExpectSamePixels({{"whole.sgi", sgi}});
   ExpectDamaged({{"bytes_taken_out.sgi", Spliced(sgi, 10637, 10668)}});
+}
+
+// FreeImage writes XPM rows one a line, each pixel named by two characters of its own
+// alphabet, which has no '?'. The decoder shows a pixel whose name the colour table lacks
+// in the first colour: a damaged row, or strings after the end read for rows dropped.
+TEST(PixelDataExtent, XpmPixelsAreNamedByColoursOfTheTable) {
+  const TFileBytes xpm = EncodeDib(MakeSampleDib(FIT_BITMAP, 8, 37, 23), FIF_XPM);
+  const std::string pixels = "/* pixels */\n\"";
+  const size_t row1 = FindBytes(xpm, TFileBytes(pixels.begin(), pixels.end())) + pixels.size() - 1;
+  const auto nextLine = [&xpm](size_t at) { return FindBytes(xpm, {'\n'}, at) + 1; };
+  const size_t row2 = nextLine(row1), row4 = nextLine(nextLine(row2));
+  ASSERT_EQ(row2 - row1, 1 + 37 * 2 + 3u);
+  const std::string strings = "\"" + std::string(80, '?') + "\",\n\"" + std::string(80, '?') + "\"\n";
+  const TFileBytes other(strings.begin(), strings.end());
+  TFileBytes unnamed = xpm;
+  unnamed[row2 + 11] = '?';
+  ExpectSamePixels({{"whole.xpm", xpm}, {"whole_and_strings.xpm", Joined({xpm, other})}});
+  ExpectDamaged({{"unnamed_pixel.xpm", unnamed}, {"rows_dropped_and_strings.xpm", Joined({Spliced(xpm, row2, row4), other})}});
 }
 
 // A grey 37 x 23 OpenEXR image of float samples whose first chunk says it holds no bytes

@@ -1,5 +1,6 @@
 #include <cstdio>
 #include <string>
+#include <unordered_set>
 
 #include "imaging/decoder/byte_walker.h"
 #include "imaging/decoder/pixel_data_extent_checks.h"
@@ -23,8 +24,10 @@ bool NextQuoted(TByteWalker& text, uint64_t& length, std::string* kept = nullptr
 }  // namespace
 
 // C source: after the first '{', strings in double quotes, the first "width height colours
-// characters-a-pixel", then one a colour, then one a row that names each pixel by its
-// characters. Every row must name all its pixels: the decoder reads on past a short row.
+// characters-a-pixel", then one a colour (led by the characters that name it), then one a
+// row that names each pixel by its characters. Every row must name all its pixels, each by
+// a colour of the table: the decoder reads on past a short row, and shows a pixel named by no
+// colour in the first colour (or black).
 bool XpmDataFits(TImageFileSource& source) {
   TByteWalker text(source, 0);
   uint8_t c = 0;
@@ -38,10 +41,20 @@ bool XpmDataFits(TImageFileSource& source) {
   if (std::sscanf(values.c_str(), "%ld %ld %ld %ld", &width, &height, &colours, &characters) != 4 ||
       width <= 0 || height <= 0 || colours <= 0 || characters <= 0)
     return true;
-  for (long colour = 0; colour < colours; ++colour)
-    if (!NextQuoted(text, length)) return false;
-  const uint64_t rowLength = static_cast<uint64_t>(width) * static_cast<uint64_t>(characters);
-  for (long row = 0; row < height; ++row)
-    if (!NextQuoted(text, length) || length < rowLength) return false;
+  const auto pixelCharacters = static_cast<size_t>(characters);
+  std::unordered_set<std::string> names;
+  std::string name, row;
+  for (long colour = 0; colour < colours; ++colour) {
+    name.clear();
+    if (!NextQuoted(text, length, &name, pixelCharacters)) return false;
+    names.insert(name);
+  }
+  const uint64_t rowLength = static_cast<uint64_t>(width) * pixelCharacters;
+  for (long y = 0; y < height; ++y) {
+    row.clear();
+    if (!NextQuoted(text, length, &row, rowLength) || length < rowLength) return false;
+    for (size_t at = 0; at < row.size(); at += pixelCharacters)
+      if (names.count(name.assign(row, at, pixelCharacters)) == 0) return false;
+  }
   return true;
 }
