@@ -1,7 +1,8 @@
 // Decoders that go on reading at the end of their file whatever it gives them: the source
 // stops them, so that a damaged file is refused at once, not when the worker's processor
 // limit ends it. FreeImage's XBM reader is one: it waits at the end for the rest of its
-// data.
+// data, and takes it from any hexadecimal digits it meets on the way, so that a damaged
+// file followed by other text is refused by the check of its values.
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -101,21 +102,31 @@ int ExitCodeWithinProcessorTime(const std::function<int()>& work) {
 TEST(DecoderStuckAtTheEnd, DamagedXbmFilesAreRefusedAndWholeOnesLoad) {
   constexpr int kWidth = 20, kHeight = 6;
   const std::string whole = Xbm(kWidth, kHeight, kWidth, kHeight);
-  TRows rows;
-  ASSERT_EQ(DecodeXbm(whole, rows), 0);
-  ASSERT_EQ(rows.width, static_cast<uint32_t>(kWidth));
-  ASSERT_EQ(rows.pixels.size(), size_t{kWidth} * kHeight * 3);
-  for (int y = 0; y < kHeight; ++y)
-    for (int x = 0; x < kWidth; ++x)
-      ASSERT_EQ(static_cast<uint8_t>(rows.pixels[3 * (y * kWidth + x)]), BitOf(x, y) ? 0 : 255)
-          << x << "," << y;
+  // Text after the list, with hexadecimal digits the decoder takes for values.
+  const std::string other = "/* 1 of 2 */\nint b = 7, c = 9;\n";
+  for (const std::string& text : {whole, whole + other}) {
+    TRows rows;
+    ASSERT_EQ(DecodeXbm(text, rows), 0);
+    ASSERT_EQ(rows.width, static_cast<uint32_t>(kWidth));
+    ASSERT_EQ(rows.pixels.size(), size_t{kWidth} * kHeight * 3);
+    for (int y = 0; y < kHeight; ++y)
+      for (int x = 0; x < kWidth; ++x)
+        ASSERT_EQ(static_cast<uint8_t>(rows.pixels[3 * (y * kWidth + x)]), BitOf(x, y) ? 0 : 255)
+            << x << "," << y;
+  }
 
+  const std::string cut = whole.substr(0, whole.size() * 2 / 3);
+  const std::string rowDropped = Xbm(kWidth, kHeight, kWidth, kHeight, 2);
+  const std::string taller = Xbm(kWidth, kHeight, kWidth, kHeight + 1);
   const std::vector<std::pair<std::string, std::string>> damaged = {
-      {"cut", whole.substr(0, whole.size() * 2 / 3)},
+      {"cut", cut},
       {"cut after its last value", whole.substr(0, whole.find("\n};"))},
-      {"a row dropped", Xbm(kWidth, kHeight, kWidth, kHeight, 2)},
-      {"its height raised", Xbm(kWidth, kHeight, kWidth, kHeight + 1)},
+      {"a row dropped", rowDropped},
+      {"its height raised", taller},
       {"its width raised", Xbm(kWidth, kHeight, kWidth + 8, kHeight)},
+      {"cut, other text after", cut + "\n" + other + other + other},
+      {"a row dropped, other text after", rowDropped + other},
+      {"its height raised, other text after", taller + other},
   };
   for (const auto& [name, text] : damaged) {
     const int exitCode = ExitCodeWithinProcessorTime([&text = text] {

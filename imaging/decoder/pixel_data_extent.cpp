@@ -18,6 +18,8 @@ bool PixelDataFits(FREE_IMAGE_FORMAT fif, TImageFileSource& source) {
       return SgiDataFits(source);
     case FIF_XPM:
       return XpmDataFits(source);
+    case FIF_XBM:
+      return XbmDataFits(source);
     case FIF_EXR:
       return OpenExrDataFits(source);
     case FIF_GIF:

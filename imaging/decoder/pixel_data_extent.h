@@ -13,6 +13,7 @@
 // - SGI, whose run-length rows may start anywhere and run on into the next;
 // - XPM, which reads on past a row shorter than the width and shows a pixel named by no
 //   colour of its table in the first colour;
+// - XBM, which takes the values its list lacks from any hexadecimal digits that follow;
 // - OpenEXR, which leaves the lines of a missing or short chunk empty;
 // - GIF, which fills the rest with the background (and makes noise of codes of a size the
 //   format does not allow);
@@ -20,7 +21,7 @@
 // - JPEG 2000, bare or in a JP2 file's codestream box, which leaves missing tiles and
 //   tile-parts empty.
 // The data's extent is found from the header and, for coded data, by walking the runs, the
-// strings, the chunks, the LZW codes or the tile-parts; it must lie within the file and
+// strings or values, the chunks, the LZW codes or the tile-parts; it must lie within the file and
 // within the sizes the header gives for it. Other formats, and headers these checks cannot
 // make sense of, are left to the decoder.
 #pragma once
