@@ -67,7 +67,9 @@ constexpr uint64_t kSeed = 20231;
 // scan's last block with data left over (jpeg_scan_data.h), but the codes often realign
 // after a few wrong ones within as many blocks as before: the scan then ends in its last
 // byte, as a valid coding of another image does. A PCX whose runs happen to realign at a
-// line's end after bytes were dropped looks like a whole file followed by other bytes. With
+// line's end after bytes were dropped looks like a whole file followed by other bytes; a
+// run-length TGA whose packets, read from the wrong bytes after a drop, happen to meet the
+// file's own packets again at the same pixel is a whole coding of another image. With
 // a tail in the same chain, pixel data taken away from a format that holds no check of it
 // (raw samples, runs that end only at the pixel count, WebP's codes) has the tail's bytes
 // in its place, which make a whole file of another image: so has a BMP cut inside its
@@ -97,6 +99,7 @@ constexpr TOpenFinding kOpenFindings[] = {
     {"TIFF", "drop bytes from JPEG data", false},
     {"TIFF", "duplicate bytes in JPEG data", false},
     {"PCX", "drop pixel bytes", false},
+    {"TGA", "drop pixel bytes", false},
     {"PBM", nullptr, true},
     {"PGM", nullptr, true},
     {"PPM", nullptr, true},
