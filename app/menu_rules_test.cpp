@@ -59,7 +59,7 @@ TEST(MenuRules, ButtonFollowersClipboardAndRenderChecks) {
   EXPECT_TRUE(RuleMenuItem(3403, state).isCheck);
 }
 
-// The spec's screens, a work area below a panel, the 1600 x 1000 screen at twice the scale
+// Common screen sizes, a work area below a panel, the 1600 x 1000 screen at twice the scale
 // (800 x 500 logical pixels) and a second display: the minimum never reaches past the work area.
 TEST(StartGeometry, DefaultIs85PercentOfTheWorkAreaCentredThenAtLeast819By599WithinIt) {
   struct Case {
