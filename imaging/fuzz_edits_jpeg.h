@@ -4,6 +4,7 @@
 // comment keep the pixels.
 #pragma once
 
+#include "imaging/decoder/jpeg_markers.h"
 #include "imaging/fuzz_edit.h"
 
 namespace fuzz_edit {
@@ -47,12 +48,8 @@ inline std::vector<TJpegSegment> JpegSegments(const TFileBytes& bytes) {
 inline std::vector<TJpegSegment> JpegScans(const TFileBytes& bytes) {
   std::vector<TJpegSegment> scans;
   for (const TJpegSegment& segment : JpegSegments(bytes))
-    if (segment.marker == 0xDA) scans.push_back(segment);
+    if (segment.marker == kJpegStartOfScan) scans.push_back(segment);
   return scans;
-}
-
-inline bool IsStartOfFrame(uint8_t marker) {
-  return marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC;
 }
 
 // The damages of a Huffman-coded scan's data and of an arithmetic-coded one's, apart: an
@@ -70,7 +67,7 @@ constexpr TCodedDamageKind kArithmeticScanDamages[] = {
 // Whether the file's frame is arithmetic-coded (SOF9 and after); false without a frame.
 inline bool ArithmeticCoded(const TFileBytes& bytes) {
   for (const TJpegSegment& segment : JpegSegments(bytes))
-    if (IsStartOfFrame(segment.marker)) return segment.marker >= 0xC9;
+    if (IsJpegFrame(segment.marker)) return segment.marker >= 0xC9;
   return false;
 }
 
@@ -87,7 +84,7 @@ inline TEditResult DamageScan(TFileBytes& bytes, TFuzzRandom& random, bool arith
 
 inline TEditResult RaiseJpegFrame(TFileBytes& bytes, TFuzzRandom& random, size_t field, const char* what) {
   for (const TJpegSegment& segment : JpegSegments(bytes))
-    if (IsStartOfFrame(segment.marker)) return RaiseNumber(bytes, random, segment.at + field, 2, true, what);
+    if (IsJpegFrame(segment.marker)) return RaiseNumber(bytes, random, segment.at + field, 2, true, what);
   return std::nullopt;
 }
 
