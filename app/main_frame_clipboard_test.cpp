@@ -17,6 +17,7 @@
 
 #include "app/main_app.h"
 #include "app/main_frame.h"
+#include "app/menu_rules.h"
 #include "app/new_canvas_dialog.h"
 #include "ui/canvas/canvas_window.h"
 #include "ui/canvas/canvas_zoom.h"
@@ -84,7 +85,7 @@ class ClipboardFrame : public ::testing::Test {
     wxWindow* canvas = reinterpret_cast<wxWindow*>(Tab()->GetCanvas());
     wxUIActionSimulator().MouseMove(canvas->GetScreenPosition() + canvas->GetSize() / 2);
     canvas->SetFocus();
-    guitest::Pump(200);
+    guitest::WaitUntil([&] { return wxWindow::FindFocus() == canvas; }, kPromptMs);
   }
   TMainPanel* Panel() const { return frame->GetPanel(); }
   TPlugPanel* Tab() const { return Panel()->GetTextureTab(); }
@@ -105,7 +106,7 @@ class ClipboardFrame : public ::testing::Test {
     input.MouseClick();
     opened = guitest::WaitUntil([&] { return shown == bar->GetMenu(0); }, kPromptMs);
     guitest::Pump(100);
-    const bool enabled = bar->IsEnabled(1200) && bar->IsEnabled(4100);
+    const bool enabled = bar->IsEnabled(kMenuPasteTexture) && bar->IsEnabled(kMenuAddSeedFromClipboard);
     if (opened) SaveScreenArea(wxRect(frame->GetScreenPosition(), wxSize(420, 460)), screenshot);
     input.Char(WXK_ESCAPE);
     guitest::Pump(100);
@@ -228,8 +229,12 @@ TEST_F(ClipboardFrame, KeysAndMenusAnswerAtOnceWhateverHoldsTheClipboard) {
     EXPECT_GT(looks, 0);
     EXPECT_TRUE(keyWaited);
     EXPECT_EQ(Tab()->seeds.count, seeds + (offers ? 1 : 0));
-    const double pasteWork = guitest::ProcessorSeconds() - processor - testsOwnWork;
-    EXPECT_LT(pasteWork, 0.3 * waited / 1000.0 + 0.5) << "in " << waited << " ms";
+    // The silent owner's paste is all waiting (the late one's goes on to decode and analyse
+    // its seed): it must use little processor time.
+    if (c.answers == Answers::kNever) {
+      const double pasteWork = guitest::ProcessorSeconds() - processor - testsOwnWork;
+      EXPECT_LT(pasteWork, 0.3 * waited / 1000.0 + 0.5) << "in " << waited << " ms";
+    }
   }
 
   ClipboardOwner prompt(Answers::kAtOnce, png);
@@ -265,7 +270,7 @@ TEST_F(ClipboardFrame, AnEmptyOrCutBitmapIsRefusedAsADamagedFile) {
     }
     {
       ModalScript script;
-      wxCommandEvent paste(wxEVT_MENU, 1200);
+      wxCommandEvent paste(wxEVT_MENU, kMenuPasteTexture);
       frame->GetEventHandler()->ProcessEvent(paste);
       ASSERT_EQ(script.boxes.size(), 1u);
       EXPECT_EQ(script.boxes[0].caption, "Error Loading Texture");

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <optional>
 
 #include <wx/fileconf.h>
 #include <wx/filedlg.h>
@@ -84,17 +85,13 @@ bool TMainPanel::SetTexture(const uint8_t* pixels, uint32_t width, uint32_t heig
   }
   // The new pair is made before the old one goes, so a lack of memory keeps the texture.
   TImageMaskPair replacement;
-  bool created;
-  {
-    TBusyIndication busy(*textureTab);
-    created = TImageMaskPair::CreateFromHost(replacement, width, height, pixels, step, nullptr, 0, 0, 0, 0, nullptr,
-                                             0, pixels ? 255 : 0);
-  }
-  if (!created) {
+  std::optional<TBusyIndication> busy(std::in_place, *textureTab);
+  if (!TImageMaskPair::CreateFromHost(replacement, width, height, pixels, step, nullptr, 0, 0, 0, 0, nullptr, 0,
+                                      pixels ? 255 : 0)) {
+    busy.reset();
     ShowError("Not enough memory to create texture.", "Out of memory");
     return false;
   }
-  TBusyIndication busy(*textureTab);
   if (pixels) {
     // Without destination rows the pair starts black: copy the source in.
     for (uint32_t y = 0; y < height; ++y)
