@@ -34,6 +34,13 @@ class TByteWalker {
     return true;
   }
 
+  // The next count bytes into `into`; false when the file ends first.
+  bool Read(uint8_t* into, size_t count) {
+    for (size_t i = 0; i < count; ++i)
+      if (!Next(into[i])) return false;
+    return true;
+  }
+
   // Moves past the next byte of the value; false when the file ends first.
   bool SkipPast(uint8_t value) {
     for (;;) {

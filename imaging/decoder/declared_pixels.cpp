@@ -31,8 +31,7 @@ TDeclaredPixels JpegPixels(TImageFileSource& source) {
     if (code == kJpegTemporary || code == kJpegStartOfImage) continue;  // markers without a length
     uint8_t header[7];  // the segment's length, then a frame's precision, height and width
     const size_t needed = IsJpegFrame(code) ? sizeof header : 2;
-    for (size_t i = 0; i < needed; ++i)
-      if (!bytes->Next(header[i])) return {};
+    if (!bytes->Read(header, needed)) return {};
     if (Big16(header) < needed) return {};
     if (needed == sizeof header) {
       const uint64_t height = Big16(header + 3), width = Big16(header + 5);

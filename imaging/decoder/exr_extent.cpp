@@ -45,8 +45,7 @@ bool ReadName(TByteWalker& header, std::string& name) {
 
 bool ReadLittle32(TByteWalker& header, uint32_t& value) {
   uint8_t bytes[4];
-  for (uint8_t& byte : bytes)
-    if (!header.Next(byte)) return false;
+  if (!header.Read(bytes, sizeof bytes)) return false;
   value = Little32(bytes);
   return true;
 }
@@ -103,8 +102,7 @@ bool ReadLayout(TImageFileSource& source, TExrLayout& layout) {
     if (channels && !ReadChannels(header, attribute.size, layout.channels)) return false;
     if (!channels && !read && !header.Skip(attribute.size)) return false;
     if (!read) continue;
-    for (uint64_t i = 0; i < attribute.size; ++i)
-      if (!header.Next(value[i])) return false;
+    if (!header.Read(value, attribute.size)) return false;
     if (attribute.name == "dataWindow") {
       layout.xMin = Signed32(value);
       layout.yMin = Signed32(value + 4);
@@ -243,8 +241,7 @@ bool OpenExrDataFits(TImageFileSource& source) {
   TByteWalker table(source, layout.tableAt);
   for (uint64_t chunk = 0; chunk < chunks; ++chunk) {
     uint8_t offset[8], start[8];
-    for (uint8_t& byte : offset)
-      if (!table.Next(byte)) return false;
+    if (!table.Read(offset, sizeof offset)) return false;
     const uint64_t at = Little32(offset) | (uint64_t{Little32(offset + 4)} << 32);
     if (at < tableEnd || at > source.Size() - sizeof start ||
         source.ReadAt(at, start, sizeof start) != sizeof start)

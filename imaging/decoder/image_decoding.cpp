@@ -112,8 +112,7 @@ FIBITMAP* Decode(TImageFileSource& source, FREE_IMAGE_FORMAT fif, int flags, TDe
                        (g_decoderMessages > 0 && !decodedJpeg && (headerRead || decoded.Get() != nullptr)) ||
                        ((decoded.Get() != nullptr || jpeg2000) && !PixelDataFits(fif, source)) ||
                        (decodedJpeg && !JpegScanDataWhole(source, g_decoderMessages > 0)) ||
-                       (fif == FIF_TIFF && decoded.Get() != nullptr &&
-                        (!TiffStripDataFits(source) || !TiffPaletteKept(source)));
+                       (fif == FIF_TIFF && decoded.Get() != nullptr && !TiffDataWhole(source));
   if (damaged) result = kLoadDamaged;
   else if (decoded.Get() == nullptr) result = -2;
   else if (TooLarge(decoded.Get())) result = kLoadTooLarge;

@@ -100,8 +100,7 @@ bool WalkJpegScans(TImageFileSource& source, TJpegScanWalk& walk) {
       continue;
     }
     segment.resize(Big16(length) - 2);
-    for (uint8_t& byte : segment)
-      if (!bytes->Next(byte)) return false;
+    if (!bytes->Read(segment.data(), segment.size())) return false;
     if (isFrame && !ReadFrame(segment, code, walk)) return false;
     if (code == kJpegStartOfScan && !frame) return false;
     if (code == kJpegStartOfScan) {

@@ -223,29 +223,34 @@ bool TiffWarningLosesData(const char* module, const char* text) {
   return false;
 }
 
-bool TiffStripDataFits(TImageFileSource& source) {
-  const TOpenTiff tiff(source);
-  if (tiff.Get() == nullptr) return true;
+namespace {
+
+bool StripDataFits(TIFF* tiff, TImageFileSource& source) {
   uint16_t compression = COMPRESSION_NONE;
-  TIFFGetFieldDefaulted(tiff.Get(), TIFFTAG_COMPRESSION, &compression);
+  TIFFGetFieldDefaulted(tiff, TIFFTAG_COMPRESSION, &compression);
   switch (compression) {
     case COMPRESSION_NONE:
-      return StripsHoldTheirRows(tiff.Get(), source);
+      return StripsHoldTheirRows(tiff, source);
     case COMPRESSION_ADOBE_DEFLATE:
     case COMPRESSION_DEFLATE:
-      return DeflateStripsEndWithTheirCheck(tiff.Get(), source);
+      return DeflateStripsEndWithTheirCheck(tiff, source);
     case COMPRESSION_JPEG:
-      return JpegStripsLeaveNoDataOver(tiff.Get(), source);
+      return JpegStripsLeaveNoDataOver(tiff, source);
     default:
       return true;
   }
 }
 
-bool TiffPaletteKept(TImageFileSource& source) {
-  const TOpenTiff tiff(source);
-  if (tiff.Get() == nullptr) return true;
-  const std::vector<uint64_t> photometric = ValuesAsWritten(tiff.Get(), source, TIFFTAG_PHOTOMETRIC, 1);
+bool PaletteKept(TIFF* tiff, TImageFileSource& source) {
+  const std::vector<uint64_t> photometric = ValuesAsWritten(tiff, source, TIFFTAG_PHOTOMETRIC, 1);
   uint16_t *red, *green, *blue;
   return photometric.empty() || photometric[0] != PHOTOMETRIC_PALETTE ||
-         TIFFGetField(tiff.Get(), TIFFTAG_COLORMAP, &red, &green, &blue) != 0;
+         TIFFGetField(tiff, TIFFTAG_COLORMAP, &red, &green, &blue) != 0;
+}
+
+}  // namespace
+
+bool TiffDataWhole(TImageFileSource& source) {
+  const TOpenTiff tiff(source);
+  return tiff.Get() == nullptr || (StripDataFits(tiff.Get(), source) && PaletteKept(tiff.Get(), source));
 }

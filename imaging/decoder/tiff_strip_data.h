@@ -17,16 +17,16 @@
 // directories, are harmless.
 bool TiffWarningLosesData(const char* module, const char* text);
 
-// False when the first image of an uncompressed TIFF declares a strip or tile that the
-// file does not hold: one whose byte count as the file gives it (the library replaces
-// counts it takes for wrong) is short of its rows times the row's bytes (the whole tile
-// for tiles), or whose bytes run past the file's end; or when a strip or tile of a
-// deflate-compressed image does not inflate to the end of its zlib stream, its Adler-32
-// check met, within its bytes; or when a Huffman-coded scan of a strip or tile of a
-// JPEG-compressed image leaves entropy-coded data over (jpeg_scan_data.h).
-bool TiffStripDataFits(TImageFileSource& source);
-
-// False when the first image is written as a palette image and the library read it
-// without its palette (a colour map whose directory entry comes before the bits per
-// sample's is dropped, and the indices shown as grey).
-bool TiffPaletteKept(TImageFileSource& source);
+// False when the first image of the file (opened once for both checks) lost data:
+// - an uncompressed image declares a strip or tile that the file does not hold: one whose
+//   byte count as the file gives it (the library replaces counts it takes for wrong) is
+//   short of its rows times the row's bytes (the whole tile for tiles), or whose bytes run
+//   past the file's end;
+// - a strip or tile of a deflate-compressed image does not inflate to the end of its zlib
+//   stream, its Adler-32 check met, within its bytes;
+// - a Huffman-coded scan of a strip or tile of a JPEG-compressed image leaves entropy-coded
+//   data over (jpeg_scan_data.h);
+// - an image written as a palette image was read without its palette (a colour map whose
+//   directory entry comes before the bits per sample's is dropped, and the indices shown as
+//   grey).
+bool TiffDataWhole(TImageFileSource& source);
