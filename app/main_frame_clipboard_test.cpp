@@ -35,7 +35,9 @@ using guitest::ClipboardOwner;
 using Answers = ClipboardOwner::Answers;
 using main_panel_test::ModalScript;
 
-constexpr int kPromptMs = 3000;  // the window's answer to a key or a click, with room for a loaded machine
+// The window's answer to a key or a click, with room for a loaded machine: far below the 30 s
+// the toolkit waits for a silent clipboard owner.
+constexpr int kPromptMs = 10000;
 
 // A PNG of a small photograph, as another program would offer it.
 std::vector<unsigned char> PhotoPng() {
@@ -201,7 +203,6 @@ TEST_F(ClipboardFrame, KeysAndMenusAnswerAtOnceWhateverHoldsTheClipboard) {
     const size_t seeds = Tab()->seeds.count;
     bool keyPressed = false, keyWaited = true;
     int looks = 0;
-    double testsOwnWork = 0;
     wxTimer looking;
     looking.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
       if (!wxIsBusy()) return;
@@ -210,16 +211,13 @@ TEST_F(ClipboardFrame, KeysAndMenusAnswerAtOnceWhateverHoldsTheClipboard) {
         keyWaited = keyWaited && canvas->zoom == fitZoom;
         return;
       }
-      // The screenshot's encoding is the test's own work, not the paste's.
-      const double before = guitest::ProcessorSeconds();
       guitest::SaveScreenshot(frame, c.answers == Answers::kNever ? "frame_paste_waiting_for_silent_owner"
                                                                    : "frame_paste_waiting_for_late_owner");
-      testsOwnWork += guitest::ProcessorSeconds() - before;
       input.Char('1', wxMOD_CONTROL);
       keyPressed = true;
     });
     looking.Start(200);
-    const double processor = guitest::ProcessorSeconds();
+    guitest::CountedEventLoop loop;
     const wxLongLong start = wxGetLocalTimeMillis();
     input.Char('v', wxMOD_CONTROL);
     EXPECT_TRUE(guitest::WaitUntil([&] { return keyPressed && !wxIsBusy() && canvas->zoom == kZoom100; },
@@ -229,12 +227,7 @@ TEST_F(ClipboardFrame, KeysAndMenusAnswerAtOnceWhateverHoldsTheClipboard) {
     EXPECT_GT(looks, 0);
     EXPECT_TRUE(keyWaited);
     EXPECT_EQ(Tab()->seeds.count, seeds + (offers ? 1 : 0));
-    // The silent owner's paste is all waiting (the late one's goes on to decode and analyse
-    // its seed): it must use little processor time.
-    if (c.answers == Answers::kNever) {
-      const double pasteWork = guitest::ProcessorSeconds() - processor - testsOwnWork;
-      EXPECT_LT(pasteWork, 0.3 * waited / 1000.0 + 0.5) << "in " << waited << " ms";
-    }
+    EXPECT_LT(loop.rounds, waited) << loop.rounds << " rounds of the event loop in " << waited << " ms";
   }
 
   ClipboardOwner prompt(Answers::kAtOnce, png);

@@ -98,7 +98,7 @@ TEST(ClipboardImage, ADamagedPngIsRefusedAsADamagedFileIs) {
 // A paste from another program, however it answers: a bitmap that comes (also late) is
 // decoded, bytes that are no whole PNG are refused as a damaged file is, and an owner that
 // never answers is given up on after kOwnerAnswerMs as if the clipboard could not be opened.
-// The wait sleeps: the process uses little processor time, and its timers keep running.
+// The wait sleeps (a round per event), and its timers keep running.
 TEST(ClipboardImage, APasteWaitsForTheOwnerWithoutSpinningAndRefusesBadBytes) {
   if (wxImage::FindHandler(wxBITMAP_TYPE_PNG) == nullptr) wxImage::AddHandler(new wxPNGHandler);
   const wxImage image = Gradient(64, 48);
@@ -128,13 +128,12 @@ TEST(ClipboardImage, APasteWaitsForTheOwnerWithoutSpinningAndRefusesBadBytes) {
     int ticks = 0;
     ticking.Bind(wxEVT_TIMER, [&](wxTimerEvent&) { ++ticks; });
     ticking.Start(100);
-    const double processor = guitest::ProcessorSeconds();
+    guitest::CountedEventLoop loop;
     const wxLongLong start = wxGetLocalTimeMillis();
     TBitmap3U8 pasted;
     int loadResult = 1;
     EXPECT_EQ(ReadClipboardImage(pasted, loadResult), c.pasted);
     const long waited = (wxGetLocalTimeMillis() - start).ToLong();
-    const double used = guitest::ProcessorSeconds() - processor;
     ticking.Stop();
     EXPECT_EQ(loadResult, c.loadResult);
     if (c.pasted) {
@@ -143,7 +142,7 @@ TEST(ClipboardImage, APasteWaitsForTheOwnerWithoutSpinningAndRefusesBadBytes) {
     if (c.answers == Answers::kAtOnce) continue;
     EXPECT_GE(waited, c.answers == Answers::kNever ? kOwnerAnswerMs : c.lateMs);
     EXPECT_LT(waited, kOwnerAnswerMs + 5000);
-    EXPECT_LT(used, 0.2 * waited / 1000.0) << used << " s of processor time in " << waited << " ms";
+    EXPECT_LT(loop.rounds, waited) << loop.rounds << " rounds of the event loop in " << waited << " ms";
     EXPECT_GE(ticks, 5) << "the timer ticked " << ticks << " times in " << waited << " ms";
   }
 }

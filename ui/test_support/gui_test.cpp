@@ -165,4 +165,9 @@ double ProcessorSeconds() {
   return seconds(used.ru_utime) + seconds(used.ru_stime);
 }
 
+int CountedEventLoop::DispatchTimeout(unsigned long timeout) {
+  ++rounds;
+  return wxGUIEventLoop::DispatchTimeout(timeout);
+}
+
 }  // namespace guitest

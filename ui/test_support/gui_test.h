@@ -9,6 +9,7 @@
 #include <vector>
 
 #include <wx/eventfilter.h>
+#include <wx/evtloop.h>
 #include <wx/log.h>
 #include <wx/timer.h>
 #include <wx/window.h>
@@ -83,5 +84,20 @@ std::string TemporaryFolder();
 // The processor time this process has used so far (every thread, user and system), in seconds:
 // over a stretch of waiting, an idle program adds almost none, one that spins adds its length.
 double ProcessorSeconds();
+
+// While it lives, the active event loop: a wait that runs the active loop's DispatchTimeout
+// (a paste waiting for the clipboard's owner) makes its rounds here, and `rounds` counts them.
+// A wait that sleeps makes a round per event that comes (timers, repaints, an activity bar's
+// frames: under 200 a second, measured); one that spins makes tens of thousands a second. So
+// fewer rounds than milliseconds waited tells a sleeping wait, however busy the machine is.
+class CountedEventLoop : public wxGUIEventLoop {
+ public:
+  CountedEventLoop() : activator(this) {}
+  int DispatchTimeout(unsigned long timeout) override;
+  int rounds = 0;
+
+ private:
+  wxEventLoopActivator activator;
+};
 
 }  // namespace guitest
