@@ -22,6 +22,7 @@
 #include "ui/canvas/canvas_window.h"
 #include "ui/canvas/canvas_zoom.h"
 #include "ui/frame/clipboard_image.h"
+#include "ui/frame/clipboard_watch.h"
 #include "ui/main_panel/main_panel.h"
 #include "ui/main_panel/main_panel_test_host.h"
 #include "ui/test_support/clipboard_owner.h"
@@ -170,7 +171,7 @@ TEST_F(ClipboardFrame, KeysAndMenusAnswerAtOnceWhateverHoldsTheClipboard) {
     // The late owner's bitmap enables the clipboard items once its answer is in.
     const bool offers = c.answers == Answers::kLate;
     if (offers) {
-      EXPECT_TRUE(guitest::WaitUntil([] { return TPlugPanel::ClipboardHasBitmap(); }, c.lateMs + kPromptMs));
+      EXPECT_TRUE(guitest::WaitUntil([] { return ClipboardOffersBitmap(); }, c.lateMs + kPromptMs));
     }
     bool opened = false;
     EXPECT_EQ(FileMenuPasteEnabled(opened, c.answers == Answers::kNever ? "frame_file_menu_silent_owner"
@@ -232,7 +233,7 @@ TEST_F(ClipboardFrame, KeysAndMenusAnswerAtOnceWhateverHoldsTheClipboard) {
 
   ClipboardOwner prompt(Answers::kAtOnce, png);
   ASSERT_TRUE(prompt.Owns());
-  ASSERT_TRUE(guitest::WaitUntil([] { return TPlugPanel::ClipboardHasBitmap(); }, kPromptMs));
+  ASSERT_TRUE(guitest::WaitUntil([] { return ClipboardOffersBitmap(); }, kPromptMs));
   bool opened = false;
   EXPECT_TRUE(FileMenuPasteEnabled(opened, "frame_file_menu_prompt_owner"));
   EXPECT_TRUE(opened);

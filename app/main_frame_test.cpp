@@ -20,6 +20,7 @@
 #include "app/main_app.h"
 #include "ui/canvas/canvas_window.h"
 #include "ui/canvas/canvas_zoom.h"
+#include "ui/frame/clipboard_watch.h"
 #include "ui/frame/modal_functions.h"
 #include "ui/frame/press_button.h"
 #include "ui/frame/quick_help_tables.h"
@@ -224,7 +225,7 @@ TEST_F(FrameTest, MenuItemsFollowTheStateButChildControlsAreNotRuled) {
     else
       wxTheClipboard->SetData(new wxTextDataObject("text"));
     wxTheClipboard->Close();
-    ASSERT_TRUE(guitest::WaitUntil([&] { return TPlugPanel::ClipboardHasBitmap() == bitmap; }));
+    ASSERT_TRUE(guitest::WaitUntil([&] { return ClipboardOffersBitmap() == bitmap; }));
     frame->UpdateWindowUI(wxUPDATE_UI_RECURSE);
     EXPECT_EQ(Bar()->IsEnabled(1200), bitmap);
     EXPECT_EQ(Bar()->IsEnabled(4100), bitmap);

@@ -5,6 +5,7 @@
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
+#include <optional>
 #include <type_traits>
 #include <vector>
 
@@ -94,9 +95,11 @@ FIBITMAP* Decode(TImageFileSource& source, FREE_IMAGE_FORMAT fif, int flags, TDe
   }
   if (!headerRead && own.count != 0) declaredPixels = own.count;
   output.ExpectPixels(declaredPixels, headerRead || own.count != 0);
-  // Before the decode, so that the check's memory (a progressive file's coefficients) is
-  // not needed beside the decoded image's.
-  if (fif == FIF_JPEG && !JpegScansLeaveNoDataOver(source)) {
+  // One walk over a JPEG's markers serves both of its checks. The scan-end check comes before
+  // the decode, so that its memory (a progressive file's coefficients) is not needed beside
+  // the decoded image's.
+  const std::optional<TJpegScanWalk> jpegWalk = fif == FIF_JPEG ? WalkJpegScans(source) : std::nullopt;
+  if (fif == FIF_JPEG && !JpegScansLeaveNoDataOver(source, jpegWalk)) {
     result = kLoadDamaged;
     return nullptr;
   }
@@ -111,7 +114,7 @@ FIBITMAP* Decode(TImageFileSource& source, FREE_IMAGE_FORMAT fif, int flags, TDe
   const bool damaged = ReadPastTheEnd(fif, source) || g_tiffPixelReports > 0 || pngWarnings.Count() > 0 ||
                        (g_decoderMessages > 0 && !decodedJpeg && (headerRead || decoded.Get() != nullptr)) ||
                        ((decoded.Get() != nullptr || jpeg2000) && !PixelDataFits(fif, source)) ||
-                       (decodedJpeg && !JpegScanDataWhole(source, g_decoderMessages > 0)) ||
+                       (decodedJpeg && !JpegScanDataWhole(source, jpegWalk, g_decoderMessages > 0)) ||
                        (fif == FIF_TIFF && decoded.Get() != nullptr && !TiffDataWhole(source));
   if (damaged) result = kLoadDamaged;
   else if (decoded.Get() == nullptr) result = -2;

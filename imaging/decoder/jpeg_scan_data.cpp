@@ -26,6 +26,7 @@ bool MadeFromFormat(const char* format, const char* text) {
 
 const std::vector<uint8_t> kNoTables;
 const std::vector<TJpegByteRun> kNothingLeftOut;
+const TJpegScanWalk kNoScans;
 
 // Whether every coefficient is one that samples of the frame's precision can make: the
 // transform of 8-bit samples lies within +-1024 (half as much again leaves room for
@@ -69,14 +70,12 @@ bool ReadCoefficientsWhole(TJpegLibraryRead& read) {
 
 }  // namespace
 
-bool JpegScanDataWhole(TImageFileSource& source, bool decoderWarned) {
-  TJpegScanWalk walk;
-  const bool walked = WalkJpegScans(source, walk);
-  if (walked && !walk.Complete()) return false;
-  if (walked && !walk.arithmetic && !decoderWarned) return true;
+bool JpegScanDataWhole(TImageFileSource& source, const std::optional<TJpegScanWalk>& walk, bool decoderWarned) {
+  if (walk && !walk->Complete()) return false;
+  if (walk && !walk->arithmetic && !decoderWarned) return true;
   auto read = std::make_unique<TJpegLibraryRead>();
   read->source = &source;
-  read->walk = &walk;
+  read->walk = walk ? &*walk : &kNoScans;
   read->leftOut = &kNothingLeftOut;
   return ReadCoefficientsWhole(*read);
 }

@@ -29,20 +29,26 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 #include "imaging/decoder/image_file_source.h"
+#include "imaging/decoder/jpeg_scan_walk.h"
+
+// Both checks take the stream's walk (WalkJpegScans), made once for both; none when the stream
+// could not be walked.
 
 // False when the scans leave part of the image undecoded or made up. decoderWarned: libjpeg
 // warned while the file was decoded (it passes on only its first warning).
-bool JpegScanDataWhole(TImageFileSource& source, bool decoderWarned);
+bool JpegScanDataWhole(TImageFileSource& source, const std::optional<TJpegScanWalk>& walk, bool decoderWarned);
 
 // False when a Huffman-coded scan of the stream leaves entropy-coded data over. tables: an
 // abbreviated stream of the tables the stream's own may leave out (a JPEG-compressed TIFF's
 // JPEGTables), or none. Also false when the scans refine coefficients more often than any
-// progression can (their point transforms allow 13 refinements). Streams libjpeg cannot
-// decode, and arithmetic-coded ones, are left to the decode.
-bool JpegScansLeaveNoDataOver(TImageFileSource& source, const std::vector<uint8_t>& tables = {});
+// progression can (their point transforms allow 13 refinements). Streams that could not be
+// walked, and arithmetic-coded ones, are left to the decode.
+bool JpegScansLeaveNoDataOver(TImageFileSource& source, const std::optional<TJpegScanWalk>& walk,
+                              const std::vector<uint8_t>& tables = {});
 
 // Whether a libjpeg warning's text tells of image data lost (for the warnings that other
 // libraries pass on as text, where the text alone places skipped bytes: before the end of

@@ -247,6 +247,18 @@ TEST(JpegScanData, WholeFilesInEveryCodingLoadAsTheyAre) {
 }
 
 // The TIFF library passes libjpeg's warnings on as text.
+// A frame of more components than libjpeg takes (it takes 10), whose scan names the 70th: the
+// checks leave it to the decoder, which cannot decode it.
+TEST(JpegScanData, FramesOfMoreComponentsThanTheDecoderTakesAreLeftToIt) {
+  constexpr int kComponents = 70;
+  TFileBytes bytes = {0xFF, 0xD8, 0xFF, 0xC0, 0, 8 + 3 * kComponents, 8, 0, 8, 0, 8, kComponents};
+  for (int c = 0; c < kComponents; ++c) bytes.insert(bytes.end(), {uint8_t(c), 0x11, 0});
+  const TFileBytes scan = {0xFF, 0xDA, 0, 8, 1, kComponents - 1, 0, 0, 63, 0, 0x12, 0x34, 0xFF, 0xD9};
+  bytes.insert(bytes.end(), scan.begin(), scan.end());
+  std::vector<uint8_t> pixels;
+  EXPECT_EQ(DecodeToRgb8(bytes, pixels), -2);
+}
+
 TEST(JpegScanData, WarningTextsThatLoseDataAreTold) {
   const struct {
     const char* text;

@@ -106,9 +106,10 @@ bool EveryShortenedSegmentFallsShort(TJpegLibraryRead& read, const TCheckRead& c
 
 }  // namespace
 
-bool JpegScansLeaveNoDataOver(TImageFileSource& source, const std::vector<uint8_t>& tables) {
-  TJpegScanWalk walk;
-  if (!WalkJpegScans(source, walk) || walk.arithmetic || walk.scans.empty()) return true;
+bool JpegScansLeaveNoDataOver(TImageFileSource& source, const std::optional<TJpegScanWalk>& walked,
+                              const std::vector<uint8_t>& tables) {
+  if (!walked || walked->arithmetic || walked->scans.empty()) return true;
+  const TJpegScanWalk& walk = *walked;
   const std::vector<int> depths = CheckDepths(walk);
   if (depths.empty()) return false;
   const int deepest = *std::max_element(depths.begin(), depths.end());

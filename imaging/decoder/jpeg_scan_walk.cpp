@@ -8,6 +8,9 @@
 
 namespace {
 
+// libjpeg's limit (MAX_COMPONENTS): it refuses frames of more.
+constexpr size_t kJpegMostComponents = 10;
+
 // The frame header (SOF): precision, height, width, then per component its identifier,
 // sampling factors and quantisation table. Frames libjpeg cannot decode are left to it.
 bool ReadFrame(const std::vector<uint8_t>& segment, uint8_t code, TJpegScanWalk& walk) {
@@ -15,7 +18,7 @@ bool ReadFrame(const std::vector<uint8_t>& segment, uint8_t code, TJpegScanWalk&
   const bool progressive = code == 0xC2 || code == 0xCA;
   if ((!sequential && !progressive) || segment.size() < 6) return false;
   const size_t components = segment[5];
-  if (segment.size() < 6 + 3 * components) return false;
+  if (components > kJpegMostComponents || segment.size() < 6 + 3 * components) return false;
   walk.progressive = progressive;
   walk.arithmetic = code >= 0xC9;
   for (size_t i = 0; i < components; ++i) walk.componentIds.push_back(segment[6 + 3 * i]);
@@ -40,7 +43,7 @@ void ReadScan(const std::vector<uint8_t>& segment, TJpegScanWalk& walk, TJpegSca
   for (size_t i = 0; i < count; ++i)
     for (size_t c = 0; c < walk.componentIds.size(); ++c)
       if (walk.componentIds[c] == segment[1 + 2 * i]) {
-        if (c < 64) scan.components |= uint64_t{1} << c;
+        scan.components |= uint64_t{1} << c;
         for (int k = first; k <= last; ++k) walk.lastAl[c][k] = al;
       }
 }
@@ -80,9 +83,10 @@ bool TJpegScanWalk::Complete() const {
   return true;
 }
 
-bool WalkJpegScans(TImageFileSource& source, TJpegScanWalk& walk) {
+std::optional<TJpegScanWalk> WalkJpegScans(TImageFileSource& source) {
   uint8_t start[2];
-  if (source.ReadAt(0, start, 2) != 2 || start[0] != 0xFF || start[1] != kJpegStartOfImage) return false;
+  if (source.ReadAt(0, start, 2) != 2 || start[0] != 0xFF || start[1] != kJpegStartOfImage) return std::nullopt;
+  TJpegScanWalk walk;
   auto bytes = std::make_unique<TByteWalker>(source, 2);
   std::vector<uint8_t> segment;
   bool frame = false, nextKnown = false;  // nextKnown: a scan's data ended at the marker of code
@@ -93,16 +97,16 @@ bool WalkJpegScans(TImageFileSource& source, TJpegScanWalk& walk) {
     if (code == kJpegTemporary || code == kJpegStartOfImage) continue;  // markers without a length
     const uint64_t headerAt = bytes->Position() - 2;
     uint8_t length[2];
-    if (!bytes->Next(length[0]) || !bytes->Next(length[1]) || Big16(length) < 2) return false;
+    if (!bytes->Next(length[0]) || !bytes->Next(length[1]) || Big16(length) < 2) return std::nullopt;
     const bool isFrame = IsJpegFrame(code);
     if ((!isFrame || frame) && code != kJpegStartOfScan) {
-      if (!bytes->Skip(Big16(length) - 2)) return false;
+      if (!bytes->Skip(Big16(length) - 2)) return std::nullopt;
       continue;
     }
     segment.resize(Big16(length) - 2);
-    if (!bytes->Read(segment.data(), segment.size())) return false;
-    if (isFrame && !ReadFrame(segment, code, walk)) return false;
-    if (code == kJpegStartOfScan && !frame) return false;
+    if (!bytes->Read(segment.data(), segment.size())) return std::nullopt;
+    if (isFrame && !ReadFrame(segment, code, walk)) return std::nullopt;
+    if (code == kJpegStartOfScan && !frame) return std::nullopt;
     if (code == kJpegStartOfScan) {
       TJpegScan& scan = walk.scans.emplace_back();
       scan.headerAt = headerAt;
@@ -112,5 +116,6 @@ bool WalkJpegScans(TImageFileSource& source, TJpegScanWalk& walk) {
     }
     frame = true;
   }
-  return frame;
+  if (!frame) return std::nullopt;
+  return walk;
 }

@@ -7,6 +7,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 #include "imaging/decoder/image_file_source.h"
@@ -22,7 +23,7 @@ struct TJpegByteRun {
 // A scan: where its header and its entropy-coded data lie (the data from the end of the
 // header up to the first 0xFF of the marker that ends it; restart markers inside it belong
 // to it), the last data byte of each of its segments that holds data, in order, and what it
-// codes: its components (bit c for the frame's component c) and band (bit k for coefficient
+// codes: its components (bit c for the frame's component c; a frame has at most 10) and band (bit k for coefficient
 // k; all 64 in a sequential frame), and whether it refines AC coefficients that earlier
 // scans coded (a progressive frame's successive approximation).
 struct TJpegScan {
@@ -48,7 +49,7 @@ struct TJpegScanWalk {
   bool Complete() const;
 };
 
-// Walks the markers from the start of image to its end (or the end of the stream). False when
+// Walks the markers from the start of image to its end (or the end of the stream). None when
 // the stream cannot be made sense of here (no start of image, a frame libjpeg cannot decode,
 // a segment that runs past the end): the decoder judges it.
-bool WalkJpegScans(TImageFileSource& source, TJpegScanWalk& walk);
+std::optional<TJpegScanWalk> WalkJpegScans(TImageFileSource& source);

@@ -204,7 +204,8 @@ bool JpegStripsLeaveNoDataOver(TIFF* tiff, TImageFileSource& source) {
     bytes.resize(byteCount);
     TImageFileSource strip;
     strip.OpenMemory(bytes.data(), bytes.size());
-    if (source.ReadAt(offset, bytes.data(), bytes.size()) != bytes.size() || !JpegScansLeaveNoDataOver(strip, tables))
+    if (source.ReadAt(offset, bytes.data(), bytes.size()) != bytes.size() ||
+        !JpegScansLeaveNoDataOver(strip, WalkJpegScans(strip), tables))
       return false;
   }
   return true;

@@ -1,3 +1,4 @@
+#include <cctype>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -21,8 +22,6 @@ bool NextLine(TByteWalker& text, std::string& line) {
 }
 
 bool StartsWith(const std::string& line, const char* start) { return line.compare(0, std::strlen(start), start) == 0; }
-
-bool IsHexDigit(uint8_t c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'); }
 
 }  // namespace
 
@@ -69,8 +68,8 @@ bool XbmDataFits(TImageFileSource& source) {
     }
     // "0x" and a digit or more, then a separator (after the last value, anything).
     uint8_t x = 0;
-    if (c != '0' || !text.Next(x) || (x != 'x' && x != 'X') || !text.Next(c) || !IsHexDigit(c)) return false;
-    while (text.Next(c) && IsHexDigit(c)) {}
+    if (c != '0' || !text.Next(x) || (x != 'x' && x != 'X') || !text.Next(c) || !std::isxdigit(c)) return false;
+    while (text.Next(c) && std::isxdigit(c)) {}
     if (value + 1 < values && !isSeparator(c)) return false;
   }
   return true;

@@ -10,6 +10,7 @@
 #include "imaging/bitmap3.h"
 #include "imaging/image_types.h"
 #include "ui/frame/about_dialog.h"
+#include "ui/frame/clipboard_watch.h"
 #include "ui/frame/launch_help.h"
 #include "ui/frame/modal_functions.h"
 #include "ui/frame/settings_store.h"
@@ -104,7 +105,7 @@ TMenuState TMainPanel::GetMenuState() const {
   state.zoomIn = textureTab->zoomInButton->IsEnabled();
   state.zoomOut = textureTab->zoomOutButton->IsEnabled();
   state.zoomFit = textureTab->zoomFitButton->IsEnabled();
-  state.clipboardHasBitmap = TPlugPanel::ClipboardHasBitmap();
+  state.clipboardHasBitmap = ClipboardOffersBitmap();
   const TThreeDPanel::TRenderChecks checks = materialTab->GetRenderChecks();
   state.renderRelief = checks.relief;
   state.renderDiffuse = checks.diffuse;

@@ -714,8 +714,6 @@ void TPlugPanel::DisableSeedListButtons() {
 
 // ---- Menus and help ---------------------------------------------------------------------------
 
-bool TPlugPanel::ClipboardHasBitmap() { return ClipboardOffersBitmap(); }
-
 void TPlugPanel::ShowAddSeedMenu(wxWindow* window, int x, int y) {
   wxMenu menu;
   menu.Append(kIdAddSeedFromFile, "&Add Seed from File...");
@@ -723,7 +721,7 @@ void TPlugPanel::ShowAddSeedMenu(wxWindow* window, int x, int y) {
   menu.Append(kIdAddSeedFromCanvas, "Add Seed from &Texture Canvas");
   menu.AppendSeparator();
   menu.Append(kIdFindSeedsOnline, "Find Seeds &Online...");
-  menu.Enable(kIdAddSeedFromClipboard, ClipboardHasBitmap());
+  menu.Enable(kIdAddSeedFromClipboard, ClipboardOffersBitmap());
   // The chosen command goes to the window that shows the menu and rises to the panel.
   window->PopupMenu(&menu, x, y);
 }

@@ -186,8 +186,6 @@ class TPlugPanel : public wxSplitterWindow, public TGenericObserver, public TSee
   int CurrentSeedIndex() const;
   // Removes seeds[index] with its images.
   void RemoveSeed(uint64_t index);
-  // Whether the clipboard offers a bitmap, as far as its owner has told (clipboard_watch.h).
-  static bool ClipboardHasBitmap();
 
   // ---- Undo (plug_panel_undo.cpp) ------------------------------------------------------
   bool PushUndo();

@@ -16,6 +16,7 @@
 #include <wx/clipbrd.h>
 #include <wx/stattext.h>
 
+#include "ui/frame/clipboard_watch.h"
 #include "ui/frame/slider_float.h"
 #include "ui/test_support/modal_hooks.h"
 #include "ui/seeds/image_show_sel_window.h"
@@ -336,7 +337,7 @@ TEST(PlugPanelSeeds, ABadClipboardBitmapIsRefusedWithItsReasonAndNoToolkitMessag
   cut->SetData(bytes.size() / 2, bytes.data());
   wxTheClipboard->SetData(cut);
   wxTheClipboard->Close();
-  ASSERT_TRUE(guitest::WaitUntil([] { return TPlugPanel::ClipboardHasBitmap(); }));
+  ASSERT_TRUE(guitest::WaitUntil([] { return ClipboardOffersBitmap(); }));
   wxCommandEvent paste(wxEVT_MENU, kIdAddSeedFromClipboard);
   host.panel->GetEventHandler()->ProcessEvent(paste);
   if (wxTheClipboard->Open()) {
@@ -380,7 +381,7 @@ TEST(PlugPanelSeeds, DeleteClipboardAndCanvasSeeds) {
   ASSERT_TRUE(wxTheClipboard->Open());
   wxTheClipboard->SetData(new wxBitmapDataObject(wxBitmap(picture)));
   wxTheClipboard->Close();
-  EXPECT_TRUE(guitest::WaitUntil([] { return TPlugPanel::ClipboardHasBitmap(); }));
+  EXPECT_TRUE(guitest::WaitUntil([] { return ClipboardOffersBitmap(); }));
   wxCommandEvent paste(wxEVT_MENU, kIdAddSeedFromClipboard);
   panel.GetEventHandler()->ProcessEvent(paste);
   ASSERT_EQ(panel.seeds.count, 2u);

@@ -15,6 +15,7 @@
 #include <wx/stattext.h>
 
 #include "ui/canvas/canvas_zoom.h"
+#include "ui/frame/clipboard_watch.h"
 #include "ui/frame/slider_float.h"
 #include "ui/test_support/modal_hooks.h"
 #include "ui/texture/plug_panel_test_host.h"
@@ -246,7 +247,7 @@ TEST(PlugPanel, AddSeedMenuFromTheAddButtonWithoutAClipboardBitmap) {
     wxTheClipboard->Clear();
     wxTheClipboard->Close();
   }
-  ASSERT_TRUE(guitest::WaitUntil([] { return !TPlugPanel::ClipboardHasBitmap(); }));
+  ASSERT_TRUE(guitest::WaitUntil([] { return !ClipboardOffersBitmap(); }));
   std::vector<guitest::PopupMenuItem> shown;
   guitest::AnswerNextPopupMenu([&shown](const std::vector<guitest::PopupMenuItem>& items) {
     shown = items;
