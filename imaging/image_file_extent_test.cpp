@@ -147,20 +147,26 @@ TEST_F(ImageFileExtent, RunLengthBitmapsMustMakeEveryRow) {
   ExpectSameImage({{"move_within.bmp", moved}}, 40, 30);
 }
 
-// Raw rows must lie within the file size the header declares: a bitmap followed by other
-// bytes, its height or its pixel data's offset raised, would read those bytes as pixels.
-// A whole bitmap followed by other bytes loads as it does alone, also where the header
-// declares no file size.
-TEST_F(ImageFileExtent, RawBitmapRowsMustLieWithinTheDeclaredFileSize) {
+// Raw rows must lie within the file: a bitmap whose height or pixel data's offset was raised
+// past its end would be filled out. The file size its header gives is no evidence: writers
+// give 0, the headers' size (OS/2 writers) or a size short of the file's, and a whole bitmap
+// with any of them, or followed by other bytes, loads as it does alone.
+TEST_F(ImageFileExtent, RawBitmapRowsMustLieWithinTheFile) {
   const TFileBytes whole = EncodeDib(MakeSampleDib(FIT_BITMAP, 24, 37, 23), FIF_BMP);
   ASSERT_EQ(whole.size(), 54u + 23 * 112);
-  const TFileBytes followed = Joined({whole, OtherBytes(4096)});
-  TFileBytes tall = followed, later = followed, unsized = followed;
-  PutNumber(tall, 22, 40, 4, false);
-  PutNumber(later, 10, 54 + 1000, 4, false);
+  TFileBytes tall = whole, later = whole, unsized = whole, headersSize = whole, short16 = whole;
+  PutNumber(tall, 22, 24, 4, false);
+  PutNumber(later, 10, 54 + 4, 4, false);
   PutNumber(unsized, 2, 0, 4, false);
+  PutNumber(headersSize, 2, 54, 4, false);
+  PutNumber(short16, 2, static_cast<uint32_t>(whole.size() - 16), 4, false);
   ExpectDamaged({{"tall.bmp", tall}, {"later.bmp", later}});
-  ExpectSameImage({{"whole.bmp", whole}, {"followed.bmp", followed}, {"unsized.bmp", unsized}}, 37, 23);
+  ExpectSameImage({{"whole.bmp", whole},
+                   {"followed.bmp", Joined({whole, OtherBytes(4096)})},
+                   {"unsized.bmp", unsized},
+                   {"headers_size.bmp", headersSize},
+                   {"short16.bmp", short16}},
+                  37, 23);
 }
 
 // An icon's image as a bitmap without file header, side x side pixels of the sample picture

@@ -121,13 +121,14 @@ bool IconImageWithin(TImageFileSource& source, uint64_t at, uint64_t bytes, unsi
 // Where a bitmap's pixel data may start at the earliest: after the 14-byte file header, the
 // info header, the colour masks that follow a 40-byte header for bit-field compression (3
 // masks, 4 with alpha) and the palette (of as many colours as the header gives, for 8 bits
-// or fewer at most as many as the bits allow and all of those for 0; 3 bytes a colour in the
-// 12-byte form, else 4).
+// or fewer at most as many as the bits allow and all of those for 0). The 12-byte form gives
+// no count: the pixel data's offset tells its palette's size (3 bytes a colour).
 uint64_t PixelDataEarliest(const TDibHeader& dib) {
+  if (dib.bytes == 12) return 14 + 12;
   const uint64_t masks = dib.bytes != 40 ? 0 : dib.compression == 3 ? 12 : dib.compression == 6 ? 16 : 0;
   const uint64_t allColours = dib.bits <= 8 ? uint64_t{1} << dib.bits : 0;
   const uint64_t colours = dib.colours != 0 && (allColours == 0 || dib.colours < allColours) ? dib.colours : allColours;
-  return 14 + dib.bytes + masks + colours * (dib.bytes == 12 ? 3 : 4);
+  return 14 + dib.bytes + masks + colours * 4;
 }
 
 }  // namespace
@@ -135,20 +136,19 @@ uint64_t PixelDataEarliest(const TDibHeader& dib) {
 // A 14-byte file header ("BM", the file's size at 2, the pixel data's offset at 10), the info
 // header, the masks and palette, then the pixel rows, each padded to 4 bytes. The pixel data
 // must start after the palette: the decoder would take the headers' and the palette's bytes
-// for pixels. Raw rows must end within the file size the header declares, where it declares
-// one: bytes after the bitmap are no pixels of it.
+// for pixels. Raw rows must end within the file: the file size the header declares is no
+// evidence (OS/2 writers gave the headers' size, others a size short of the file's).
 bool BitmapDataFits(TImageFileSource& source) {
   uint8_t header[14 + 40];
   const size_t got = source.ReadAt(0, header, sizeof header);
   TDibHeader dib;
   if (got < 14 || header[0] != 'B' || header[1] != 'M' || !ReadDibHeader(header + 14, got - 14, dib))
     return true;
-  const uint64_t declaredSize = Little32(header + 2), start = Little32(header + 10);
+  const uint64_t start = Little32(header + 10);
   if (start < PixelDataEarliest(dib)) return false;
   if ((dib.compression == 1 && dib.bits == 8) || (dib.compression == 2 && dib.bits == 4))
     return RunLengthRowsComplete(source, start, dib);
-  if (!RawRows(dib) || declaredSize == 0) return true;
-  return start + dib.height * DibRowBytes(dib.width, dib.bits) <= declaredSize;
+  return !RawRows(dib) || start + dib.height * DibRowBytes(dib.width, dib.bits) <= source.Size();
 }
 
 // A 6-byte header (0, 1, the number of images), a 16-byte entry an image (its height at 1,

@@ -95,17 +95,17 @@ TEST(ClassicBitmapHead, LaterInfoHeadersLoadWithThePixelsOfTheClassicFile) {
 }
 
 // Damage that only the checks of the file's own bytes find in a classic file is found in
-// the later forms too: raw rows raised into bytes that follow the bitmap, a run-length
-// bitmap raised by a row its codes do not make; and a cut file.
+// the later forms too: raw rows read from inside the info header, a run-length bitmap raised
+// by a row its codes do not make; and a cut file.
 TEST(ClassicBitmapHead, TheChecksOfThePixelDataApplyToLaterInfoHeaders) {
-  TFileBytes raisedIntoOtherBytes = Joined({SampleBitmap(24), OtherBytes(4000)});
-  PutLittle(raisedIntoOtherBytes, 22, 23 + 10);
+  TFileBytes offsetInsideTheHeader = SampleBitmap(24);
+  PutLittle(offsetInsideTheHeader, 10, 14 + 40 - 4);
   TFileBytes runLengthRaised = Encoding("bmp_rle8.bmp");
   PutLittle(runLengthRaised, 22, Little(runLengthRaised, 22) + 1);
   const TFileBytes whole = SampleBitmap(24);
   const TFileBytes cut(whole.begin(), whole.end() - 100);
   for (const uint32_t infoBytes : kInfoHeaderSizes)
-    for (const TFileBytes& damaged : {raisedIntoOtherBytes, runLengthRaised, cut}) {
+    for (const TFileBytes& damaged : {offsetInsideTheHeader, runLengthRaised, cut}) {
       std::vector<uint8_t> pixels;
       EXPECT_EQ(DecodeToRgb8(WithInfoHeader(damaged, infoBytes), pixels), kLoadDamaged) << infoBytes;
     }

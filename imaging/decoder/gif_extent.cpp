@@ -6,13 +6,19 @@
 // The first image of a GIF: its descriptor's size, then its LZW codes in sub-blocks, walked
 // for the number of pixels they make (the decoder fills what they do not make with the
 // background). Only the lengths of the code table's strings are kept. The codes' minimum
-// size must be one the format allows, 2 to 8 bits (the decoder makes noise of others).
+// size must be one the format allows, 2 to 8 bits (the decoder makes noise of others), and
+// every pixel must name a colour of the table in use, the image's own or else the screen's
+// (the decoder shows one beyond it as a colour of the table). A pixel is a code below the
+// clear code, or one of the strings the table makes of such codes, so the codes below it
+// tell every pixel's value.
 bool GifDataFits(TImageFileSource& source) {
   uint8_t screen[13];
   if (source.ReadAt(0, screen, sizeof screen) != sizeof screen || std::memcmp(screen, "GIF", 3) != 0)
     return true;
   TByteWalker data(source, sizeof screen);
-  if ((screen[10] & 0x80u) != 0 && !data.Skip(3u << ((screen[10] & 7u) + 1))) return false;
+  // The colours of the table in use; 0 for none, where the decoder's own stands in.
+  uint32_t colours = (screen[10] & 0x80u) != 0 ? 2u << (screen[10] & 7u) : 0;
+  if (!data.Skip(3 * colours)) return false;
   uint8_t byte = 0;
   // Extensions (each a label and sub-blocks) up to the first image descriptor.
   const auto skipSubBlocks = [&data] {
@@ -32,7 +38,8 @@ bool GifDataFits(TImageFileSource& source) {
   for (uint8_t& b : descriptor)
     if (!data.Next(b)) return false;
   const uint64_t needed = uint64_t{Little16(descriptor + 4)} * Little16(descriptor + 6);
-  if ((descriptor[8] & 0x80u) != 0 && !data.Skip(3u << ((descriptor[8] & 7u) + 1))) return false;
+  if ((descriptor[8] & 0x80u) != 0) colours = 2u << (descriptor[8] & 7u);
+  if ((descriptor[8] & 0x80u) != 0 && !data.Skip(3 * colours)) return false;
   uint8_t minimumBits;
   if (!data.Next(minimumBits)) return false;
   if (minimumBits < 2 || minimumBits > 8) return false;
@@ -59,7 +66,7 @@ bool GifDataFits(TImageFileSource& source) {
       previous = 4096;
       continue;
     }
-    if (code == end) return false;
+    if (code == end || (code < clear && colours != 0 && code >= colours)) return false;
     uint32_t length;
     if (previous == 4096) {
       if (code >= clear) return false;

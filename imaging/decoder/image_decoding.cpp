@@ -15,6 +15,7 @@
 #include "imaging/decoder/free_image_dib.h"
 #include "imaging/decoder/header_extent.h"
 #include "imaging/decoder/jpeg_scan_data.h"
+#include "imaging/decoder/misread_layout.h"
 #include "imaging/decoder/pixel_data_extent.h"
 #include "imaging/decoder/png_data_warnings.h"
 #include "imaging/decoder/tiff_strip_data.h"
@@ -81,6 +82,7 @@ FIBITMAP* Decode(TImageFileSource& source, FREE_IMAGE_FORMAT fif, int flags, TDe
   const TDeclaredPixels own = DeclaredPixels(fif, source);
   if (own.tooLarge) result = kLoadTooLarge;
   else if (!HeaderFits(fif, source)) result = kLoadDamaged;
+  else if (LayoutMisread(fif, source)) result = -2;
   if (result != 0) return nullptr;
   uint64_t declaredPixels = uint64_t{kMaxImageSide} * kMaxImageSide;
   bool headerRead = false;

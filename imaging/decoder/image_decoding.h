@@ -5,7 +5,9 @@
 // (container_end.h), a BMP with a later info header through the classic one
 // (classic_bitmap_head.h); a size above kMaxImageSide is refused before any pixel buffer
 // is made where the format can tell its size first (declared_pixels.h), else once decoded;
-// a file whose header does not fit (header_extent.h), or whose decoder runs out of bytes,
+// a whole file in a layout FreeImage misreads is refused as data it cannot decode
+// (misread_layout.h); a file whose header does not fit (header_extent.h), or whose decoder
+// runs out of bytes,
 // or returns an image after reporting an error (for JPEG, after a warning that loses data:
 // jpeg_scan_data.h; for PNG, after libpng's warning of lost image data:
 // png_data_warnings.h), or whose pixel data falls short of what it declares

@@ -20,6 +20,14 @@ bool PixelDataFits(FREE_IMAGE_FORMAT fif, TImageFileSource& source) {
       return XpmDataFits(source);
     case FIF_XBM:
       return XbmDataFits(source);
+    case FIF_PBM:
+    case FIF_PBMRAW:
+    case FIF_PGM:
+    case FIF_PGMRAW:
+    case FIF_PPM:
+    case FIF_PPMRAW:
+    case FIF_PFM:
+      return PnmDataFits(source);
     case FIF_EXR:
       return OpenExrDataFits(source);
     case FIF_GIF:

@@ -9,17 +9,22 @@
 //   the directory's entry);
 // - TGA, PCX and PSD, which read in blocks and keep what a block held before (TGA reads on
 //   into its footer, PCX makes rows wider than the bytes a line its header gives and ends
-//   every run at the end of a line);
-// - SGI, whose run-length rows may start anywhere and run on into the next;
+//   every run at the end of a line, PSD makes a black image of no channels);
+// - SGI, whose run-length rows may start anywhere and run on into the next, whose runs may
+//   fill more than the row, and which reads the bytes of a storage it does not know as
+//   pixels;
 // - XPM, which reads on past a row shorter than the width and shows a pixel named by no
 //   colour of its table in the first colour;
 // - XBM, which takes the values its list lacks from any hexadecimal digits that follow;
 // - OpenEXR, which leaves the lines of a missing or short chunk empty;
 // - GIF, which fills the rest with the background (and makes noise of codes of a size the
-//   format does not allow);
+//   format does not allow, and shows pixels beyond its colour table in its colours);
 // - IFF, which reads a BODY's rows on into whatever follows its cut data;
 // - JPEG 2000, bare or in a JP2 file's codestream box, which leaves missing tiles and
-//   tile-parts empty.
+//   tile-parts empty;
+// - PNM and PFM, whose decoders read any byte that is no digit as a separator and scale a
+//   sample above the header's largest value past white, and take a PFM scale of 0 for a
+//   byte order.
 // The data's extent is found from the header and, for coded data, by walking the runs, the
 // strings or values, the chunks, the LZW codes or the tile-parts; it must lie within the file and
 // within the sizes the header gives for it. Other formats, and headers these checks cannot

@@ -1,7 +1,7 @@
 // The checks PixelDataFits (pixel_data_extent.h) chooses from, one a format, in files by
 // family: bitmap_extent.cpp (BMP, ICO), run_length_extent.cpp (TGA, PCX, PSD, SGI),
 // xpm_extent.cpp, xbm_extent.cpp, exr_extent.cpp (OpenEXR), gif_extent.cpp,
-// jpeg2000_extent.cpp (J2K, JP2), iff_extent.cpp.
+// jpeg2000_extent.cpp (J2K, JP2), iff_extent.cpp, pnm_extent.cpp (PNM, PFM).
 // Each answers as PixelDataFits does; OpenExrHeaderFits answers as HeaderFits
 // (header_extent.h) does.
 #pragma once
@@ -16,6 +16,7 @@ bool PhotoshopDataFits(TImageFileSource& source);
 bool SgiDataFits(TImageFileSource& source);
 bool XpmDataFits(TImageFileSource& source);
 bool XbmDataFits(TImageFileSource& source);
+bool PnmDataFits(TImageFileSource& source);
 bool OpenExrDataFits(TImageFileSource& source);
 bool OpenExrHeaderFits(TImageFileSource& source);
 bool GifDataFits(TImageFileSource& source);

@@ -104,10 +104,15 @@ TFileBytes RunLengthGreyTga(uint8_t firstPixel) {
 
 // The raw packet's count byte taken out: its first pixel, 0x8F, is read as a run of all 16
 // pixels, and the packets end before the footer. Where the footer names no area, nothing
-// but the pixel data may lie before it.
+// but the pixel data, and zero bytes of padding after it, may lie before it.
 TEST(PixelDataExtent, TargaPixelDataRunsUpToAFooterThatNamesNoArea) {
-  ExpectSamePixels({{"whole.tga", RunLengthGreyTga(0x8F)}});
-  ExpectDamaged({{"count_taken_out.tga", Spliced(RunLengthGreyTga(0x8F), 18, 19)}});
+  const TFileBytes whole = RunLengthGreyTga(0x8F);
+  const TFileBytes plain = EncodeDib(MakeSampleDib(FIT_BITMAP, 24, 37, 23), FIF_TARGA);
+  const TFileBytes padding(4, 0);
+  ExpectSamePixels({{"whole.tga", whole}, {"padded.tga", Spliced(whole, whole.size() - 26, whole.size() - 26, padding)}});
+  ExpectSamePixels({{"plain.tga", plain}, {"plain_padded.tga", Spliced(plain, plain.size() - 26, plain.size() - 26, padding)}});
+  ExpectDamaged({{"count_taken_out.tga", Spliced(whole, 18, 19)},
+                 {"count_taken_out_padded.tga", Spliced(Spliced(whole, 18, 19), whole.size() - 27, whole.size() - 27, padding)}});
 }
 
 // A run-length coded 8-bit BMP of 40 x 2 pixels and a grey palette: its first row 40 raw
@@ -180,7 +185,8 @@ bool BitmapFits(const TFileBytes& bmp) {
 
 // The decoder reads pixels from the offset the file header gives, even from inside the
 // headers or the palette, whose bytes it then shows as pixels. For every form of info
-// header the pixel data may start right after the palette and not a byte before.
+// header the pixel data may start right after the palette and not a byte before; the OS/2
+// form gives no colour count, so its offset tells the palette's size.
 TEST(PixelDataExtent, BitmapPixelDataStartsAfterThePalette) {
   const TFileBytes palette = EncodeDib(MakeSampleDib(FIT_BITMAP, 8, 37, 23), FIF_BMP);
   ASSERT_EQ(GetNumber(palette, 10, 4, false), 14u + 40 + 4 * 256);
@@ -198,7 +204,7 @@ TEST(PixelDataExtent, BitmapPixelDataStartsAfterThePalette) {
     uint32_t colours;
     uint32_t earliest;
   } cases[] = {
-      {12, 8, 0, 0, 14 + 12 + 3 * 256},  {40, 8, 0, 0, 14 + 40 + 4 * 256},   {40, 8, 0, 60, 14 + 40 + 4 * 60},
+      {40, 8, 0, 0, 14 + 40 + 4 * 256},   {40, 8, 0, 60, 14 + 40 + 4 * 60},
       {40, 8, 0, 300, 14 + 40 + 4 * 256}, {40, 1, 0, 0, 14 + 40 + 4 * 2},      {40, 24, 0, 0, 14 + 40},
       {40, 24, 0, 16, 14 + 40 + 4 * 16}, {40, 16, 3, 0, 14 + 40 + 12},       {56, 32, 3, 0, 14 + 56},
       {108, 4, 0, 0, 14 + 108 + 4 * 16}, {124, 8, 0, 0, 14 + 124 + 4 * 256}, {124, 32, 3, 0, 14 + 124},
@@ -209,6 +215,22 @@ TEST(PixelDataExtent, BitmapPixelDataStartsAfterThePalette) {
     EXPECT_FALSE(BitmapFits(BitmapWithOffset(c.headerBytes, c.bits, c.compression, c.colours, c.earliest - 1)))
         << c.headerBytes << " " << c.bits << " " << c.colours;
   }
+}
+
+// An OS/2 1.x bitmap of a 252-colour palette (3 bytes a colour), its file size field giving
+// the headers' size as OS/2 writers did: the palette ends where the pixels begin, and the
+// pixels show its colours.
+TEST(PixelDataExtent, Os2BitmapPaletteEndsWhereItsPixelsBegin) {
+  TFileBytes bmp = BitmapWithOffset(12, 8, 0, 0, 14 + 12 + 3 * 252);
+  PutNumber(bmp, 2, 14 + 12, 4, false);
+  for (size_t at = 14 + 12; at < 14 + 12 + 3 * 252; ++at) bmp[at] = static_cast<uint8_t>(at % 3 == 0 ? 0x90 : 0x30);
+  std::vector<uint8_t> pixels;
+  ASSERT_EQ(DecodeToRgb8(bmp, pixels), 0);
+  const size_t colour128 = 14 + 12 + 3 * 0x80;  // blue, green, red
+  ASSERT_EQ(pixels.size(), 8u * 2 * 3);
+  for (size_t i = 0; i < pixels.size(); i += 3)
+    EXPECT_EQ(std::vector<uint8_t>(pixels.begin() + i, pixels.begin() + i + 3),
+              std::vector<uint8_t>({bmp[colour128 + 2], bmp[colour128 + 1], bmp[colour128]}));
 }
 
 // The decoder makes noise of LZW codes whose minimum size is outside the 2 to 8 bits the
@@ -226,6 +248,27 @@ TEST(PixelDataExtent, GifCodesHaveAMinimumSizeTheFormatAllows) {
   };
   ExpectSamePixels({{"whole.gif", gif}});
   ExpectDamaged({{"size_1.gif", withMinimumSize(1)}, {"size_12.gif", withMinimumSize(12)}});
+}
+
+// The decoder shows a pixel beyond its colour table as a colour of the table: the grey ramp's
+// table of 256 colours cut to 2 (the image's own, as FreeImage writes it, or the screen's)
+// leaves most pixels unnamed.
+TEST(PixelDataExtent, GifPixelsNameColoursOfTheirTable) {
+  const TFileBytes gif = EncodeDib(MakeSampleDib(FIT_BITMAP, 8, 37, 23), FIF_GIF);
+  const size_t descriptor = FindBytes(gif, {0x2C, 0x00, 0x00, 0x00, 0x00}), table = descriptor + 10;
+  ASSERT_EQ(gif.at(10) & 0x80, 0);                 // no screen table
+  ASSERT_EQ(gif.at(descriptor + 9) & 0x87, 0x87);  // the image's own, of 256 colours
+  TFileBytes localCut = Spliced(gif, table + 6, table + 768);
+  localCut[descriptor + 9] = static_cast<uint8_t>(gif[descriptor + 9] & ~7);
+  // The table moved to the screen.
+  TFileBytes screen = Spliced(Spliced(gif, descriptor + 10, descriptor + 10 + 768), 13, 13,
+                              TFileBytes(gif.begin() + static_cast<ptrdiff_t>(table), gif.begin() + static_cast<ptrdiff_t>(table + 768)));
+  screen[10] = static_cast<uint8_t>(gif[10] | 0x87);
+  screen[descriptor + 768 + 9] = static_cast<uint8_t>(gif[descriptor + 9] & ~0x87);
+  TFileBytes screenCut = Spliced(screen, 13 + 6, 13 + 768);
+  screenCut[10] = static_cast<uint8_t>(screen[10] & ~7);
+  ExpectSamePixels({{"whole.gif", gif}, {"screen_table.gif", screen}});
+  ExpectDamaged({{"local_table_cut.gif", localCut}, {"screen_table_cut.gif", screenCut}});
 }
 
 // An ILBM of 16 x 8 pixels in 4 planes, each row of a plane 2 bytes, every row's planes one
@@ -323,6 +366,35 @@ TEST(PixelDataExtent, SgiRowsLieWithinTheirLength) {
   ExpectDamaged({{"bytes_taken_out.sgi", Spliced(sgi, 10637, 10668)}});
 }
 
+// A run longer than its row fills the row with one value; a storage byte other than 0 (raw)
+// and 1 (run-length) makes the decoder show the run-length bytes as pixels.
+TEST(PixelDataExtent, SgiRunsAndStorageAreTheFormatsOwn) {
+  const TFileBytes sgi = ReadFileBytes(std::string(QUILTORA_TESTDATA_DIR) + "/encodings/sgi_rle.sgi");
+  const TFileBytes raw = ReadFileBytes(std::string(QUILTORA_TESTDATA_DIR) + "/formats/rgb_16x12.sgi");
+  ASSERT_EQ(sgi[2], 1);
+  ASSERT_EQ(raw[2], 0);
+  TFileBytes longRun = sgi, storage2 = sgi, rawStorage2 = raw;
+  longRun.at(GetNumber(sgi, 512, 4, true)) = 0x7F;  // the first row's first count: 127 repeats
+  storage2[2] = rawStorage2[2] = 2;
+  ExpectSamePixels({{"whole.sgi", sgi}});
+  ExpectSamePixels({{"raw.sgi", raw}});
+  ExpectDamaged({{"long_run.sgi", longRun}, {"storage_2.sgi", storage2}, {"raw_storage_2.sgi", rawStorage2}});
+}
+
+// A PSD of no channels holds no pixel data: the decoder makes a black image of it in the
+// grey and duotone modes.
+TEST(PixelDataExtent, PhotoshopImagesHaveChannels) {
+  const TFileBytes psd = ReadFileBytes(std::string(QUILTORA_TESTDATA_DIR) + "/formats/rgb.psd");
+  TNamedFiles damaged;
+  for (const uint32_t mode : {1u, 2u, 8u}) {
+    damaged.emplace_back("mode_" + std::to_string(mode) + ".psd", psd);
+    PutNumber(damaged.back().second, 12, 0, 2, true);     // the channels
+    PutNumber(damaged.back().second, 24, mode, 2, true);  // grey, indexed, duotone
+  }
+  ExpectSamePixels({{"whole.psd", psd}});
+  ExpectDamaged(damaged);
+}
+
 // FreeImage writes XPM rows one a line, each pixel named by two characters of its own
 // alphabet, which has no '?'. The decoder shows a pixel whose name the colour table lacks
 // in the first colour: a damaged row, or strings after the end read for rows dropped.
@@ -408,6 +480,29 @@ TEST(PixelDataExtent, JpegTwoThousandTilesHaveAllTheirParts) {
                  {"last_tile_last_part_removed.j2k", removed(tiled, 47)}});
 }
 
+// subsampled_tiles.j2k: one component subsampled 2 x 2, the image and the tile grid both at
+// (4, 4), 10 x 10 tiles of 4 x 4. The same codestream with the image at (3, 3) and the grid
+// at (0, 0) has a first row and column of tiles one reference row or column wide, at odd
+// places, which hold no sample: the standard lets them have no tile-part, and the others
+// are the first codestream's tiles (their indices moved on by a row and a column). Such a
+// codestream loads as the first; a tile that holds samples still needs its tile-part.
+TEST(PixelDataExtent, JpegTwoThousandTilesWithoutSamplesNeedNoTilePart) {
+  const TFileBytes tiled = ReadFileBytes(std::string(QUILTORA_TESTDATA_DIR) + "/subsampled_tiles.j2k");
+  ASSERT_EQ(GetNumber(tiled, 16, 4, true), 4u);  // the image's left edge
+  ASSERT_EQ(GetNumber(tiled, 32, 4, true), 4u);  // the tile grid's
+  TFileBytes moved = tiled;
+  for (const size_t at : {16, 20}) PutNumber(moved, at, 3, 4, true);
+  for (const size_t at : {32, 36}) PutNumber(moved, at, 0, 4, true);
+  const std::vector<size_t> parts = TilePartStarts(tiled);
+  ASSERT_EQ(parts.size(), 100u);
+  for (const size_t part : parts) {
+    const uint32_t tile = GetNumber(tiled, part + 4, 2, true);
+    PutNumber(moved, part + 4, (tile / 10 + 1) * 11 + tile % 10 + 1, 2, true);
+  }
+  ExpectSamePixels({{"tiled.j2k", tiled}, {"moved.j2k", moved}});
+  ExpectDamaged({{"tile_with_samples_removed.j2k", Spliced(moved, parts[42], parts[43])}});
+}
+
 // A JPEG 2000 file cut anywhere once its format shows (a codestream's first 4 bytes, a JP2
 // file's signature box), which the decoder fails on, is damaged, not data that cannot be
 // decoded: inside the SIZ segment, the main header or a tile-part's packet data, just
@@ -427,3 +522,67 @@ TEST(PixelDataExtent, CutJpegTwoThousandFilesAreDamaged) {
 }
 
 }  // namespace
+
+namespace {
+
+// A 40 x 30 grey image of samples up to 200, as a raw PGM (P5) or a plain one (P2), behind the
+// header text given; the samples, and the pixels FreeImage makes of them (v * 255 / 200).
+std::vector<int> GreySamples() {
+  std::vector<int> samples;
+  for (int i = 0; i < 40 * 30; ++i) samples.push_back((i % 40) * 5 + i / 40 % 2);
+  return samples;
+}
+
+TFileBytes Pgm(const std::string& header, bool plain, const std::string& sign = "") {
+  TFileBytes pgm(header.begin(), header.end());
+  for (const int v : GreySamples()) {
+    if (!plain) {
+      pgm.push_back(static_cast<uint8_t>(v));
+      continue;
+    }
+    const std::string text = sign + std::to_string(v) + (pgm.size() % 70 > 60 ? "\n" : " ");
+    pgm.insert(pgm.end(), text.begin(), text.end());
+  }
+  return pgm;
+}
+
+TFileBytes Pfm(const std::string& header) {
+  TFileBytes pfm(header.begin(), header.end());
+  for (int i = 0; i < 40 * 30 * 3; ++i) {
+    const float v = static_cast<float>(i % 97) / 97.0F;
+    const auto* bytes = reinterpret_cast<const uint8_t*>(&v);
+    pfm.insert(pfm.end(), bytes, bytes + 4);
+  }
+  return pfm;
+}
+
+}  // namespace
+
+// The decoder reads any byte that is no digit as a separator and scales a sample above the
+// largest value past white, where it wraps round: a header field that is no whole number (a
+// decimal point, a minus sign), a raw or plain sample above the largest value, a minus sign
+// before a plain sample and a PFM scale of 0 (no byte order) are damage. Headers with
+// comments and samples up to the largest value load with the decoder's own pixels.
+TEST(PixelDataExtent, PnmFieldsAndSamplesAreTheNumbersTheFormatAllows) {
+  const std::string header = "P5\n# a comment\n40 30\n200\n";
+  const TFileBytes raw = Pgm(header, false), plain = Pgm("P2\n40 30\n200\n", true);
+  std::vector<uint8_t> pixels;
+  ASSERT_EQ(DecodeToRgb8(raw, pixels), 0);
+  const std::vector<int> samples = GreySamples();
+  ASSERT_EQ(pixels.size(), 3 * samples.size());
+  for (size_t i = 0; i < samples.size(); ++i) ASSERT_EQ(pixels[3 * i], samples[i] * 255 / 200) << i;
+  ExpectSamePixels({{"raw.pgm", raw}, {"plain.pgm", plain}});
+  TFileBytes rawAbove = raw;
+  rawAbove[header.size() + 7] = 250;
+  const TFileBytes plainAbove = Spliced(plain, 13, 14, {'2', '5', '0'});  // the first sample, 0
+  ExpectSamePixels({{"whole.pfm", Pfm("PF\n40 30\n-1.0\n")}, {"one_line.pfm", Pfm("PF 40 30 -1\n")}});
+  ExpectDamaged({
+      {"raw_above.pgm", rawAbove},
+      {"plain_above.pgm", plainAbove},
+      {"decimal_point.pgm", Pgm("P5\n40 30\n200.5\n", false)},
+      {"negative_width.pgm", Pgm("P5\n-1 41\n255\n", false)},
+      {"minus_signs.pgm", Pgm("P2\n40 30\n200\n", true, "-")},
+      {"scale_0.pfm", Pfm("PF\n40 30\n0\n")},
+      {"scale_0.000.pfm", Pfm("PF\n40 30\n0.000\n")},
+  });
+}

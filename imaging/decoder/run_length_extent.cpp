@@ -9,14 +9,15 @@ namespace {
 // Where a TGA file's pixel data ends: at the end of the file at the latest, or, for a file
 // of version 2, which ends with a 26-byte footer (the offsets of its extension area and
 // developer directory, 0 for none, then "TRUEVISION-XFILE.\0"), before the footer and before
-// the first area it names; where it names none, nothing else may lie before it, so the
-// pixel data ends right there. Each area must lie whole before the footer (the extension
-// area opens with its own size, 495 bytes or more, the developer directory with its count
-// of 10-byte entries): an offset that no longer points at its area, or past where it still
-// fits, was left behind by bytes taken out before it.
+// the first area it names; where it names none, nothing but zero bytes of padding may lie
+// before it, so the pixel data ends right there or where those begin. Each area must lie
+// whole before the footer (the extension area opens with its own size, 495 bytes or more,
+// the developer directory with its count of 10-byte entries): an offset that no longer
+// points at its area, or past where it still fits, was left behind by bytes taken out
+// before it.
 struct TTargaDataEnd {
-  uint64_t at = 0;  // 0 where an area does not fit
-  bool exactly = false;
+  uint64_t at = 0;           // 0 where an area does not fit
+  bool onlyPadding = false;  // nothing but zero bytes between the pixel data and it
 };
 
 TTargaDataEnd TargaDataEnd(TImageFileSource& source) {
@@ -57,8 +58,13 @@ bool TargaDataFits(TImageFileSource& source) {
   const uint64_t mapBytes = header[1] == 1 ? Little16(header + 5) * ((header[7] + 7u) / 8u) : 0;
   const uint64_t start = sizeof header + header[0] + mapBytes;
   const TTargaDataEnd end = TargaDataEnd(source);
-  const auto endsRight = [&end](uint64_t dataEnd) {
-    return end.exactly ? dataEnd == end.at : dataEnd <= end.at;
+  const auto endsRight = [&end, &source](uint64_t dataEnd) {
+    if (dataEnd > end.at) return false;
+    TByteWalker padding(source, dataEnd);
+    uint8_t byte = 0;
+    for (uint64_t at = dataEnd; end.onlyPadding && at < end.at; ++at)
+      if (!padding.Next(byte) || byte != 0) return false;
+    return true;
   };
   const uint64_t pixels = width * height;
   if (!runLength) return endsRight(start + pixels * pixelBytes);
@@ -114,16 +120,16 @@ bool PcxDataFits(TImageFileSource& source) {
 
 // 26-byte header, three sections each led by its length (the third's is 8 bytes long in
 // the large-document version 2), a compression code, then the rows of every channel: raw,
-// or run-length (a table of each row's coded length, then the rows in PackBits).
+// or run-length (a table of each row's coded length, then the rows in PackBits). An image
+// has at least one channel: the decoder makes a black image of a file of none.
 bool PhotoshopDataFits(TImageFileSource& source) {
   uint8_t header[26];
   if (source.ReadAt(0, header, sizeof header) != sizeof header || std::memcmp(header, "8BPS", 4) != 0)
     return true;
   const uint32_t version = Big16(header + 4), channels = Big16(header + 12), depth = Big16(header + 22);
   const uint64_t height = Big32(header + 14), width = Big32(header + 18);
-  if ((version != 1 && version != 2) || channels == 0 || channels > 56 || height == 0 || width == 0 ||
-      depth == 0)
-    return true;
+  if ((version != 1 && version != 2) || channels > 56 || height == 0 || width == 0 || depth == 0) return true;
+  if (channels == 0) return false;
   uint64_t at = sizeof header;
   for (int section = 0; section < 3; ++section) {
     const size_t lengthBytes = section == 2 && version == 2 ? 8 : 4;
@@ -164,19 +170,20 @@ bool PhotoshopDataFits(TImageFileSource& source) {
   return true;
 }
 
-// 512-byte header (474, 1 for run-length rows, the bytes of a value, the dimension, the
-// width, the height, the channels), then for run-length rows a table of every row's offset
-// and one of its length (rows of each channel in turn, 4 bytes each), then the rows: bytes
-// whose low 7 bits count the values that follow (top bit set) or the repeats of the one
-// value that follows, a count of 0 ending the row. Every row must lie after the tables and
-// within the file, and make the whole width within its length: the decoder reads a row at
-// any offset and goes on past its end. Raw rows are left to the decoder, whose reads show a
-// short file.
+// 512-byte header (474, the storage: 0 for raw rows, 1 for run-length rows, the bytes of a
+// value, the dimension, the width, the height, the channels), then for run-length rows a
+// table of every row's offset and one of its length (rows of each channel in turn, 4 bytes
+// each), then the rows: bytes whose low 7 bits count the values that follow (top bit set) or
+// the repeats of the one value that follows, a count of 0 ending the row. Every row must lie
+// after the tables and within the file, and make the whole width and no more within its
+// length: the decoder reads a row at any offset, goes on past its end, and fills the row
+// with a run longer than it. No other storage exists: the decoder reads its run-length bytes
+// as pixels. Raw rows are left to the decoder, whose reads show a short file.
 bool SgiDataFits(TImageFileSource& source) {
   uint8_t header[12];
-  if (source.ReadAt(0, header, sizeof header) != sizeof header || Big16(header) != 474 || header[2] != 1 ||
-      header[3] != 1)
-    return true;
+  if (source.ReadAt(0, header, sizeof header) != sizeof header || Big16(header) != 474) return true;
+  if (header[2] > 1) return false;
+  if (header[2] != 1 || header[3] != 1) return true;
   const unsigned dimension = Big16(header + 4);
   const uint64_t width = Big16(header + 6), height = dimension < 2 ? 1 : Big16(header + 8);
   const uint64_t rows = height * (dimension < 3 ? 1 : Big16(header + 10)), tablesEnd = 512 + 8 * rows;
@@ -196,7 +203,7 @@ bool SgiDataFits(TImageFileSource& source) {
     for (uint64_t made = 0; made < width;) {
       if (at >= got) return false;
       const unsigned code = row[at++], count = code & 0x7Fu;
-      if (count == 0) return false;
+      if (count == 0 || made + count > width) return false;
       at += (code & 0x80u) != 0 ? count : 1;
       made += count;
     }

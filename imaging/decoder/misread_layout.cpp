@@ -1,0 +1,40 @@
+#include "imaging/decoder/misread_layout.h"
+
+#include "imaging/decoder/byte_walker.h"
+#include "imaging/decoder/pnm_header.h"
+
+namespace {
+
+// The 128-byte header's manufacturer byte (0x0A), encoding (1: run-length), bits a pixel of
+// a plane (at 3) and planes (at 65).
+bool UncodedPcxNotOfThreePlanes(TImageFileSource& source) {
+  uint8_t header[66];
+  return source.ReadAt(0, header, sizeof header) == sizeof header && header[0] == 0x0A && header[2] == 0 &&
+         !(header[65] == 3 && header[3] == 8);
+}
+
+// The first sample of a plain PBM: more than one digit.
+bool UnseparatedPlainBitmap(TImageFileSource& source) {
+  TPnmHeader header;
+  if (ReadPnmHeader(source, header) != TPnmHeaderRead::kRead || header.kind != '1') return false;
+  TByteWalker bytes(source, header.rasterAt);
+  uint8_t c = 0;
+  do {
+    if (!bytes.Next(c)) return false;
+    if (c == '#' && !bytes.SkipPast('\n')) return false;
+  } while (!PnmDigit(c));
+  return bytes.Next(c) && PnmDigit(c);
+}
+
+}  // namespace
+
+bool LayoutMisread(FREE_IMAGE_FORMAT fif, TImageFileSource& source) {
+  switch (fif) {
+    case FIF_PCX:
+      return UncodedPcxNotOfThreePlanes(source);
+    case FIF_PBM:
+      return UnseparatedPlainBitmap(source);
+    default:
+      return false;
+  }
+}

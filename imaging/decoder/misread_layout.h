@@ -1,0 +1,11 @@
+// Whole files in layouts that FreeImage's decoders misread, refused before the decode as image
+// data that cannot be decoded: a PCX without run-length coding (encoding 0) in one plane or
+// four, whose decoder takes each line's bytes for one byte and skips the next line's (its
+// three planes of 8 bits it reads right), and a plain PBM whose digits are not separated (as
+// netpbm writes them), whose decoder takes each run of digits for one pixel.
+#pragma once
+
+#include "imaging/decoder/image_file_source.h"
+#include "imaging/free_image.h"
+
+bool LayoutMisread(FREE_IMAGE_FORMAT fif, TImageFileSource& source);
