@@ -69,7 +69,9 @@ constexpr uint64_t kSeed = 20231;
 // byte, as a valid coding of another image does. A PCX whose runs happen to realign at a
 // line's end after bytes were dropped looks like a whole file followed by other bytes; a
 // run-length TGA whose packets, read from the wrong bytes after a drop, happen to meet the
-// file's own packets again at the same pixel is a whole coding of another image. With
+// file's own packets again at the same pixel is a whole coding of another image. An
+// uncompressed BMP whose height was raised over rows added after it is a whole bitmap of
+// another image: its file size field, which writers fill in many ways, is no evidence. With
 // a tail in the same chain, pixel data taken away from a format that holds no check of it
 // (raw samples, runs that end only at the pixel count, WebP's codes) has the tail's bytes
 // in its place, which make a whole file of another image: so has a BMP cut inside its
@@ -100,6 +102,7 @@ constexpr TOpenFinding kOpenFindings[] = {
     {"TIFF", "duplicate bytes in JPEG data", false},
     {"PCX", "drop pixel bytes", false},
     {"TGA", "drop pixel bytes", false},
+    {"BMP", "raise the height over added bytes", false},
     {"PBM", nullptr, true},
     {"PGM", nullptr, true},
     {"PPM", nullptr, true},
