@@ -7,7 +7,8 @@
 // were refused as damaged), the run-length BMP that FreeImage writes but its decoder
 // reports broken is damaged (it was -2), and the 8-bit loads of images of more than 8 bits
 // a channel are their float loads rounded (16-bit colour was cut to its high bytes, grey
-// stretched over its own range, float colour refused with -2).
+// stretched over its own range, float colour refused with -2). FreeImage writes a PFM's rows
+// top first, where the format stores them bottom first: its PFM samples show upside down.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -88,8 +89,8 @@ const TExpected kExpected[] = {
       {"palette.xpm", {{0, 255, 37, 23, 0xc8c2ffcb94716f47ull}, {0, 255, 37, 23, 0x5d0564b4d79e7cf8ull}, {0, 255, 37, 23, 0xc8c2ffcb94716f47ull}}},
       {"mono.wbmp", {{0, 255, 37, 23, 0xb4d3054e810c3348ull}, {0, 255, 37, 23, 0x3b5aec99eaeb303aull}, {-1, -7, 0, 0, 0x0000000000000000ull}}},
       {"rgbf.hdr", {{0, 255, 37, 23, 0x2ea417f5eb5d569bull}, {0, 255, 37, 23, 0xf38da42c6b1c49aaull}, {0, 255, 37, 23, 0x2ea417f5eb5d569bull}}},
-      {"rgbf.pfm", {{0, 255, 37, 23, 0x844f70f735c07319ull}, {0, 255, 37, 23, 0x31a840c831677443ull}, {0, 255, 37, 23, 0x844f70f735c07319ull}}},
-      {"float.pfm", {{0, 255, 37, 23, 0xc8c2ffcb94716f47ull}, {0, 255, 37, 23, 0x24e9add999bd713dull}, {0, 255, 37, 23, 0xc8c2ffcb94716f47ull}}},
+      {"rgbf.pfm", {{0, 255, 37, 23, 0x03ed1aea72488fa5ull}, {0, 255, 37, 23, 0x3be1e5a419c3604full}, {0, 255, 37, 23, 0x03ed1aea72488fa5ull}}},
+      {"float.pfm", {{0, 255, 37, 23, 0x5b65b9f03647be3full}, {0, 255, 37, 23, 0xf99e599b618f01d9ull}, {0, 255, 37, 23, 0x5b65b9f03647be3full}}},
       {"half_zip.exr", {{0, 255, 37, 23, 0x35eacd81d940821full}, {0, 255, 37, 23, 0xb4da182337ea74b6ull}, {0, 255, 37, 23, 0x35eacd81d940821full}}},
       {"float_none.exr", {{0, 255, 37, 23, 0x844f70f735c07319ull}, {0, 255, 37, 23, 0x31a840c831677443ull}, {0, 255, 37, 23, 0x844f70f735c07319ull}}},
       {"half_piz.exr", {{0, 255, 37, 23, 0x35eacd81d940821full}, {0, 255, 37, 23, 0xb4da182337ea74b6ull}, {0, 255, 37, 23, 0x35eacd81d940821full}}},

@@ -5,6 +5,7 @@
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
+#include <limits>
 #include <optional>
 #include <type_traits>
 #include <vector>
@@ -16,6 +17,7 @@
 #include "imaging/decoder/header_extent.h"
 #include "imaging/decoder/jpeg_scan_data.h"
 #include "imaging/decoder/misread_layout.h"
+#include "imaging/decoder/picture_corrections.h"
 #include "imaging/decoder/pixel_data_extent.h"
 #include "imaging/decoder/png_data_warnings.h"
 #include "imaging/decoder/tiff_strip_data.h"
@@ -207,8 +209,8 @@ int SendBitmapRgb8(TDib& dib, TDecodeOutput& output) {
 }
 
 // The image as FloatRow reads it: 24- and 32-bit bitmaps (palettes and 16-bit pixels
-// expanded first), 16-bit colour, float colour without alpha, integer and float grey are
-// read as they are, without a float copy of the whole image. Float colour with alpha goes
+// expanded first), 16-bit colour, float colour without alpha, integer, float and double grey
+// are read as they are, without a float copy of the whole image. Float colour with alpha goes
 // through the library's conversion to FIT_RGBF, which limits it to 0..1; any other type
 // becomes FIT_FLOAT.
 int ConvertForRgbFloat(TDib& dib) {
@@ -217,18 +219,60 @@ int ConvertForRgbFloat(TDib& dib) {
   if (type == FIT_RGBAF) return dib.Replace(FreeImage_ConvertToRGBF(dib.Get())) ? 0 : -3;
   const bool readAsItIs = (type == FIT_BITMAP && (BitsOf(dib) == 24 || BitsOf(dib) == 32)) ||
                           type == FIT_RGB16 || type == FIT_RGBA16 || type == FIT_RGBF || type == FIT_UINT16 ||
-                          type == FIT_INT16 || type == FIT_UINT32 || type == FIT_INT32 || type == FIT_FLOAT;
+                          type == FIT_INT16 || type == FIT_UINT32 || type == FIT_INT32 || type == FIT_FLOAT ||
+                          type == FIT_DOUBLE;
   if (readAsItIs) return 0;
   return dib.Replace(FreeImage_ConvertToType(dib.Get(), FIT_FLOAT, TRUE)) && TypeOf(dib) == FIT_FLOAT ? 0 : -2;
+}
+
+// How grey samples v become 0..1: (v + offset) / range.
+struct TGreyScale {
+  double offset = 0.0;
+  double range = 1.0;
+};
+
+// The least and greatest samples of an image of grey samples of type S, as a scale from
+// the one to the other (a flat image is all 0).
+template <class S>
+TGreyScale OwnRange(FIBITMAP* dib) {
+  const uint32_t width = FreeImage_GetWidth(dib), height = FreeImage_GetHeight(dib);
+  S least = std::numeric_limits<S>::max(), greatest = std::numeric_limits<S>::lowest();
+  for (uint32_t y = 0; y < height; ++y) {
+    const S* row = reinterpret_cast<const S*>(FreeImage_GetScanLine(dib, static_cast<int>(y)));
+    for (uint32_t x = 0; x < width; ++x) {
+      least = row[x] < least ? row[x] : least;
+      greatest = row[x] > greatest ? row[x] : greatest;
+    }
+  }
+  const double range = static_cast<double>(greatest) - static_cast<double>(least);
+  return {-static_cast<double>(least), range > 0.0 ? range : 1.0};
+}
+
+// 16-bit grey over its whole range (v / 65536), float grey as it is; 32-bit integer grey,
+// which has no natural white (a writer may use any part of its range), from the image's own
+// least to greatest sample.
+TGreyScale GreyScaleOf(FIBITMAP* dib) {
+  switch (FreeImage_GetImageType(dib)) {
+    case FIT_UINT16:
+      return {0.0, 65536.0};
+    case FIT_INT16:
+      return {32768.0, 65536.0};
+    case FIT_UINT32:
+      return OwnRange<uint32_t>(dib);
+    case FIT_INT32:
+      return OwnRange<int32_t>(dib);
+    default:
+      return {};
+  }
 }
 
 // Grey samples of type S: (v + offset) / range limited to 0..1 (NaN gives 0), in all
 // three channels.
 template <class S>
-void GreyRowToFloat(const BYTE* samples, uint32_t width, double offset, double range, float* out) {
+void GreyRowToFloat(const BYTE* samples, uint32_t width, const TGreyScale& scale, float* out) {
   const S* from = reinterpret_cast<const S*>(samples);
   for (uint32_t x = 0; x < width; ++x, out += 3) {
-    double v = (static_cast<double>(from[x]) + offset) / range;
+    double v = (static_cast<double>(from[x]) + scale.offset) / scale.range;
     v = v > 0.0 ? v : 0.0;  // NaN too
     v = v < 1.0 ? v : 1.0;
     out[0] = out[1] = out[2] = static_cast<float>(v);
@@ -238,9 +282,10 @@ void GreyRowToFloat(const BYTE* samples, uint32_t width, double offset, double r
 // One row of the float picture, as the float target takes it; stepBytes from one pixel to
 // the next. Colour of 8 or 16 bits a channel is made as the library's own float conversion
 // makes it (byte / 255, v / 65535; alpha dropped), float colour taken as it is (values above
-// 1 stay). Integer grey samples are read raw: FreeImage's own float conversion of 16-bit
-// grey divides by 65535, where (v + offset) / range is wanted.
-void FloatRow(FREE_IMAGE_TYPE type, unsigned stepBytes, const BYTE* from, uint32_t width, float* out) {
+// 1 stay). Grey samples are read raw and scaled by the image's grey scale: FreeImage's own
+// float conversion of 16-bit grey divides by 65535, and takes 32-bit integers as they are.
+void FloatRow(FREE_IMAGE_TYPE type, unsigned stepBytes, const BYTE* from, uint32_t width, const TGreyScale& grey,
+              float* out) {
   switch (type) {
     case FIT_BITMAP:
       if (stepBytes == 4) BgrRowToRgb<4>(from, width, out);
@@ -254,22 +299,25 @@ void FloatRow(FREE_IMAGE_TYPE type, unsigned stepBytes, const BYTE* from, uint32
       break;
     }
     case FIT_UINT16:
-      GreyRowToFloat<uint16_t>(from, width, 0.0, 65536.0, out);
+      GreyRowToFloat<uint16_t>(from, width, grey, out);
       break;
     case FIT_INT16:
-      GreyRowToFloat<int16_t>(from, width, 32768.0, 65536.0, out);
+      GreyRowToFloat<int16_t>(from, width, grey, out);
       break;
     case FIT_UINT32:
-      GreyRowToFloat<uint32_t>(from, width, 0.0, 4294967295.0, out);
+      GreyRowToFloat<uint32_t>(from, width, grey, out);
       break;
     case FIT_INT32:
-      GreyRowToFloat<int32_t>(from, width, 2147483648.0, 4294967295.0, out);
+      GreyRowToFloat<int32_t>(from, width, grey, out);
       break;
     case FIT_RGBF:
       std::memcpy(out, from, size_t{width} * 3 * sizeof(float));
       break;
+    case FIT_DOUBLE:
+      GreyRowToFloat<double>(from, width, grey, out);
+      break;
     default:  // FIT_FLOAT
-      GreyRowToFloat<float>(from, width, 0.0, 1.0, out);
+      GreyRowToFloat<float>(from, width, grey, out);
       break;
   }
 }
@@ -287,11 +335,12 @@ int SendFloatRows(TDib& dib, TDecodeOutput& output, bool rounded) {
   TRowBatches rows(output, size_t{width} * 3 * (rounded ? 1 : sizeof(float)));
   std::vector<float> roundedRow(rounded ? size_t{width} * 3 : 0);
   const unsigned stepBytes = PixelStepOf(in);
+  const TGreyScale grey = GreyScaleOf(in);
   for (uint32_t y = 0; y < height; ++y) {
     const BYTE* from = FreeImage_GetScanLine(in, static_cast<int>(height - 1 - y));
     uint8_t* out = rows.NextRow();
     if (out == nullptr) return -3;
-    FloatRow(type, stepBytes, from, width, rounded ? roundedRow.data() : reinterpret_cast<float*>(out));
+    FloatRow(type, stepBytes, from, width, grey, rounded ? roundedRow.data() : reinterpret_cast<float*>(out));
     for (const float sample : roundedRow) {
       const float limited = sample > 0.0F ? (sample < 1.0F ? sample : 1.0F) : 0.0F;
       *out++ = static_cast<uint8_t>(limited * 255.0F + 0.5F);
@@ -350,6 +399,7 @@ int DecodeImageFile(TImageFileSource& source, const TDecodeRequest& request, TDe
     // Content that nothing recognised and that its name's format cannot decode is no image.
     if (result == -2 && knownByName) return -1;
     if (result != 0 || request.target == kDecodeOnly) return result;
+    CorrectPicture(fif, source, decoded.Get());
     return request.target == kDecodeRgbFloat ? SendRgbFloat(decoded, output) : SendRgb8(decoded, output);
   } catch (...) {
     return kLoadDamaged;

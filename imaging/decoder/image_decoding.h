@@ -12,7 +12,7 @@
 // jpeg_scan_data.h; for PNG, after libpng's warning of lost image data:
 // png_data_warnings.h), or whose pixel data falls short of what it declares
 // (pixel_data_extent.h, jpeg_scan_data.h, tiff_strip_data.h), is damaged; any pixel layout
-// FreeImage gives is converted to the target's.
+// FreeImage gives is converted to the target's, after the mends of picture_corrections.h.
 #pragma once
 
 #include <cstddef>

@@ -106,6 +106,7 @@ TEST(ImageDecoding, EightBitRowsOfWiderTypesAreTheFloatRowsRounded) {
       {"32-bit grey", TypedTiff<uint32_t>(FIT_UINT32, {0, 1, 16843009, 2147483648.0, 4294967295.0})},
       {"32-bit signed grey", TypedTiff<int32_t>(FIT_INT32, {-2147483648.0, -1, 0, 1000000000, 2147483647})},
       {"float grey", TypedTiff<float>(FIT_FLOAT, unitFloats)},
+      {"double grey", TypedTiff<double>(FIT_DOUBLE, unitFloats)},
       {"16-bit RGB", TypedTiff<uint16_t>(FIT_RGB16, sixteenBits)},
       {"16-bit RGBA", TypedTiff<uint16_t>(FIT_RGBA16, sixteenBits)},
       {"float RGB", TypedTiff<float>(FIT_RGBF, unitFloats)},
@@ -128,6 +129,32 @@ TEST(ImageDecoding, EightBitRowsOfWiderTypesAreTheFloatRowsRounded) {
   ASSERT_EQ(Decode(TypedTiff<uint16_t>(FIT_UINT16, {4660, 291, 694}), kDecodeRgb8, grey), 0);
   EXPECT_EQ(std::vector<uint8_t>(grey.pixels.begin(), grey.pixels.begin() + 9),
             std::vector<uint8_t>({18, 18, 18, 1, 1, 1, 3, 3, 3}));
+}
+
+// 32-bit integer grey has no natural white: writers put any range in it (PIL writes 8-bit
+// values so). It is shown from the image's own least to greatest sample; a flat image black.
+TEST(ImageDecoding, ThirtyTwoBitIntegerGreyIsShownFromItsOwnRange) {
+  const struct {
+    const char* name;
+    TFileBytes tiff;
+    std::vector<uint8_t> firstRow;
+  } cases[] = {
+      {"signed, 0 to 3", TypedTiff<int32_t>(FIT_INT32, {0, 1, 2, 3}), {0, 85, 170, 255, 0, 85, 170, 255}},
+      {"signed, below 0", TypedTiff<int32_t>(FIT_INT32, {-200, -100, 0, 200}), {0, 64, 128, 255, 0, 64, 128, 255}},
+      {"unsigned", TypedTiff<uint32_t>(FIT_UINT32, {100, 200, 300, 200}), {0, 128, 255, 128, 0, 128, 255, 128}},
+      {"flat", TypedTiff<int32_t>(FIT_INT32, {7}), std::vector<uint8_t>(8, 0)},
+  };
+  for (const auto& [name, tiff, firstRow] : cases) {
+    TRecordedOutput eightBit, floats;
+    ASSERT_EQ(Decode(tiff, kDecodeRgb8, eightBit), 0) << name;
+    ASSERT_EQ(Decode(tiff, kDecodeRgbFloat, floats), 0) << name;
+    for (size_t x = 0; x < firstRow.size(); ++x) {
+      float value;
+      std::memcpy(&value, &floats.pixels[x * 3 * sizeof(float)], sizeof value);
+      EXPECT_EQ(eightBit.pixels[x * 3], firstRow[x]) << name << ", pixel " << x;
+      EXPECT_NEAR(value * 255, firstRow[x], 0.5) << name << ", pixel " << x;
+    }
+  }
 }
 
 // Runs work in a child process and returns its exit code, or -1 when it has not ended
