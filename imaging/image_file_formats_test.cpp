@@ -5,10 +5,11 @@
 // the loader that decoded in its own process; since then 16-bit BMPs load in colour in
 // every way (they were refused as 8-bit and read as grey into float), PCX files load (they
 // were refused as damaged), the run-length BMP that FreeImage writes but its decoder
-// reports broken is damaged (it was -2), and the 8-bit loads of images of more than 8 bits
-// a channel are their float loads rounded (16-bit colour was cut to its high bytes, grey
-// stretched over its own range, float colour refused with -2). FreeImage writes a PFM's rows
-// top first, where the format stores them bottom first: its PFM samples show upside down.
+// cannot read is image data that cannot be decoded (it was damaged for a while), and the
+// 8-bit loads of images of more than 8 bits a channel are their float loads rounded (16-bit
+// colour was cut to its high bytes, grey stretched over its own range, float colour refused
+// with -2). FreeImage writes a PFM's rows top first, where the format stores them bottom
+// first: its PFM samples show upside down.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -53,7 +54,7 @@ const TExpected kExpected[] = {
       {"rgb.bmp", {{0, 2, 37, 23, 0x2f2e49c15988127dull}, {0, 2, 37, 23, 0xfb4875a55005ef8full}, {0, 2, 37, 23, 0x2f2e49c15988127dull}}},
       {"rgba.bmp", {{0, 2, 37, 23, 0x2f2e49c15988127dull}, {0, 2, 37, 23, 0xfb4875a55005ef8full}, {0, 2, 37, 23, 0x2f2e49c15988127dull}}},
       {"palette.bmp", {{0, 2, 37, 23, 0xc8c2ffcb94716f47ull}, {0, 2, 37, 23, 0x5d0564b4d79e7cf8ull}, {0, 2, 37, 23, 0xc8c2ffcb94716f47ull}}},
-      {"palette_rle.bmp", {{-4, 2, 0, 0, 0x0000000000000000ull}, {-4, 2, 0, 0, 0x0000000000000000ull}, {-4, 2, 0, 0, 0x0000000000000000ull}}},
+      {"palette_rle.bmp", {{-2, 2, 0, 0, 0x0000000000000000ull}, {-2, 2, 0, 0, 0x0000000000000000ull}, {-2, 2, 0, 0, 0x0000000000000000ull}}},
       {"palette4.bmp", {{0, 2, 37, 23, 0x89755c2d7a41005bull}, {0, 2, 37, 23, 0xaee15431c661b974ull}, {0, 2, 37, 23, 0x89755c2d7a41005bull}}},
       {"mono.bmp", {{0, 2, 37, 23, 0xb4d3054e810c3348ull}, {0, 2, 37, 23, 0x3b5aec99eaeb303aull}, {0, 2, 37, 23, 0xb4d3054e810c3348ull}}},
       {"rgb555.bmp", {{0, 2, 37, 23, 0xf5ae30eb9d27848eull}, {0, 2, 37, 23, 0xf0fd2cedeee58013ull}, {0, 2, 37, 23, 0xf5ae30eb9d27848eull}}},

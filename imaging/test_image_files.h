@@ -48,6 +48,18 @@ inline void PutNumber(TFileBytes& bytes, size_t at, uint32_t value, int byteCoun
     bytes.at(at + i) = static_cast<uint8_t>(value >> (8 * (bigEndian ? byteCount - 1 - i : i)));
 }
 
+// value as byteCount bytes in either byte order.
+inline TFileBytes NumberBytes(uint32_t value, int byteCount, bool bigEndian) {
+  TFileBytes bytes(static_cast<size_t>(byteCount));
+  PutNumber(bytes, 0, value, byteCount, bigEndian);
+  return bytes;
+}
+
+inline TFileBytes Little32Bytes(uint32_t value) { return NumberBytes(value, 4, false); }
+
+// The text and its zero.
+inline TFileBytes Text(const std::string& text) { return TFileBytes(text.c_str(), text.c_str() + text.size() + 1); }
+
 // Where pattern first lies in bytes at or after from; bytes.size() when it does not.
 inline size_t FindBytes(const TFileBytes& bytes, const TFileBytes& pattern, size_t from = 0) {
   const auto start = bytes.begin() + static_cast<ptrdiff_t>(from);

@@ -19,19 +19,6 @@ bool ExrHeaderFits(const TFileBytes& bytes) {
   return HeaderFits(FIF_EXR, source);
 }
 
-TFileBytes Little32Bytes(uint32_t value) {
-  TFileBytes bytes(4);
-  PutNumber(bytes, 0, value, 4, false);
-  return bytes;
-}
-
-// The text and its zero.
-TFileBytes Text(const std::string& text) {
-  TFileBytes bytes(text.begin(), text.end());
-  bytes.push_back(0);
-  return bytes;
-}
-
 // An attribute: its name, its type's name, the size given (the value's own by default) and
 // the value.
 TFileBytes Attribute(const std::string& name, const std::string& type, const TFileBytes& value,

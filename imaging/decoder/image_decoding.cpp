@@ -13,6 +13,7 @@
 #include "imaging/decoder/classic_bitmap_head.h"
 #include "imaging/decoder/container_end.h"
 #include "imaging/decoder/declared_pixels.h"
+#include "imaging/decoder/decoder_notes.h"
 #include "imaging/decoder/free_image_dib.h"
 #include "imaging/decoder/header_extent.h"
 #include "imaging/decoder/jpeg_scan_data.h"
@@ -24,14 +25,20 @@
 
 namespace {
 
-// Errors FreeImage's decoders have reported since the counts were last cleared, and the
-// TIFF library's reports about pixel data: its errors outside the reading of tags and
-// directories (damaged metadata is no damaged picture), and its warnings that tell of
-// pixel data lost (tiff_strip_data.h).
-int g_decoderMessages = 0;
+// The notes FreeImage's decoders have given since the counts were last cleared that tell of
+// damage or of data they cannot read (decoder_notes.h), and the TIFF library's reports
+// about pixel data: its errors outside the reading of tags and directories (damaged
+// metadata is no damaged picture), and its warnings that tell of pixel data lost
+// (tiff_strip_data.h).
+int g_damageNotes = 0;
+int g_unreadableNotes = 0;
 int g_tiffPixelReports = 0;
 
-void CountDecoderMessage(FREE_IMAGE_FORMAT, const char*) { ++g_decoderMessages; }
+void CountDecoderMessage(FREE_IMAGE_FORMAT fif, const char* text) {
+  const TDecoderNote kind = KindOfDecoderNote(fif, text);
+  if (kind == TDecoderNote::kDamage) ++g_damageNotes;
+  else if (kind == TDecoderNote::kUnreadable) ++g_unreadableNotes;
+}
 
 void CountTiffError(const char* module, const char*, va_list) {
   const char* name = module != nullptr ? module : "";
@@ -74,13 +81,14 @@ bool TooLarge(FIBITMAP* dib) {
   return FreeImage_GetWidth(dib) > kMaxImageSide || FreeImage_GetHeight(dib) > kMaxImageSide;
 }
 
-// Decodes the source (result 0 and the image, or a failure code and null). A decoder
-// error is damage when the file's header could be read first (else the file may simply
-// be of a kind FreeImage cannot decode) or when the decoder still returned an image.
+// Decodes the source (result 0 and the image, or a failure code and null). A decoder's note
+// of damage (decoder_notes.h) is damage when the file's header could be read first (else
+// the file may simply be of a kind FreeImage cannot decode) or when the decoder still
+// returned an image; a note of data it cannot read refuses the file as such.
 FIBITMAP* Decode(TImageFileSource& source, FREE_IMAGE_FORMAT fif, int flags, TDecodeOutput& output,
                  int& result) {
   result = 0;
-  g_decoderMessages = g_tiffPixelReports = 0;
+  g_damageNotes = g_unreadableNotes = g_tiffPixelReports = 0;
   const TDeclaredPixels own = DeclaredPixels(fif, source);
   if (own.tooLarge) result = kLoadTooLarge;
   else if (!HeaderFits(fif, source)) result = kLoadDamaged;
@@ -115,13 +123,15 @@ FIBITMAP* Decode(TImageFileSource& source, FREE_IMAGE_FORMAT fif, int flags, TDe
   // The JPEG 2000 decoder reads whole files (ReadPastTheEnd): a file it fails on is cut
   // where its data runs past the end.
   const bool jpeg2000 = fif == FIF_J2K || fif == FIF_JP2;
+  // Data the decoder cannot read is no damage unless the file's own checks find some.
+  const bool unreadable = g_unreadableNotes > 0;
   const bool damaged = ReadPastTheEnd(fif, source) || g_tiffPixelReports > 0 || pngWarnings.Count() > 0 ||
-                       (g_decoderMessages > 0 && !decodedJpeg && (headerRead || decoded.Get() != nullptr)) ||
-                       ((decoded.Get() != nullptr || jpeg2000) && !PixelDataFits(fif, source)) ||
-                       (decodedJpeg && !JpegScanDataWhole(source, jpegWalk, g_decoderMessages > 0)) ||
+                       (g_damageNotes > 0 && !unreadable && !decodedJpeg && (headerRead || decoded.Get() != nullptr)) ||
+                       ((decoded.Get() != nullptr || jpeg2000 || unreadable) && !PixelDataFits(fif, source)) ||
+                       (decodedJpeg && !JpegScanDataWhole(source, jpegWalk, g_damageNotes > 0)) ||
                        (fif == FIF_TIFF && decoded.Get() != nullptr && !TiffDataWhole(source));
   if (damaged) result = kLoadDamaged;
-  else if (decoded.Get() == nullptr) result = -2;
+  else if (decoded.Get() == nullptr || unreadable) result = -2;
   else if (TooLarge(decoded.Get())) result = kLoadTooLarge;
   return result == 0 ? decoded.Release() : nullptr;
 }

@@ -6,11 +6,11 @@
 // (classic_bitmap_head.h); a size above kMaxImageSide is refused before any pixel buffer
 // is made where the format can tell its size first (declared_pixels.h), else once decoded;
 // a whole file in a layout FreeImage misreads is refused as data it cannot decode
-// (misread_layout.h); a file whose header does not fit (header_extent.h), or whose decoder
-// runs out of bytes,
-// or returns an image after reporting an error (for JPEG, after a warning that loses data:
-// jpeg_scan_data.h; for PNG, after libpng's warning of lost image data:
-// png_data_warnings.h), or whose pixel data falls short of what it declares
+// (misread_layout.h), and so is a file of whose data the decoder notes it cannot read it
+// (decoder_notes.h); a file whose header does not fit (header_extent.h), or whose decoder
+// runs out of bytes, or returns an image after a note of damage (decoder_notes.h; for JPEG,
+// after a warning that loses data: jpeg_scan_data.h; for PNG, after libpng's warning of lost
+// image data: png_data_warnings.h), or whose pixel data falls short of what it declares
 // (pixel_data_extent.h, jpeg_scan_data.h, tiff_strip_data.h), is damaged; any pixel layout
 // FreeImage gives is converted to the target's, after the mends of picture_corrections.h.
 #pragma once
