@@ -70,8 +70,9 @@ constexpr uint64_t kSeed = 20231;
 // line's end after bytes were dropped looks like a whole file followed by other bytes; a
 // run-length TGA whose packets, read from the wrong bytes after a drop, happen to meet the
 // file's own packets again at the same pixel is a whole coding of another image. An
-// uncompressed BMP whose height was raised over rows added after it is a whole bitmap of
-// another image: its file size field, which writers fill in many ways, is no evidence. With
+// uncompressed BMP whose height was raised over rows added after it, or whose height, width
+// or pixel offset was raised with a tail in the same chain, is a whole bitmap of another
+// image: its file size field, which writers fill in many ways, is no evidence. With
 // a tail in the same chain, pixel data taken away from a format that holds no check of it
 // (raw samples, runs that end only at the pixel count, WebP's codes) has the tail's bytes
 // in its place, which make a whole file of another image: so has a BMP cut inside its
@@ -103,6 +104,9 @@ constexpr TOpenFinding kOpenFindings[] = {
     {"PCX", "drop pixel bytes", false},
     {"TGA", "drop pixel bytes", false},
     {"BMP", "raise the height over added bytes", false},
+    {"BMP", "raise the height", true},
+    {"BMP", "raise the width", true},
+    {"BMP", "raise the pixel offset", true},
     {"PBM", nullptr, true},
     {"PGM", nullptr, true},
     {"PPM", nullptr, true},

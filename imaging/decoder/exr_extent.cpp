@@ -14,12 +14,18 @@ struct TExrChannel {
   int64_t xSampling, ySampling;
 };
 
-// What a scan-line OpenEXR image declares for its pixel data.
+// What one part of an OpenEXR file (the only one of a single-part file) declares for its
+// pixel data.
 struct TExrLayout {
   std::vector<TExrChannel> channels;
   int64_t xMin = 0, yMin = 0, xMax = -1, yMax = -1;  // the data window
   unsigned compression = 0;                          // 0 none, 1 RLE, 2 and 3 zlib, 4 to 9 others
-  uint64_t tableAt = 0;                              // where the chunk offsets follow the header
+  bool tiled = false;
+  bool otherData = false;  // deep data, or a type of part this check does not know
+  uint64_t tileWidth = 0, tileHeight = 0;
+  unsigned levelMode = 0;   // 0 one level, 1 mipmap levels, 2 ripmap levels
+  bool roundUp = false;     // level sizes rounded up, not down
+  int64_t chunkCount = -1;  // as the header gives it, -1 where it gives none
 };
 
 int64_t Signed32(const uint8_t* p) { return static_cast<int32_t>(Little32(p)); }
@@ -82,45 +88,76 @@ bool ReadChannels(TByteWalker& header, uint64_t size, std::vector<TExrChannel>& 
   }
 }
 
-// The header of a single-part scan-line image (any other kind of file, and a header that
-// makes no sense, is left to the decoder).
-bool ReadLayout(TImageFileSource& source, TExrLayout& layout) {
-  uint8_t start[8];
-  if (source.ReadAt(0, start, sizeof start) != sizeof start || Little32(start) != 20000630 || start[4] != 2 ||
-      (Little32(start + 4) & 0x1A00u) != 0)  // tiled, deep or multi-part
-    return false;
-  TByteWalker header(source, sizeof start);
+enum class TExrHeaderRead {
+  kEnd,      // an empty header: the end of a multi-part file's list
+  kRead,
+  kUnknown,  // a header that cannot be read or makes no sense: the decoder's to judge
+};
+
+// One part's header, up to its empty name; tiled: the file's flag, which a multi-part file's
+// parts replace by their type.
+TExrHeaderRead ReadLayout(TByteWalker& header, bool tiled, TExrLayout& layout) {
+  layout = TExrLayout{};
+  layout.tiled = tiled;
   bool window = false, compression = false;
   TExrAttribute attribute;
   uint8_t value[16];
-  for (;;) {
-    if (!ReadAttribute(header, attribute)) return false;
-    if (attribute.name.empty()) break;
-    const bool channels = attribute.name == "channels";
-    const bool read = (attribute.name == "dataWindow" && attribute.size == 16) ||
-                      (attribute.name == "compression" && attribute.size == 1);
-    if (channels && !ReadChannels(header, attribute.size, layout.channels)) return false;
-    if (!channels && !read && !header.Skip(attribute.size)) return false;
-    if (!read) continue;
-    if (!header.Read(value, attribute.size)) return false;
-    if (attribute.name == "dataWindow") {
+  for (bool first = true;; first = false) {
+    if (!ReadAttribute(header, attribute)) return TExrHeaderRead::kUnknown;
+    if (attribute.name.empty()) {
+      if (first) return TExrHeaderRead::kEnd;
+      break;
+    }
+    const std::string& name = attribute.name;
+    if (name == "channels") {
+      if (!ReadChannels(header, attribute.size, layout.channels)) return TExrHeaderRead::kUnknown;
+      continue;
+    }
+    if (name == "type") {
+      std::string type(attribute.size < 32 ? attribute.size : 0, '\0');
+      if (!header.Read(reinterpret_cast<uint8_t*>(type.data()), type.size()) ||
+          !header.Skip(attribute.size - type.size()))
+        return TExrHeaderRead::kUnknown;
+      layout.tiled = type == "tiledimage";
+      layout.otherData = !layout.tiled && type != "scanlineimage";
+      continue;
+    }
+    const bool read = (name == "dataWindow" && attribute.size == 16) ||
+                      (name == "compression" && attribute.size == 1) || (name == "tiles" && attribute.size == 9) ||
+                      (name == "chunkCount" && attribute.size == 4);
+    if (!read) {
+      if (!header.Skip(attribute.size)) return TExrHeaderRead::kUnknown;
+      continue;
+    }
+    if (!header.Read(value, attribute.size)) return TExrHeaderRead::kUnknown;
+    if (name == "dataWindow") {
       layout.xMin = Signed32(value);
       layout.yMin = Signed32(value + 4);
       layout.xMax = Signed32(value + 8);
       layout.yMax = Signed32(value + 12);
       window = true;
-    } else {
+    } else if (name == "compression") {
       layout.compression = value[0];
       compression = true;
+    } else if (name == "tiles") {  // the tile's width and height, then the level and rounding modes
+      layout.tileWidth = Little32(value);
+      layout.tileHeight = Little32(value + 4);
+      layout.levelMode = value[8] & 0x0Fu;
+      layout.roundUp = (value[8] >> 4) == 1;
+    } else {
+      layout.chunkCount = Signed32(value);
     }
   }
-  layout.tableAt = header.Position();
-  const auto valid = [](const TExrChannel& channel) {
-    return channel.type <= 2 && channel.xSampling > 0 && channel.ySampling > 0;
+  const auto valid = [&layout](const TExrChannel& channel) {
+    return channel.type <= 2 && channel.xSampling > 0 && channel.ySampling > 0 &&
+           (!layout.tiled || (channel.xSampling == 1 && channel.ySampling == 1));
   };
-  return window && compression && !layout.channels.empty() &&
-         std::all_of(layout.channels.begin(), layout.channels.end(), valid) && layout.xMin <= layout.xMax &&
-         layout.yMin <= layout.yMax && layout.compression <= 9;
+  const bool tilesValid = !layout.tiled || (layout.tileWidth > 0 && layout.tileHeight > 0 && layout.levelMode <= 2);
+  return window && compression && !layout.channels.empty() && tilesValid &&
+                 std::all_of(layout.channels.begin(), layout.channels.end(), valid) && layout.xMin <= layout.xMax &&
+                 layout.yMin <= layout.yMax && layout.compression <= 9
+             ? TExrHeaderRead::kRead
+             : TExrHeaderRead::kUnknown;
 }
 
 // The sizes of the attribute types whose values the library reads by their type alone.
@@ -175,6 +212,68 @@ uint64_t RawBytes(const TExrLayout& layout, int64_t first, int64_t last) {
   return bytes;
 }
 
+// A level of a tiled part: its numbers in x and y, its size and its tiles across and down.
+struct TTileLevel {
+  int64_t levelX, levelY;
+  uint64_t width, height, across, down;
+};
+
+// log2 of size, rounded down or up.
+unsigned RoundLog2(uint64_t size, bool roundUp) {
+  unsigned log = 0;
+  bool rest = false;
+  for (; size > 1; size >>= 1, ++log) rest = rest || (size & 1u) != 0;
+  return log + (roundUp && rest ? 1 : 0);
+}
+
+// A side of level number `level`: the side halved that many times, rounded down or up, at least 1.
+uint64_t LevelSide(uint64_t side, unsigned level, bool roundUp) {
+  uint64_t levelSide = side >> level;
+  if (roundUp && (levelSide << level) < side) ++levelSide;
+  return levelSide > 0 ? levelSide : 1;
+}
+
+// The levels of a tiled part in the order of its chunk table: one level; mipmap levels, each
+// half the last on both sides, down to 1 x 1 on the longer side; or ripmap levels, every
+// pairing of the sizes in x with those in y, row by row.
+std::vector<TTileLevel> TileLevels(const TExrLayout& layout) {
+  const uint64_t width = static_cast<uint64_t>(layout.xMax - layout.xMin) + 1;
+  const uint64_t height = static_cast<uint64_t>(layout.yMax - layout.yMin) + 1;
+  const unsigned mipmaps = RoundLog2(std::max(width, height), layout.roundUp) + 1;
+  const unsigned levelsX = layout.levelMode == 2 ? RoundLog2(width, layout.roundUp) + 1 : 1;
+  const unsigned levelsY = layout.levelMode == 2 ? RoundLog2(height, layout.roundUp) + 1 : 1;
+  std::vector<TTileLevel> levels;
+  const auto add = [&](unsigned x, unsigned y) {
+    const uint64_t w = LevelSide(width, x, layout.roundUp), h = LevelSide(height, y, layout.roundUp);
+    levels.push_back({x, y, w, h, (w + layout.tileWidth - 1) / layout.tileWidth,
+                      (h + layout.tileHeight - 1) / layout.tileHeight});
+  };
+  if (layout.levelMode == 1) {
+    for (unsigned level = 0; level < mipmaps; ++level) add(level, level);
+  } else {
+    for (unsigned y = 0; y < levelsY; ++y)
+      for (unsigned x = 0; x < levelsX; ++x) add(x, y);
+  }
+  return levels;
+}
+
+// The chunks the part's geometry makes: its lines in blocks of the compression's, or its
+// tiles of every level (kTooMany where more than any file's table could hold).
+constexpr uint64_t kTooMany = uint64_t{1} << 61;
+uint64_t ChunksOf(const TExrLayout& layout) {
+  if (!layout.tiled) {
+    const uint64_t lines = LinesPerChunk(layout.compression);
+    return (static_cast<uint64_t>(layout.yMax - layout.yMin) + lines) / lines;
+  }
+  uint64_t chunks = 0;
+  for (const TTileLevel& level : TileLevels(layout)) {
+    if (level.across >= kTooMany / level.down) return kTooMany;
+    chunks += level.across * level.down;
+    if (chunks >= kTooMany) return kTooMany;
+  }
+  return chunks;
+}
+
 // The bytes run-length codes make: a count byte, negative for that many bytes that follow,
 // else for one byte that follows repeated count + 1 times; 0 for codes that run past the data.
 uint64_t RunLengthBytes(const std::vector<uint8_t>& packed) {
@@ -222,40 +321,104 @@ bool ChunkHolds(TImageFileSource& source, uint64_t at, uint64_t packedBytes, uns
   return (compression == 1 ? RunLengthBytes(packed) : InflatedBytes(packed, raw)) == raw;
 }
 
-}  // namespace
-
-// A single-part scan-line image: the header, a table of every chunk's offset (8 bytes each,
-// in the order of the lines), then the chunks: the first line's y, the data's size, the
-// data. Every chunk the data window declares must lie within the file, start the lines its
-// place in the table gives, and hold all of them: the decoder leaves the lines of a missing
-// or short chunk empty. A data window raised past the data falls short in its last chunk
-// (taller) or in every chunk (wider): the chunks at its two ends are unpacked to measure,
-// the others are not, since that would cost as much again as the decoder's own unpacking.
-bool OpenExrDataFits(TImageFileSource& source) {
-  TExrLayout layout;
-  if (!ReadLayout(source, layout)) return true;
-  const uint64_t lines = LinesPerChunk(layout.compression);
-  const uint64_t chunks = (static_cast<uint64_t>(layout.yMax - layout.yMin) + lines) / lines;
-  const uint64_t tableEnd = layout.tableAt + 8 * chunks;
-  if (tableEnd > source.Size()) return false;
-  TByteWalker table(source, layout.tableAt);
-  for (uint64_t chunk = 0; chunk < chunks; ++chunk) {
-    uint8_t offset[8], start[8];
+// The chunks of the first part, the one the decoder reads, at the offsets of its table
+// (tableAt), each after the tables' end: in a multi-part file the part's number (0), then the
+// first line's y, or the tile's place in its level and the level's numbers in x and y, as the
+// chunk's place in the table gives them; the data's size, then the data, which must lie
+// within the file and hold what its lines or its tile hold uncompressed (ChunkHolds). The
+// data of the first chunk and of the last of the whole image (the last of the first level)
+// is unpacked to measure, that of the others not, since that would cost as much again as the
+// decoder's own unpacking: a data window raised past the data falls short in its last chunk
+// (taller) or in every chunk (wider).
+bool FirstPartChunksHold(TImageFileSource& source, const TExrLayout& layout, bool multiPart, uint64_t tableAt,
+                         uint64_t tablesEnd) {
+  TByteWalker table(source, tableAt);
+  // The next chunk: the numbers it must lead with, the bytes of its data uncompressed.
+  const auto chunkHolds = [&](std::initializer_list<int64_t> leading, uint64_t raw, bool unpack) {
+    uint8_t offset[8], start[7 * 4];
+    const size_t startBytes = 4 * ((multiPart ? 1 : 0) + leading.size() + 1);
     if (!table.Read(offset, sizeof offset)) return false;
     const uint64_t at = Little32(offset) | (uint64_t{Little32(offset + 4)} << 32);
-    if (at < tableEnd || at > source.Size() - sizeof start ||
-        source.ReadAt(at, start, sizeof start) != sizeof start)
+    if (at < tablesEnd || at > source.Size() - startBytes || source.ReadAt(at, start, startBytes) != startBytes)
       return false;
-    const int64_t first = layout.yMin + static_cast<int64_t>(chunk * lines),
-                  packedBytes = Signed32(start + 4);
-    const int64_t last = std::min(first + static_cast<int64_t>(lines) - 1, layout.yMax);
-    if (Signed32(start) != first || packedBytes < 0 ||
-        static_cast<uint64_t>(packedBytes) > source.Size() - at - sizeof start ||
-        !ChunkHolds(source, at + sizeof start, static_cast<uint64_t>(packedBytes), layout.compression,
-                    RawBytes(layout, first, last), chunk == 0 || chunk + 1 == chunks))
-      return false;
+    const uint8_t* number = start;
+    if (multiPart && Signed32(start) != 0) return false;
+    number += multiPart ? 4 : 0;
+    for (const int64_t expected : leading) {
+      if (Signed32(number) != expected) return false;
+      number += 4;
+    }
+    const int64_t packedBytes = Signed32(number);
+    return packedBytes >= 0 && static_cast<uint64_t>(packedBytes) <= source.Size() - at - startBytes &&
+           ChunkHolds(source, at + startBytes, static_cast<uint64_t>(packedBytes), layout.compression, raw, unpack);
+  };
+  if (!layout.tiled) {
+    const uint64_t lines = LinesPerChunk(layout.compression), chunks = ChunksOf(layout);
+    for (uint64_t chunk = 0; chunk < chunks; ++chunk) {
+      const int64_t first = layout.yMin + static_cast<int64_t>(chunk * lines);
+      const int64_t last = std::min(first + static_cast<int64_t>(lines) - 1, layout.yMax);
+      if (!chunkHolds({first}, RawBytes(layout, first, last), chunk == 0 || chunk + 1 == chunks)) return false;
+    }
+    return true;
+  }
+  uint64_t pixelBytes = 0;
+  for (const TExrChannel& channel : layout.channels) pixelBytes += channel.type == 1 ? 2 : 4;
+  bool firstLevel = true;
+  for (const TTileLevel& level : TileLevels(layout)) {
+    for (uint64_t down = 0; down < level.down; ++down)
+      for (uint64_t across = 0; across < level.across; ++across) {
+        const uint64_t width = std::min(layout.tileWidth, level.width - across * layout.tileWidth);
+        const uint64_t height = std::min(layout.tileHeight, level.height - down * layout.tileHeight);
+        const bool ends = firstLevel && ((across == 0 && down == 0) ||
+                                         (across + 1 == level.across && down + 1 == level.down));
+        if (!chunkHolds({static_cast<int64_t>(across), static_cast<int64_t>(down), level.levelX, level.levelY},
+                        pixelBytes * width * height, ends))
+          return false;
+      }
+    firstLevel = false;
   }
   return true;
+}
+
+}  // namespace
+
+// The header of each part (one, or in a multi-part file a list ended by an empty header), a
+// table of every chunk's offset (8 bytes each) for each part in turn, then the chunks. A
+// part's chunks are its lines in blocks of the compression's (a scan-line part) or its tiles
+// of every level (a tiled part); a count the header gives for them (a multi-part file's
+// must) must be that number: the tables that follow lie where it puts them. The tables must
+// lie within the file, and the first part's chunks hold what its geometry declares
+// (FirstPartChunksHold): the decoder leaves the lines or tiles of a missing, misplaced or
+// short chunk empty. Deep data and other kinds of part are left to the decoder.
+bool OpenExrDataFits(TImageFileSource& source) {
+  uint8_t start[8];
+  if (source.ReadAt(0, start, sizeof start) != sizeof start || Little32(start) != 20000630 || start[4] != 2)
+    return true;
+  const uint32_t flags = Little32(start + 4);
+  const bool multiPart = (flags & 0x1000u) != 0;
+  if (!multiPart && (flags & 0x800u) != 0) return true;  // deep data
+  TByteWalker header(source, sizeof start);
+  std::vector<TExrLayout> parts;
+  for (TExrLayout layout;;) {
+    const TExrHeaderRead read = ReadLayout(header, (flags & 0x200u) != 0, layout);
+    if (read == TExrHeaderRead::kUnknown) return true;
+    if (read == TExrHeaderRead::kEnd) break;
+    parts.push_back(layout);
+    if (!multiPart) break;
+  }
+  if (parts.empty()) return true;
+  const uint64_t tableAt = header.Position();
+  uint64_t chunks = 0;
+  for (const TExrLayout& part : parts) {
+    if (part.otherData && part.chunkCount < 0) return true;
+    const uint64_t count = part.otherData ? static_cast<uint64_t>(part.chunkCount) : ChunksOf(part);
+    if ((part.chunkCount >= 0 && static_cast<uint64_t>(part.chunkCount) != count) || count >= kTooMany)
+      return false;
+    chunks += count;
+  }
+  const uint64_t tablesEnd = tableAt + 8 * chunks;
+  if (tablesEnd > source.Size()) return false;
+  return parts.front().otherData || FirstPartChunksHold(source, parts.front(), multiPart, tableAt, tablesEnd);
 }
 
 // The header of each part (one, or in a multi-part file a list ended by an empty header),

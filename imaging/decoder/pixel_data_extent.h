@@ -16,7 +16,8 @@
 // - XPM, which reads on past a row shorter than the width and shows a pixel named by no
 //   colour of its table in the first colour;
 // - XBM, which takes the values its list lacks from any hexadecimal digits that follow;
-// - OpenEXR, which leaves the lines of a missing or short chunk empty;
+// - OpenEXR, which leaves the lines or tiles of a missing, misplaced or short chunk empty, and
+//   reads the first part of a multi-part file;
 // - GIF, which fills the rest with the background (and makes noise of codes of a size the
 //   format does not allow, and shows pixels beyond its colour table in its colours);
 // - IFF, which reads a BODY's rows on into whatever follows its cut data;

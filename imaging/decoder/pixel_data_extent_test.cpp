@@ -434,6 +434,49 @@ TEST(PixelDataExtent, OpenExrChunksOfNoBytesAreShort) {
                  {"empty_b44.exr", OpenExrFirstChunkEmptied(EXR_B44, 1)}});
 }
 
+// Where the chunk offset tables of an OpenEXR file begin: the first offset points right after
+// the tables of `chunks` entries in all.
+size_t OpenExrTablesAt(const TFileBytes& exr, size_t chunks) {
+  for (size_t at = 0; at + 8 <= exr.size(); ++at)
+    if (GetNumber(exr, at, 4, false) == at + 8 * chunks && GetNumber(exr, at + 4, 4, false) == 0) return at;
+  ADD_FAILURE() << "no chunk table";
+  return 0;
+}
+
+// Tiled files (one level, mipmap and ripmap levels) and a multi-part file, whose first part
+// the decoder reads: multipart_tiled.exr, a 16 x 12 picture in 8 x 8 tiles (4 chunks) and in
+// scan lines (1 chunk) as its second part, each header giving its chunk count. A count that
+// lies puts the tables that follow elsewhere; a chunk of the first part must be that part's
+// (its number leads it) and hold its tile; a data window one column wider leaves the last
+// tile of each row short (its zlib data, unpacked, makes fewer bytes).
+TEST(PixelDataExtent, OpenExrTilesAndPartsHoldWhatTheirHeadersDeclare) {
+  const auto encoding = [](const char* name) {
+    return ReadFileBytes(std::string(QUILTORA_TESTDATA_DIR) + "/encodings/" + name);
+  };
+  const TFileBytes multiPart = ReadFileBytes(std::string(QUILTORA_TESTDATA_DIR) + "/multipart_tiled.exr");
+  const TFileBytes tiled = encoding("exr_tiled_zip.exr");
+  ExpectSamePixels({{"scan_lines.exr", encoding("exr_zips.exr")}, {"tiled.exr", tiled},
+                    {"mipmaps.exr", encoding("exr_mipmap_piz.exr")}});
+  ExpectSamePixels({{"multi_part.exr", multiPart}, {"multi_part_and_more.exr", Joined({multiPart, OtherBytes(300)})}});
+  std::vector<uint8_t> pixels;
+  EXPECT_EQ(DecodeToRgb8(encoding("exr_ripmap_dwaa.exr"), pixels), 0);
+
+  const std::string countName("chunkCount\0int\0", 15);
+  const size_t count = FindBytes(multiPart, TFileBytes(countName.begin(), countName.end())) + countName.size() + 4;
+  ASSERT_EQ(GetNumber(multiPart, count, 4, false), 4u);
+  TFileBytes countRaised = multiPart;
+  PutNumber(countRaised, count, 16, 4, false);
+  const size_t tables = OpenExrTablesAt(multiPart, 5);
+  TFileBytes secondPartsChunk = multiPart;
+  std::copy_n(multiPart.begin() + static_cast<ptrdiff_t>(tables + 8 * 4), 8,
+              secondPartsChunk.begin() + static_cast<ptrdiff_t>(tables));
+  const std::string windowName("dataWindow\0box2i\0", 17);
+  TFileBytes wider = tiled;
+  const size_t xMax = FindBytes(tiled, TFileBytes(windowName.begin(), windowName.end())) + windowName.size() + 4 + 8;
+  PutNumber(wider, xMax, GetNumber(tiled, xMax, 4, false) + 1, 4, false);
+  ExpectDamaged({{"count_raised.exr", countRaised}, {"second_parts_chunk.exr", secondPartsChunk}, {"wider.exr", wider}});
+}
+
 // FreeImage writes a 32-bit icon image with its mask: raised by two rows, its height makes
 // colour rows end where the mask ends, as an image written without a mask does; the
 // directory's entry still gives the height it had.
