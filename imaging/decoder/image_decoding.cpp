@@ -14,6 +14,7 @@
 #include "imaging/decoder/container_end.h"
 #include "imaging/decoder/declared_pixels.h"
 #include "imaging/decoder/decoder_notes.h"
+#include "imaging/decoder/free_image_aborts.h"
 #include "imaging/decoder/free_image_dib.h"
 #include "imaging/decoder/header_extent.h"
 #include "imaging/decoder/jpeg_scan_data.h"
@@ -92,7 +93,7 @@ FIBITMAP* Decode(TImageFileSource& source, FREE_IMAGE_FORMAT fif, int flags, TDe
   const TDeclaredPixels own = DeclaredPixels(fif, source);
   if (own.tooLarge) result = kLoadTooLarge;
   else if (!HeaderFits(fif, source)) result = kLoadDamaged;
-  else if (LayoutMisread(fif, source)) result = -2;
+  else if (LayoutMisread(fif, source) || FreeImageAborts(fif, source)) result = -2;
   if (result != 0) return nullptr;
   uint64_t declaredPixels = uint64_t{kMaxImageSide} * kMaxImageSide;
   bool headerRead = false;

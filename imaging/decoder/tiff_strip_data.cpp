@@ -10,37 +10,9 @@
 #include <vector>
 
 #include "imaging/decoder/jpeg_scan_data.h"
+#include "imaging/decoder/tiff_open.h"
 
 namespace {
-
-// The file as the TIFF library's client input, read-only, from a position of its own.
-struct TTiffInput {
-  TImageFileSource& source;
-  uint64_t position = 0;
-};
-
-TTiffInput& InputOf(thandle_t handle) { return *static_cast<TTiffInput*>(handle); }
-
-tmsize_t ReadTiff(thandle_t handle, void* into, tmsize_t count) {
-  TTiffInput& input = InputOf(handle);
-  const size_t got = count > 0 ? input.source.ReadAt(input.position, into, static_cast<size_t>(count)) : 0;
-  input.position += got;
-  return static_cast<tmsize_t>(got);
-}
-
-tmsize_t WriteTiff(thandle_t, void*, tmsize_t) { return 0; }
-
-toff_t SeekTiff(thandle_t handle, toff_t offset, int whence) {
-  TTiffInput& input = InputOf(handle);
-  const uint64_t base = whence == SEEK_CUR ? input.position : whence == SEEK_END ? input.source.Size() : 0;
-  input.position = base + offset;
-  return input.position;
-}
-
-int CloseTiff(thandle_t) { return 0; }
-toff_t SizeOfTiff(thandle_t handle) { return InputOf(handle).source.Size(); }
-int MapTiff(thandle_t, void**, toff_t*) { return 0; }
-void UnmapTiff(thandle_t, void*, toff_t) {}
 
 // What the library's decoders say, among their warnings, when they go on without pixel data
 // (libtiff 4.5). Their other warnings lose nothing: an old coding that is read in full
@@ -58,37 +30,6 @@ constexpr const char* kDataLosingTexts[] = {
     "Improper JPEG strip/tile size",  // JPEG data smaller than its strip or tile
     "fractional scanline not read",   // a JPEG strip's rows short of a whole row
     "Only decoded",                   // JBIG data ending early
-};
-
-// The library's reports while the strip table is read here: the decode has heard them.
-int SilenceTiff(TIFF*, void*, const char*, const char*, va_list) { return 1; }
-
-// The first image of the file, opened with the library, read-only, its strips as the file
-// has them (the library may otherwise cut one uncompressed strip into several); closed with
-// it.
-class TOpenTiff {
- public:
-  explicit TOpenTiff(TImageFileSource& source) : input_{source} {
-    TIFFOpenOptions* options = TIFFOpenOptionsAlloc();
-    if (options == nullptr) return;
-    TIFFOpenOptionsSetErrorHandlerExtR(options, SilenceTiff, nullptr);
-    TIFFOpenOptionsSetWarningHandlerExtR(options, SilenceTiff, nullptr);
-    tiff_ = TIFFClientOpenExt("image", "rmc", &input_, ReadTiff, WriteTiff, SeekTiff, CloseTiff, SizeOfTiff,
-                              MapTiff, UnmapTiff, options);
-    TIFFOpenOptionsFree(options);
-  }
-  ~TOpenTiff() {
-    if (tiff_ != nullptr) TIFFClose(tiff_);
-  }
-  TOpenTiff(const TOpenTiff&) = delete;
-  TOpenTiff& operator=(const TOpenTiff&) = delete;
-
-  // Null when the library cannot open the file: the decode judges it.
-  TIFF* Get() const { return tiff_; }
-
- private:
-  TTiffInput input_;
-  TIFF* tiff_ = nullptr;
 };
 
 uint64_t NumberAt(const uint8_t* p, unsigned byteCount, bool bigEndian) {

@@ -1,0 +1,77 @@
+// Files on which a FreeImage decoder would stop the program, decoded in a child process: they
+// are refused as image data that cannot be decoded, and the layouts beside them still load.
+#include "imaging/decoder/free_image_aborts.h"
+
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <tiffio.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "imaging/decoder/decode_test_support.h"
+#include "imaging/test_image_files.h"
+
+namespace {
+
+// A CMYK TIFF of 4 x 2 pixels, bits a sample of the sample format, in strips or one tile.
+TFileBytes CmykTiff(uint16_t bits, uint16_t format, bool tiled) {
+  char path[] = "/tmp/quiltora_cmyk_XXXXXX";
+  const int fd = mkstemp(path);
+  if (fd < 0) return {};
+  TIFF* tiff = TIFFFdOpen(fd, path, "w");
+  TIFFSetField(tiff, TIFFTAG_IMAGEWIDTH, tiled ? 16 : 4);
+  TIFFSetField(tiff, TIFFTAG_IMAGELENGTH, tiled ? 16 : 2);
+  TIFFSetField(tiff, TIFFTAG_BITSPERSAMPLE, bits);
+  TIFFSetField(tiff, TIFFTAG_SAMPLEFORMAT, format);
+  TIFFSetField(tiff, TIFFTAG_SAMPLESPERPIXEL, 4);
+  TIFFSetField(tiff, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_SEPARATED);
+  TIFFSetField(tiff, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG);
+  std::vector<uint8_t> data(size_t{16} * 16 * 4 * bits / 8, 0x20);
+  if (tiled) {
+    TIFFSetField(tiff, TIFFTAG_TILEWIDTH, 16);
+    TIFFSetField(tiff, TIFFTAG_TILELENGTH, 16);
+    TIFFWriteTile(tiff, data.data(), 0, 0, 0, 0);
+  } else {
+    TIFFSetField(tiff, TIFFTAG_ROWSPERSTRIP, 2);
+    TIFFWriteEncodedStrip(tiff, 0, data.data(), static_cast<tmsize_t>(size_t{4} * 2 * 4 * bits / 8));
+  }
+  TIFFClose(tiff);
+  TFileBytes bytes = ReadFileBytes(path);
+  unlink(path);
+  return bytes;
+}
+
+// The load result of the bytes, decoded in a child process; -100 when it did not end normally.
+int ResultInAChild(const TFileBytes& bytes) {
+  const pid_t child = fork();
+  if (child == 0) {
+    std::vector<uint8_t> pixels;
+    _exit(-DecodeToRgb8(bytes, pixels));
+  }
+  int status = 0;
+  if (child < 0 || waitpid(child, &status, 0) != child || !WIFEXITED(status)) return -100;
+  return -WEXITSTATUS(status);
+}
+
+// Of 32-bit integers FreeImage makes no image itself.
+TEST(FreeImageAborts, CmykTiffsOfFloatSamplesInStripsCannotBeDecoded) {
+  const struct {
+    const char* name;
+    TFileBytes tiff;
+    int result;
+  } cases[] = {
+      {"float", CmykTiff(32, SAMPLEFORMAT_IEEEFP, false), -2},
+      {"32-bit integer", CmykTiff(32, SAMPLEFORMAT_UINT, false), -2},
+      {"16-bit integer", CmykTiff(16, SAMPLEFORMAT_UINT, false), 0},
+      {"float in tiles", CmykTiff(32, SAMPLEFORMAT_IEEEFP, true), 0},
+  };
+  for (const auto& [name, tiff, result] : cases) {
+    ASSERT_FALSE(tiff.empty()) << name;
+    EXPECT_EQ(ResultInAChild(tiff), result) << name;
+  }
+}
+
+}  // namespace
