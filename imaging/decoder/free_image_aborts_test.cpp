@@ -1,5 +1,6 @@
 // Files on which a FreeImage decoder would stop the program, decoded in a child process: they
 // are refused as image data that cannot be decoded, and the layouts beside them still load.
+// TIFFs written with the TIFF library, PSDs edited from testdata/formats/.
 #include "imaging/decoder/free_image_aborts.h"
 
 #include <gtest/gtest.h>
@@ -8,6 +9,7 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -72,6 +74,27 @@ TEST(FreeImageAborts, CmykTiffsOfFloatSamplesInStripsCannotBeDecoded) {
     ASSERT_FALSE(tiff.empty()) << name;
     EXPECT_EQ(ResultInAChild(tiff), result) << name;
   }
+}
+
+// The PSD with image resources of the identifiers added, each holding a TIFF header of EXIF
+// data.
+TFileBytes WithExifResources(TFileBytes psd, std::initializer_list<uint16_t> ids) {
+  const size_t lengthAt = 30 + GetNumber(psd, 26, 4, true);
+  const uint32_t length = GetNumber(psd, lengthAt, 4, true);
+  TFileBytes added;
+  for (const uint16_t id : ids)
+    added = Joined({added, {'8', 'B', 'I', 'M'}, NumberBytes(id, 2, true), {0, 0}, NumberBytes(8, 4, true),
+                    {'I', 'I', 42, 0, 8, 0, 0, 0}});
+  InsertBytes(psd, lengthAt + 4 + length, added);
+  PutNumber(psd, lengthAt, length + static_cast<uint32_t>(added.size()), 4, true);
+  return psd;
+}
+
+TEST(FreeImageAborts, PsdExifDataInTheLaterResourceAloneCannotBeDecoded) {
+  const TFileBytes psd = ReadFileBytes(std::string(QUILTORA_TESTDATA_DIR) + "/formats/rgb.psd");
+  EXPECT_EQ(ResultInAChild(WithExifResources(psd, {1059})), -2);
+  EXPECT_EQ(ResultInAChild(WithExifResources(psd, {1058, 1059})), 0);
+  EXPECT_EQ(ResultInAChild(WithExifResources(psd, {1058})), 0);
 }
 
 }  // namespace
