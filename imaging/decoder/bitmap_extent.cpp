@@ -48,12 +48,13 @@ bool RawRows(const TDibHeader& dib) {
 // Run-length coded rows of 8- or 4-bit pixels: pairs of a count and the pixels it repeats,
 // or of 0 and an escape: 0 ends a row, 1 ends the bitmap, 2 moves right and up by the next
 // two bytes, 3 or more leads as many raw pixels, padded to an even byte count. The codes
-// must make every row in full, up to the bitmap's last pixel, and none past the row's end
-// (for 4-bit pixels, its last byte), which codes read from the wrong place make; a move,
-// the format's own way of leaving pixels out, must stay within the image.
+// must make every row in full, up to the bitmap's last pixel, and none past the end of the
+// row's bytes padded to 4 as a raw row's (ImageMagick and GraphicsMagick code the padding
+// too, which the decoder drops), which codes read from the wrong place make; a move, the
+// format's own way of leaving pixels out, must stay within the image.
 bool RunLengthRowsComplete(TImageFileSource& source, uint64_t start, const TDibHeader& dib) {
   TByteWalker data(source, start);
-  const uint64_t rowEnd = dib.bits == 4 ? (dib.width + 1) / 2 * 2 : dib.width;
+  const uint64_t rowEnd = DibRowBytes(dib.width, dib.bits) * 8 / dib.bits;
   uint64_t x = 0, y = 0;
   while (y < dib.height) {
     uint8_t count, code;

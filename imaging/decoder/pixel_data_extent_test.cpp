@@ -183,6 +183,43 @@ bool BitmapFits(const TFileBytes& bmp) {
   return PixelDataFits(FIF_BMP, source);
 }
 
+// A run-length coded bitmap (8 or 4 bits a pixel) of width x 2 pixels, each row one run of
+// `run` pixels, then the end of the row; the end of the bitmap after the last.
+TFileBytes RunLengthRows(uint32_t width, uint16_t bits, uint8_t run) {
+  const uint32_t colours = 1u << bits;
+  TFileBytes bmp(14 + 40 + 4 * colours, 0);
+  bmp[0] = 'B';
+  bmp[1] = 'M';
+  PutNumber(bmp, 10, static_cast<uint32_t>(bmp.size()), 4, false);
+  PutNumber(bmp, 14, 40, 4, false);
+  PutNumber(bmp, 18, width, 4, false);
+  PutNumber(bmp, 22, 2, 4, false);
+  PutNumber(bmp, 26, 1, 2, false);
+  PutNumber(bmp, 28, bits, 2, false);
+  PutNumber(bmp, 30, bits == 8 ? 1 : 2, 4, false);
+  for (const uint8_t byte : {run, uint8_t{0x11}, uint8_t{0}, uint8_t{0}, run, uint8_t{0x22}, uint8_t{0}, uint8_t{0},
+                             uint8_t{0}, uint8_t{1}})
+    bmp.push_back(byte);
+  PutNumber(bmp, 2, static_cast<uint32_t>(bmp.size()), 4, false);
+  return bmp;
+}
+
+// ImageMagick and GraphicsMagick code each row's padding (to 4 bytes, as a raw row's) with
+// its pixels: runs up to that end are the writers' own, runs past it come from codes read in
+// the wrong place.
+TEST(PixelDataExtent, BitmapRunsMayCodeTheRowsPadding) {
+  const struct {
+    uint32_t width;
+    uint16_t bits;
+    uint8_t paddedEnd;  // pixels
+  } cases[] = {{38, 8, 40}, {37, 8, 40}, {40, 8, 40}, {5, 4, 8}, {9, 4, 16}};
+  for (const auto& c : cases) {
+    EXPECT_TRUE(BitmapFits(RunLengthRows(c.width, c.bits, c.paddedEnd))) << c.width << " " << c.bits;
+    EXPECT_FALSE(BitmapFits(RunLengthRows(c.width, c.bits, static_cast<uint8_t>(c.paddedEnd + 1))))
+        << c.width << " " << c.bits;
+  }
+}
+
 // The decoder reads pixels from the offset the file header gives, even from inside the
 // headers or the palette, whose bytes it then shows as pixels. For every form of info
 // header the pixel data may start right after the palette and not a byte before; the OS/2
