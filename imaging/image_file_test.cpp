@@ -211,18 +211,17 @@ TEST_F(ImageFile, IntegerGreyTypesTakeTheirOffsetAndRange) {
          return MakeGrey<int16_t>(FIT_INT16, 3, 1, [](int x, int) { return int16_t(-32768 + x * 32767); });
        },
        {0.0, 32767 / 65536.0, 65534 / 65536.0}},
-      // 32-bit integers from the image's own least to greatest sample.
       {"u32.tif",
        [] {
          return MakeGrey<uint32_t>(FIT_UINT32, 3, 1, [](int x, int) { return uint32_t(x) * 2000000000u; });
        },
-       {0.0, 0.5, 1.0}},
+       {0.0, 2000000000 / 4294967295.0, 4000000000 / 4294967295.0}},
       {"s32.tif",
        [] {
          return MakeGrey<int32_t>(FIT_INT32, 3, 1,
                                   [](int x, int) { return int32_t(-2147483647 + x * 1000000000); });
        },
-       {0.0, 0.5, 1.0}},
+       {1 / 4294967295.0, 1000000001 / 4294967295.0, 2000000001 / 4294967295.0}},
       // Float samples are limited to 0..1, not a number giving 0.
       {"f32.tif",
        [] {

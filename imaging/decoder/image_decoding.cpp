@@ -242,10 +242,12 @@ struct TGreyScale {
   double range = 1.0;
 };
 
-// The least and greatest samples of an image of grey samples of type S, as a scale from
-// the one to the other (a flat image is all 0).
+// 32-bit integer grey of type S over the type's whole range, as writers that scale to 32 bits
+// use it; but from the image's own least to greatest sample where those lie within 16 bits of
+// each other (a flat image is all 0): such samples were never scaled to 32 bits (PIL keeps 8-
+// and 16-bit values in its 32-bit integers as they are).
 template <class S>
-TGreyScale OwnRange(FIBITMAP* dib) {
+TGreyScale ThirtyTwoBitScale(FIBITMAP* dib) {
   const uint32_t width = FreeImage_GetWidth(dib), height = FreeImage_GetHeight(dib);
   S least = std::numeric_limits<S>::max(), greatest = std::numeric_limits<S>::lowest();
   for (uint32_t y = 0; y < height; ++y) {
@@ -256,12 +258,12 @@ TGreyScale OwnRange(FIBITMAP* dib) {
     }
   }
   const double range = static_cast<double>(greatest) - static_cast<double>(least);
+  if (range > 65535.0) return {-static_cast<double>(std::numeric_limits<S>::lowest()), 4294967295.0};
   return {-static_cast<double>(least), range > 0.0 ? range : 1.0};
 }
 
-// 16-bit grey over its whole range (v / 65536), float grey as it is; 32-bit integer grey,
-// which has no natural white (a writer may use any part of its range), from the image's own
-// least to greatest sample.
+// 16-bit grey over its whole range (v / 65536), float grey as it is, 32-bit integer grey as
+// ThirtyTwoBitScale gives it.
 TGreyScale GreyScaleOf(FIBITMAP* dib) {
   switch (FreeImage_GetImageType(dib)) {
     case FIT_UINT16:
@@ -269,9 +271,9 @@ TGreyScale GreyScaleOf(FIBITMAP* dib) {
     case FIT_INT16:
       return {32768.0, 65536.0};
     case FIT_UINT32:
-      return OwnRange<uint32_t>(dib);
+      return ThirtyTwoBitScale<uint32_t>(dib);
     case FIT_INT32:
-      return OwnRange<int32_t>(dib);
+      return ThirtyTwoBitScale<int32_t>(dib);
     default:
       return {};
   }

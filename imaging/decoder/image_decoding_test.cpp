@@ -131,9 +131,10 @@ TEST(ImageDecoding, EightBitRowsOfWiderTypesAreTheFloatRowsRounded) {
             std::vector<uint8_t>({18, 18, 18, 1, 1, 1, 3, 3, 3}));
 }
 
-// 32-bit integer grey has no natural white: writers put any range in it (PIL writes 8-bit
-// values so). It is shown from the image's own least to greatest sample; a flat image black.
-TEST(ImageDecoding, ThirtyTwoBitIntegerGreyIsShownFromItsOwnRange) {
+// 32-bit integer grey: writers that scale to 32 bits use the type's whole range, PIL keeps 8-
+// and 16-bit values in it as they are (a flat grey in the whole range). Samples that lie
+// within 16 bits of each other are shown from their own least to greatest; a flat image black.
+TEST(ImageDecoding, ThirtyTwoBitIntegerGreyIsShownFromItsOwnRangeWithinSixteenBits) {
   const struct {
     const char* name;
     TFileBytes tiff;
@@ -143,6 +144,10 @@ TEST(ImageDecoding, ThirtyTwoBitIntegerGreyIsShownFromItsOwnRange) {
       {"signed, below 0", TypedTiff<int32_t>(FIT_INT32, {-200, -100, 0, 200}), {0, 64, 128, 255, 0, 64, 128, 255}},
       {"unsigned", TypedTiff<uint32_t>(FIT_UINT32, {100, 200, 300, 200}), {0, 128, 255, 128, 0, 128, 255, 128}},
       {"flat", TypedTiff<int32_t>(FIT_INT32, {7}), std::vector<uint8_t>(8, 0)},
+      {"unsigned, scaled to 32 bits", TypedTiff<uint32_t>(FIT_UINT32, {16843009.0 * 10, 16843009.0 * 20}),
+       {10, 20, 10, 20, 10, 20, 10, 20}},
+      {"signed, scaled to 32 bits", TypedTiff<int32_t>(FIT_INT32, {-2147483648.0 + 16843009.0 * 10, 1e9}),
+       {10, 187, 10, 187, 10, 187, 10, 187}},
   };
   for (const auto& [name, tiff, firstRow] : cases) {
     TRecordedOutput eightBit, floats;
