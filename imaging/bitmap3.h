@@ -48,7 +48,8 @@ class TBitmap3 {
   virtual void Free() = 0;
 
   // ---- Image files: load results as in image_types.h (0 ok, -1 not an image,
-  // -2 cannot decode, -3 out of memory, kLoadDamaged, kLoadTooLarge, kLoadCannotOpen);
+  // -2 cannot decode, -3 out of memory, kLoadDamaged, kLoadTooLarge, kLoadCannotOpen, and
+  // the decoder program's kLoadNoDescriptors, kLoadNoProcesses, kLoadDecoderNotStarted);
   // *format (may be null) gets the TImageFileFormat. Saves replace the file in one
   // step (WriteFileAtomically); a failed save leaves in errno why the file could not
   // be written, or 0 when the image could not be encoded. --------------------------

@@ -42,10 +42,11 @@ class TDecoderProcess {
 
   bool Running() const { return socket_ >= 0; }
 
-  bool Start() {
+  // 0 once the program runs, else the errno value of what failed.
+  int Start() {
     const std::string program = GetHelperProgramFolder() + "/quiltora-image-decoder";
     int pair[2];
-    if (socketpair(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC, 0, pair) != 0) return false;
+    if (socketpair(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC, 0, pair) != 0) return errno;
     // The program's end must not already be descriptor 3: a dup2 onto itself keeps close-on-exec.
     if (pair[1] == kDecoderSocketFd) {
       const int moved = fcntl(pair[1], F_DUPFD_CLOEXEC, kDecoderSocketFd + 1);
@@ -79,13 +80,13 @@ class TDecoderProcess {
       static bool told = false;
       if (!told) std::fprintf(stderr, "Quiltora: cannot start %s: %s\n", program.c_str(), std::strerror(error));
       told = true;
-      return false;
+      return error;
     }
     owner_ = getpid();
     pid_ = pid;
     pidfd_ = static_cast<int>(syscall(SYS_pidfd_open, pid, 0));
     socket_ = pair[0];
-    return true;
+    return 0;
   }
 
   // The program ends its workers, waits for them and ends once its socket closes, so that
@@ -139,6 +140,14 @@ class TDecoderProcess {
   int pidfd_ = -1;
   int socket_ = -1;
 };
+
+// The load result when the decoder program or a descriptor for a load could not be had.
+int StartFailure(int error) {
+  if (error == EMFILE || error == ENFILE) return kLoadNoDescriptors;
+  if (error == EAGAIN) return kLoadNoProcesses;
+  if (error == ENOMEM) return -3;
+  return kLoadDecoderNotStarted;
+}
 
 bool IsLoadResult(int32_t value) {
   return value == 0 || value == -1 || value == -2 || value == -3 || value == kLoadDamaged || value == kLoadTooLarge;
@@ -284,13 +293,15 @@ int Decode(const TDecodeRequest& request, int fileFd, int* format, const TPixelD
   TDecoderProcess& decoder = Decoder();
   // A second attempt with a new program when the first could not even start a worker.
   for (int attempt = 0; attempt < 2; ++attempt) {
-    if (!decoder.Running() && !decoder.Start()) return -2;
+    if (!decoder.Running())
+      if (const int error = decoder.Start(); error != 0) return StartFailure(error);
     int pipeFds[2];
     const int pixelFd = memfd_create("quiltora-pixels", MFD_CLOEXEC);
-    if (pixelFd < 0) return -3;
+    if (pixelFd < 0) return StartFailure(errno);
     if (pipe2(pipeFds, O_CLOEXEC) != 0) {
+      const int error = errno;
       close(pixelFd);
-      return -3;
+      return StartFailure(error);
     }
     decoder.Send(request, fileFd, pipeFds[1], pixelFd);
     close(pipeFds[1]);
@@ -301,7 +312,7 @@ int Decode(const TDecodeRequest& request, int fileFd, int* format, const TPixelD
     if (outcome.started) return outcome.result;
     if (outcome.late) return -2;
   }
-  return -2;
+  return kLoadDecoderNotStarted;
 }
 
 }  // namespace
@@ -312,6 +323,7 @@ int DecodeFileInDecoder(const char* utf8Path, TDecodeTarget target, int* format,
     const FREE_IMAGE_FORMAT byName = FreeImage_GetFIFFromFilename(utf8Path);
     // Not blocking: a named pipe is no image file.
     const int fd = open(utf8Path, O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0 && (errno == EMFILE || errno == ENFILE)) return kLoadNoDescriptors;
     struct stat info{};
     if (fd < 0 || fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
       if (fd >= 0) close(fd);
@@ -336,7 +348,7 @@ int DecodeMemoryInDecoder(const void* data, size_t byteCount, TDecodeTarget targ
                           const TPixelDestination& destination) {
   try {
     const int fd = memfd_create("quiltora-image", MFD_CLOEXEC);
-    if (fd < 0) return -3;
+    if (fd < 0) return StartFailure(errno);
     const auto* bytes = static_cast<const uint8_t*>(data);
     for (size_t left = byteCount; left > 0;) {
       const ssize_t written = write(fd, bytes + (byteCount - left), left);

@@ -11,7 +11,8 @@
 // killed, to be started anew) when it has not ended within four times that and 10
 // seconds more, counted from the request. Results are as for the loaders (image_types.h);
 // *format (may be null) gets the format code as soon as the decoder knows the format is
-// readable. A program that cannot be started gives -2.
+// readable. When the program, or a descriptor that hands it a load, cannot be had, the result
+// says why (kLoadNoDescriptors, kLoadNoProcesses, kLoadDecoderNotStarted; -3 without memory).
 #pragma once
 
 #include <cstddef>

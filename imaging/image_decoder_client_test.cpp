@@ -1,4 +1,5 @@
-// The decoder program's life: it and its workers end with the program that started it.
+// The decoder program's life: it and its workers end with the program that started it; a
+// program that cannot be started, or be given a file, for want of descriptors is told as such.
 #include "imaging/image_decoder_client.h"
 
 #include <dirent.h>
@@ -6,12 +7,14 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
 #include <string>
 
 #include "imaging/bitmap3.h"
+#include "imaging/descriptor_limit.h"
 #include "imaging/test_image_files.h"
 
 namespace {
@@ -54,6 +57,54 @@ TEST(ImageDecoderClient, NoProcessOutlivesTheProgramThatLoaded) {
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
     EXPECT_EQ(ProcessesOfSession(child), 0) << "run " << run;
   }
+}
+
+const std::wstring kPhoto = L"" QUILTORA_TESTDATA_DIR "/gravel_512.png";
+
+// Loads of a photograph with no descriptor left, then one more each time, up to eight, written
+// to standard error as "<what>: <results>".
+void LoadWithMoreAndMoreDescriptorsLeft(const char* what) {
+  std::string results;
+  for (int left = 0; left <= 8; ++left) {
+    TBitmap3U8 image;
+    int result;
+    {
+      const TDescriptorLimit limit(OpenDescriptorCount() + left);
+      result = limit.Set() ? image.LoadFileW(kPhoto.c_str(), 0, nullptr) : 1;
+    }
+    results += " " + std::to_string(result);
+  }
+  std::fprintf(stderr, "%s:%s\n", what, results.c_str());
+}
+
+// In a process of its own (a death test's, run anew), where the decoder program has not started:
+// loads with few descriptors left, before the program starts and once it runs. Each says that no
+// descriptor was left, never that the image cannot be decoded, cannot be opened or that memory
+// ran out, until there are enough.
+TEST(ImageDecoderClient, ALoadWithoutDescriptorsLeftSaysSo) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(
+      {
+        LoadWithMoreAndMoreDescriptorsLeft("starting");
+        LoadWithMoreAndMoreDescriptorsLeft("running");
+        std::exit(0);
+      },
+      testing::ExitedWithCode(0), "starting:( -7)+( 0)+\nrunning:( -7)+( 0)+\n");
+  EXPECT_STREQ(LoadResultText(kLoadNoDescriptors), "the image decoder could not be started: no file descriptors left");
+}
+
+// A decoder program that is missing is not taken for an image that cannot be decoded.
+TEST(ImageDecoderClient, AMissingDecoderProgramSaysTheDecoderCouldNotStart) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(
+      {
+        setenv("QUILTORA_BASE_DIR", "/nonexistent/share/quiltora", 1);
+        TBitmap3U8 image;
+        std::exit(-image.LoadFileW(kPhoto.c_str(), 0, nullptr));
+      },
+      testing::ExitedWithCode(-kLoadDecoderNotStarted), "");
+  EXPECT_STREQ(LoadResultText(kLoadDecoderNotStarted), "the image decoder could not be started");
+  EXPECT_STREQ(LoadResultText(kLoadNoProcesses), "the image decoder could not be started: no more processes allowed");
 }
 
 }  // namespace

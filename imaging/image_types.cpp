@@ -78,6 +78,12 @@ const char* LoadResultText(int result) {
       return "image larger than 16384 pixels on a side";
     case kLoadCannotOpen:
       return "the file cannot be opened";
+    case kLoadNoDescriptors:
+      return "the image decoder could not be started: no file descriptors left";
+    case kLoadNoProcesses:
+      return "the image decoder could not be started: no more processes allowed";
+    case kLoadDecoderNotStarted:
+      return "the image decoder could not be started";
     default:
       return "cannot be loaded";
   }

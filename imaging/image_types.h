@@ -38,10 +38,16 @@ constexpr TImageFileFormat kFormatOther = 255;
 // image's type; -3 out of memory or a conversion failed; kLoadDamaged the file ends
 // before its data does; kLoadTooLarge it declares more than kMaxImageSide pixels on a
 // side (refused before any pixel buffer is made where the format tells its size first);
-// kLoadCannotOpen the file cannot be opened (missing, not readable, a folder).
+// kLoadCannotOpen the file cannot be opened (missing, not readable, a folder). The image
+// decoder program (image_decoder_client.h) could not be started, or not be given the file:
+// kLoadNoDescriptors the process has no file descriptors left, kLoadNoProcesses no more
+// processes may be started, kLoadDecoderNotStarted for another reason (the program missing).
 constexpr int kLoadDamaged = -4;
 constexpr int kLoadTooLarge = -5;
 constexpr int kLoadCannotOpen = -6;
+constexpr int kLoadNoDescriptors = -7;
+constexpr int kLoadNoProcesses = -8;
+constexpr int kLoadDecoderNotStarted = -9;
 constexpr uint32_t kMaxImageSide = 16384;  // the largest texture
 
 // What a load result means, in words for a message ("damaged or incomplete file").

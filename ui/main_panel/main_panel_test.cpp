@@ -17,6 +17,7 @@
 #include <wx/control.h>
 #include <wx/gauge.h>
 
+#include "imaging/descriptor_limit.h"
 #include "imaging/test_image_files.h"
 #include "material/allocation_probe.h"
 #include "ui/main_panel/main_panel_test_host.h"
@@ -209,6 +210,21 @@ TEST(MainPanel, FailedLoadsAndSavesSayWhyBelowTheGivenText) {
   EXPECT_EQ(script.boxes[2].caption, "Error Saving 3D Map");
   EXPECT_EQ(script.boxes[2].text,
             "Could not save image file:\n \n" + folder + "/no such folder/wall.png\nNo such file or directory");
+}
+
+// A load for which no descriptor is left to start the image decoder, or to hand it the file, says
+// so, not that the image cannot be opened or decoded.
+TEST(MainPanel, ALoadWithoutDescriptorsLeftSaysTheImageDecoderCouldNotStart) {
+  PanelHost host(1);
+  ModalScript script;
+  {
+    const TDescriptorLimit limit(OpenDescriptorCount());
+    ASSERT_TRUE(limit.Set());
+    host.panel->LoadTexture(TestPhoto("gravel_512.png"));
+  }
+  ASSERT_EQ(script.boxes.size(), 1u);
+  EXPECT_EQ(script.boxes[0].text, "Could not load image file:\n \n" + TestPhoto("gravel_512.png") +
+                                      "\nThe image decoder could not be started: no file descriptors left");
 }
 
 TEST(MainPanel, ABadClipboardBitmapIsRefusedWithItsReasonAndNoToolkitMessage) {
