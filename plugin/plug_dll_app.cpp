@@ -8,6 +8,7 @@
 
 #include "plugin/host_process_state.h"
 #include "plugin/process_call_guard.h"
+#include "plugin/toolkit_start_check.h"
 #include "ui/frame/settings_store.h"
 #include "ui/frame/toolkit_assertions.h"
 
@@ -59,6 +60,7 @@ wxAppConsole* CreatePlugDllApp() {
 
 bool StartPluginToolkit() {
   if (wxTheApp != nullptr) return true;
+  if (!ToolkitCanStart()) return false;
   static char programName[] = "Quiltora2";
   static char* arguments[] = {programName, nullptr};
   static int argumentCount = 1;

@@ -32,7 +32,7 @@ wxAppConsole* CreatePlugDllApp();
 // forked child. What the start changes in the host's process is put back where it can be
 // (host_process_state.h). Called only inside a plug-in call, which the entry lets in one at a
 // time (plugin_entry.h). True at once when an application object already exists. False when the
-// toolkit cannot start (no display).
+// toolkit cannot start (no display), or must not (toolkit_start_check.h).
 bool StartPluginToolkit();
 
 // Rethrows an exception a handler stored during the last modal loop, if any.

@@ -1,6 +1,7 @@
 #include "plugin/plugin_entry.h"
 
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <new>
 #include <vector>
@@ -12,10 +13,12 @@
 
 #include "imaging/free_image.h"
 #include "plugin/host_image_conversion.h"
+#include "plugin/host_main_loop.h"
 #include "plugin/host_window_owner.h"
 #include "plugin/main_dialog.h"
 #include "plugin/plug_dll_app.h"
 #include "plugin/process_call_guard.h"
+#include "plugin/toolkit_thread_claim.h"
 #include "ui/frame/about_dialog.h"
 #include "ui/frame/modal_functions.h"
 #include "ui/frame/texture_limits.h"
@@ -136,7 +139,6 @@ void Start(host::FilterRecord& record, int16_t* result) {
 }
 
 int16_t About(const host::AboutRecord* record) {
-  if (!StartPluginToolkit()) return host::kResultMemoryFull;
   const uintptr_t hostWindow = record != nullptr && record->platformData != nullptr ? record->platformData->hwnd : 0;
   THostWindowOwner owner(hostWindow);
   if (hostWindow == 0) {
@@ -151,6 +153,16 @@ int16_t About(const host::AboutRecord* record) {
   } stop;
   ShowAboutDialog(nullptr, 0);
   return host::kResultNoError;
+}
+
+// Runs a call that shows windows: on the toolkit's thread (toolkit_thread_claim.h), once the
+// toolkit has started, inside a main loop level of its own (host_main_loop.h).
+int16_t RunWithToolkit(const std::function<int16_t()>& call) {
+  const TToolkitThreadClaim thread;
+  if (!thread.Held() || !StartPluginToolkit()) return host::kResultMemoryFull;
+  int16_t result = host::kResultMemoryFull;
+  RunInOwnMainLoopLevel([&] { result = call(); });
+  return result;
 }
 
 void ShowAreaError(const wxString& text, const wxString& caption) {
@@ -331,7 +343,7 @@ void HandlePluginCall(int16_t selector, void* record, intptr_t* /*data*/, int16_
   try {
     *result = host::kResultNoError;
     if (selector == host::kSelectorAbout) {
-      *result = About(static_cast<const host::AboutRecord*>(record));
+      *result = RunWithToolkit([record] { return About(static_cast<const host::AboutRecord*>(record)); });
       return;
     }
     auto* filter = static_cast<host::FilterRecord*>(record);
@@ -348,7 +360,7 @@ void HandlePluginCall(int16_t selector, void* record, intptr_t* /*data*/, int16_
         Start(*filter, result);
         break;
       case host::kSelectorContinue:
-        *result = StartPluginToolkit() ? RunContinue(filter) : int16_t(host::kResultMemoryFull);
+        *result = RunWithToolkit([filter] { return RunContinue(filter); });
         break;
       default:
         break;

@@ -1,8 +1,12 @@
 // The plug-in's entry as the host calls it, and the window geometry of its dialog. The exported
 // `PluginMain` of the Quiltora2 library (module/plugin_main.cpp) forwards here. Every call
-// writes a result; nothing survives between calls except the settings file. Host thread only:
-// a call that comes while another runs, in this copy of the library or another one in the
-// process (process_call_guard.h), is refused (host::kResultMemoryFull) and changes nothing.
+// writes a result; nothing survives between calls except the settings file. A call that comes
+// while another runs, in this copy of the library or another one in the process
+// (process_call_guard.h), is refused (host::kResultMemoryFull) and changes nothing; so is a
+// window call (continue, about) on a thread that cannot run the toolkit
+// (toolkit_thread_claim.h), or one that would have to start the toolkit where it cannot start
+// (toolkit_start_check.h). Window calls run inside a main loop level of their own when the host
+// runs gtk_main() (host_main_loop.h).
 #pragma once
 
 #include <cstdint>

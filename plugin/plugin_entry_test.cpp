@@ -401,10 +401,17 @@ TEST(PluginEntry, DoneAfterAGenerationMakesOnlyTheFilledPixelsOpaque) {
   EXPECT_GT(changedColours, 200 * 150 / 2);
 }
 
-// An exception in the dialogs' event handling ends the call with -108 and frees everything
-// (LeakSanitizer), in the about call as in the continue call.
+// An exception in the dialogs' event handling, which the toolkit keeps and rethrows after the
+// modal loop, ends the call with -108 and frees everything (LeakSanitizer), in the about call as
+// in the continue call.
 TEST(PluginEntry, AnExceptionInADialogEndsTheCallWithMemoryFull) {
-  const auto throwing = [](wxDialog*) { throw std::runtime_error("handler failed"); };
+  // A handler that throws, run as the toolkit runs the handlers of native events.
+  const auto throwing = [](wxDialog* dialog) {
+    constexpr int kThrowingId = wxID_HIGHEST + 1;
+    dialog->Bind(wxEVT_BUTTON, [](wxCommandEvent&) { throw std::runtime_error("handler failed"); }, kThrowingId);
+    wxCommandEvent click(wxEVT_BUTTON, kThrowingId);
+    dialog->GetEventHandler()->SafelyProcessEvent(click);
+  };
   {
     guitest::ModalAnswerer answerer;
     answerer.QueueDialogDriver(throwing);

@@ -15,6 +15,8 @@ struct ChildRun {
   std::string output;     // its standard output and error
 
   bool Passed() const { return exited && status == 0; }
+  // True when its output holds `text`.
+  bool Wrote(const std::string& text) const { return output.find(text) != std::string::npos; }
   // How it ended, then its output.
   std::string Summary() const;
 };

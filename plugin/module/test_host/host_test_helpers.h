@@ -57,6 +57,16 @@ inline HostOrderResults RunInHostOrder(PluginLibrary& plugin, host::FilterRecord
   return results;
 }
 
+// A continue call (with the selectors before and after it) and an about call that must be
+// refused (-108) without touching the document.
+inline void ExpectWindowCallsRefused(PluginLibrary& plugin, HostDocument& document) {
+  EXPECT_EQ(RunInHostOrder(plugin, document.Record()).proceed, -108);
+  host::AboutRecord about{nullptr};
+  EXPECT_EQ(plugin.Call(host::kSelectorAbout, &about), -108);
+  EXPECT_TRUE(document.OutputUntouched());
+  EXPECT_TRUE(document.InputUntouched());
+}
+
 // Documents whose calls come while another call runs: each gets every selector, and each call
 // must be refused (-108) with its record, big-document record and buffers left as they were.
 // Build them before the running call's document, which must hold the recording host the

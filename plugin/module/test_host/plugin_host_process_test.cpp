@@ -19,6 +19,7 @@
 
 #include "plugin/module/test_host/host_document.h"
 #include "plugin/module/test_host/host_test_helpers.h"
+#include "plugin/module/test_host/host_test_main.h"
 
 namespace {
 
@@ -26,11 +27,6 @@ using host_test::FreshDriver;
 using host_test::Plugin;
 using host_test::RunInHostOrder;
 using host_test::StepObserver;
-
-// Set in a child process just before it calls exit() where the leak check at exit would judge
-// memory the process cannot free: a plug-in call still runs, or, in a forked child, the
-// parent's memory without the parent's other threads.
-bool leakCheckOff = false;
 
 // Set in the fork test's child just before it calls exit().
 bool forkedChild = false;
@@ -42,11 +38,6 @@ bool forkedChild = false;
   if (forkedChild && !Driver()->ToolkitRunning()) _exit(3);
 });
 
-}  // namespace
-
-extern "C" int __lsan_is_turned_off() { return leakCheckOff ? 1 : 0; }
-
-namespace {
 
 // A host that loads the library twice, under two names: each copy has statics of its own, but
 // the toolkit both drive is one per process. While the original's dialog is up, the copy's
@@ -100,7 +91,8 @@ void ExitWhileTheDialogIsUp(bool fromAnotherThread, int status) {
   HostDocument document(photo, {host::kModeRGB, true, 70, 60, {5, 3, 55, 67}, 6, false});
   StepObserver observer(driver, [&](const std::string& step, bool finished) {
     if (step != "cancel" || finished) return;
-    leakCheckOff = true;
+    // A plug-in call still runs.
+    LeaveLeaksUncheckedAtExit();
     if (!fromAnotherThread) std::exit(status);
     std::thread([status] { std::exit(status); }).detach();
     for (;;) pause();
@@ -165,7 +157,9 @@ TEST(PluginFork, AChildsExitLeavesTheParentsDecoderAndDisplay) {
   const pid_t child = fork();
   ASSERT_GE(child, 0);
   if (child == 0) {
-    forkedChild = leakCheckOff = true;
+    // The parent's memory, without the parent's other threads.
+    forkedChild = true;
+    LeaveLeaksUncheckedAtExit();
     std::exit(0);
   }
   // Up to a minute for the child to end, then it is killed.
