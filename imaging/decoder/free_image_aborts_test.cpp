@@ -1,5 +1,6 @@
-// Files on which a FreeImage decoder would stop the program, decoded in a child process: they
-// are refused as image data that cannot be decoded, and the layouts beside them still load.
+// Files on which a FreeImage decoder would stop the program, or that it misreads, decoded in a
+// child process: they are refused as image data that cannot be decoded, and the layouts
+// beside them still load.
 // TIFFs written with the TIFF library, PSDs edited from testdata/formats/.
 #include "imaging/decoder/free_image_aborts.h"
 
@@ -18,8 +19,9 @@
 
 namespace {
 
-// A CMYK TIFF of 4 x 2 pixels, bits a sample of the sample format, in strips or one tile.
-TFileBytes CmykTiff(uint16_t bits, uint16_t format, bool tiled) {
+// A TIFF of four samples a pixel (CMYK, or RGBA), 4 x 2 pixels, bits a sample of the sample
+// format, in strips or one tile.
+TFileBytes FourSampleTiff(uint16_t bits, uint16_t format, bool tiled, uint16_t photometric = PHOTOMETRIC_SEPARATED) {
   char path[] = "/tmp/quiltora_cmyk_XXXXXX";
   const int fd = mkstemp(path);
   if (fd < 0) return {};
@@ -29,7 +31,11 @@ TFileBytes CmykTiff(uint16_t bits, uint16_t format, bool tiled) {
   TIFFSetField(tiff, TIFFTAG_BITSPERSAMPLE, bits);
   TIFFSetField(tiff, TIFFTAG_SAMPLEFORMAT, format);
   TIFFSetField(tiff, TIFFTAG_SAMPLESPERPIXEL, 4);
-  TIFFSetField(tiff, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_SEPARATED);
+  TIFFSetField(tiff, TIFFTAG_PHOTOMETRIC, photometric);
+  if (photometric == PHOTOMETRIC_RGB) {
+    const uint16_t alpha = EXTRASAMPLE_UNASSALPHA;
+    TIFFSetField(tiff, TIFFTAG_EXTRASAMPLES, 1, &alpha);
+  }
   TIFFSetField(tiff, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG);
   std::vector<uint8_t> data(size_t{16} * 16 * 4 * bits / 8, 0x20);
   if (tiled) {
@@ -65,15 +71,21 @@ TEST(FreeImageAborts, CmykTiffsOfFloatSamplesInStripsCannotBeDecoded) {
     TFileBytes tiff;
     int result;
   } cases[] = {
-      {"float", CmykTiff(32, SAMPLEFORMAT_IEEEFP, false), -2},
-      {"32-bit integer", CmykTiff(32, SAMPLEFORMAT_UINT, false), -2},
-      {"16-bit integer", CmykTiff(16, SAMPLEFORMAT_UINT, false), 0},
-      {"float in tiles", CmykTiff(32, SAMPLEFORMAT_IEEEFP, true), 0},
+      {"float", FourSampleTiff(32, SAMPLEFORMAT_IEEEFP, false), -2},
+      {"32-bit integer", FourSampleTiff(32, SAMPLEFORMAT_UINT, false), -2},
+      {"16-bit integer", FourSampleTiff(16, SAMPLEFORMAT_UINT, false), 0},
+      {"float in tiles", FourSampleTiff(32, SAMPLEFORMAT_IEEEFP, true), 0},
   };
   for (const auto& [name, tiff, result] : cases) {
     ASSERT_FALSE(tiff.empty()) << name;
     EXPECT_EQ(ResultInAChild(tiff), result) << name;
   }
+}
+
+// FreeImage reads four half floats a pixel as one double (misread_layout.h).
+TEST(FreeImageAborts, HalfFloatRgbaTiffsAreNotReadAsDoubles) {
+  EXPECT_EQ(ResultInAChild(FourSampleTiff(16, SAMPLEFORMAT_IEEEFP, false, PHOTOMETRIC_RGB)), -2);
+  EXPECT_EQ(ResultInAChild(FourSampleTiff(16, SAMPLEFORMAT_UINT, false, PHOTOMETRIC_RGB)), 0);
 }
 
 // The PSD with image resources of the identifiers added, each holding a TIFF header of EXIF

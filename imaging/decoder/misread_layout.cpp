@@ -2,6 +2,7 @@
 
 #include "imaging/decoder/byte_walker.h"
 #include "imaging/decoder/pnm_header.h"
+#include "imaging/decoder/tiff_open.h"
 
 namespace {
 
@@ -26,12 +27,26 @@ bool UnseparatedPlainBitmap(TImageFileSource& source) {
   return bytes.Next(c) && PnmDigit(c);
 }
 
+// A TIFF of four half-float samples a pixel: 64 bits a pixel of float samples, which the
+// decoder's type rule takes for one double.
+bool HalfFloatFourSamples(TImageFileSource& source) {
+  const TOpenTiff tiff(source);
+  if (tiff.Get() == nullptr) return false;
+  uint16_t samples = 0, bits = 0, format = 0;
+  TIFFGetFieldDefaulted(tiff.Get(), TIFFTAG_SAMPLESPERPIXEL, &samples);
+  TIFFGetFieldDefaulted(tiff.Get(), TIFFTAG_BITSPERSAMPLE, &bits);
+  TIFFGetFieldDefaulted(tiff.Get(), TIFFTAG_SAMPLEFORMAT, &format);
+  return format == SAMPLEFORMAT_IEEEFP && bits == 16 && samples == 4;
+}
+
 }  // namespace
 
 bool LayoutMisread(FREE_IMAGE_FORMAT fif, TImageFileSource& source) {
   switch (fif) {
     case FIF_PCX:
       return UncodedPcxNotOfThreePlanes(source);
+    case FIF_TIFF:
+      return HalfFloatFourSamples(source);
     case FIF_PBM:
       return UnseparatedPlainBitmap(source);
     default:
