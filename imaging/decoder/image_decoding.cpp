@@ -243,9 +243,9 @@ struct TGreyScale {
 };
 
 // 32-bit integer grey of type S over the type's whole range, as writers that scale to 32 bits
-// use it; but from the image's own least to greatest sample where those lie within 16 bits of
-// each other (a flat image is all 0): such samples were never scaled to 32 bits (PIL keeps 8-
-// and 16-bit values in its 32-bit integers as they are).
+// use it (one 8-bit level is 2^24); but from the image's own least to greatest sample where
+// those lie within 24 bits of each other (a flat image is all 0): such samples were never
+// scaled to 32 bits (PIL keeps values of any range in its 32-bit integers as they are).
 template <class S>
 TGreyScale ThirtyTwoBitScale(FIBITMAP* dib) {
   const uint32_t width = FreeImage_GetWidth(dib), height = FreeImage_GetHeight(dib);
@@ -258,7 +258,7 @@ TGreyScale ThirtyTwoBitScale(FIBITMAP* dib) {
     }
   }
   const double range = static_cast<double>(greatest) - static_cast<double>(least);
-  if (range > 65535.0) return {-static_cast<double>(std::numeric_limits<S>::lowest()), 4294967295.0};
+  if (range > 16777215.0) return {-static_cast<double>(std::numeric_limits<S>::lowest()), 4294967295.0};
   return {-static_cast<double>(least), range > 0.0 ? range : 1.0};
 }
 

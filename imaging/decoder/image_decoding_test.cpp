@@ -131,17 +131,18 @@ TEST(ImageDecoding, EightBitRowsOfWiderTypesAreTheFloatRowsRounded) {
             std::vector<uint8_t>({18, 18, 18, 1, 1, 1, 3, 3, 3}));
 }
 
-// 32-bit integer grey: writers that scale to 32 bits use the type's whole range, PIL keeps 8-
-// and 16-bit values in it as they are (a flat grey in the whole range). Samples that lie
-// within 16 bits of each other are shown from their own least to greatest; a flat image black.
-TEST(ImageDecoding, ThirtyTwoBitIntegerGreyIsShownFromItsOwnRangeWithinSixteenBits) {
+// 32-bit integer grey: writers that scale to 32 bits use the type's whole range, PIL keeps
+// values as they are (a flat grey in the whole range). Samples that lie within 24 bits of each
+// other are shown from their own least to greatest; a flat image black.
+TEST(ImageDecoding, ThirtyTwoBitIntegerGreyIsShownFromItsOwnRangeWithinTwentyFourBits) {
   const struct {
     const char* name;
     TFileBytes tiff;
     std::vector<uint8_t> firstRow;
   } cases[] = {
       {"signed, 0 to 3", TypedTiff<int32_t>(FIT_INT32, {0, 1, 2, 3}), {0, 85, 170, 255, 0, 85, 170, 255}},
-      {"signed, below 0", TypedTiff<int32_t>(FIT_INT32, {-200, -100, 0, 200}), {0, 64, 128, 255, 0, 64, 128, 255}},
+      {"signed, below 0", TypedTiff<int32_t>(FIT_INT32, {-200000, -100000, 0, 200000}),
+       {0, 64, 128, 255, 0, 64, 128, 255}},
       {"unsigned", TypedTiff<uint32_t>(FIT_UINT32, {100, 200, 300, 200}), {0, 128, 255, 128, 0, 128, 255, 128}},
       {"flat", TypedTiff<int32_t>(FIT_INT32, {7}), std::vector<uint8_t>(8, 0)},
       {"unsigned, scaled to 32 bits", TypedTiff<uint32_t>(FIT_UINT32, {16843009.0 * 10, 16843009.0 * 20}),
