@@ -10,9 +10,7 @@
 // --shot writes the last run's window as it first changed after Ctrl+G (PPM), to check that
 // the change is the progress display. Prints one JSON line with every run and the medians.
 #include <X11/Xlib.h>
-#include <X11/Xatom.h>
 #include <X11/Xutil.h>
-#include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -30,48 +28,11 @@
 
 #include "bench/bench_arguments.h"
 #include "bench/bench_timing.h"
+#include "ui/test_support/program_window.h"
 
 namespace {
 
 void SleepMilliseconds(int milliseconds) { std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds)); }
-
-// The process id a window's owner set on it (_NET_WM_PID), or -1.
-long WindowProcess(Display* display, Window window) {
-  const Atom property = XInternAtom(display, "_NET_WM_PID", False);
-  Atom type = 0;
-  int format = 0;
-  unsigned long count = 0, after = 0;
-  unsigned char* data = nullptr;
-  long pid = -1;
-  if (XGetWindowProperty(display, window, property, 0, 1, False, XA_CARDINAL, &type, &format, &count, &after, &data) ==
-          Success &&
-      data != nullptr) {
-    if (format == 32 && count == 1) pid = *reinterpret_cast<long*>(data);
-    XFree(data);
-  }
-  return pid;
-}
-
-// The viewable top-level window of process `pid` whose name starts with "Quiltora", or 0.
-Window FindMainWindow(Display* display, pid_t pid) {
-  Window root = 0, parent = 0, *children = nullptr;
-  unsigned int count = 0;
-  Window found = 0;
-  if (!XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &count)) return 0;
-  for (unsigned int i = 0; i < count && found == 0; ++i) {
-    XWindowAttributes attributes;
-    if (!XGetWindowAttributes(display, children[i], &attributes) || attributes.map_state != IsViewable ||
-        WindowProcess(display, children[i]) != pid)
-      continue;
-    char* name = nullptr;
-    if (XFetchName(display, children[i], &name) && name != nullptr) {
-      if (std::strncmp(name, "Quiltora", 8) == 0) found = children[i];
-      XFree(name);
-    }
-  }
-  if (children != nullptr) XFree(children);
-  return found;
-}
 
 // The window's pixels on the screen (the part inside the screen; 32 bits each, rows packed);
 // empty when the window cannot be read.
@@ -121,27 +82,6 @@ bool WaitUntilSettled(Display* display, Window window, int stillMs, int timeoutM
     }
   }
   return false;
-}
-
-void PressKeys(Display* display, KeySym modifier, KeySym key) {
-  const KeyCode modifierCode = XKeysymToKeycode(display, modifier);
-  const KeyCode keyCode = XKeysymToKeycode(display, key);
-  XTestFakeKeyEvent(display, modifierCode, True, CurrentTime);
-  XTestFakeKeyEvent(display, keyCode, True, CurrentTime);
-  XTestFakeKeyEvent(display, keyCode, False, CurrentTime);
-  XTestFakeKeyEvent(display, modifierCode, False, CurrentTime);
-  XSync(display, False);
-}
-
-void PointerToCentre(Display* display, Window window) {
-  XWindowAttributes attributes;
-  XGetWindowAttributes(display, window, &attributes);
-  int x = 0, y = 0;
-  Window child = 0;
-  XTranslateCoordinates(display, window, DefaultRootWindow(display), attributes.width / 2, attributes.height / 2,
-                        &x, &y, &child);
-  XTestFakeMotionEvent(display, -1, x, y, CurrentTime);
-  XSync(display, False);
 }
 
 void WritePpm(const std::string& path, const std::vector<uint32_t>& pixels, int width, int height) {
@@ -205,7 +145,7 @@ bool MeasureOneRun(Display* display, const std::string& program, const std::stri
   const pid_t pid = StartProgram(program, folder, settings);
   Window window = 0;
   while (window == 0 && MillisecondsSince(start) < 60000) {
-    window = FindMainWindow(display, pid);
+    window = FindProgramWindow(display, pid, "Quiltora");
     if (window == 0) SleepMilliseconds(2);
   }
   bool ok = window != 0;

@@ -2,9 +2,11 @@
 // Another program holding the clipboard: a separate X client (quiltora-clipboard-owner, Xlib
 // only) on the test's display that offers `image/png` and answers at once, late or never.
 
+#include <memory>
 #include <string>
-#include <sys/types.h>
 #include <vector>
+
+#include "ui/test_support/child_program.h"
 
 namespace guitest {
 
@@ -24,18 +26,11 @@ class ClipboardOwner {
   bool Owns() const { return owns_; }
   // How many requests for `target` ("TARGETS", "image/png", ...) it has had so far, and how many
   // of them it has answered (the answers are then with the X server); reads without waiting.
-  int Asked(const std::string& target);
-  int Answered(const std::string& target);
+  int Asked(const std::string& target) { return program_->Count("request " + target); }
+  int Answered(const std::string& target) { return program_->Count("answered " + target); }
 
  private:
-  // Reads what it has printed so far; with a deadline, waits up to then for one more line.
-  void ReadLines(int waitMs);
-
-  pid_t pid_ = -1;
-  int input_ = -1;   // its standard input: closing it ends the owner
-  int output_ = -1;  // its standard output, one line per event
-  std::string partial_;
-  std::vector<std::string> lines_;
+  std::unique_ptr<ChildProgram> program_;
   bool owns_ = false;
 };
 

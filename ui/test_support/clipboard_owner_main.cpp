@@ -21,6 +21,8 @@
 #include <string>
 #include <vector>
 
+#include "ui/test_support/selection_notify.h"
+
 namespace {
 
 using Clock = std::chrono::steady_clock;
@@ -33,26 +35,19 @@ struct Owner {
 
   // Sends the requested target (TARGETS or the PNG's bytes), or a refusal for any other.
   void Answer(const XSelectionRequestEvent& request) const {
-    XSelectionEvent reply{};
-    reply.type = SelectionNotify;
-    reply.requestor = request.requestor;
-    reply.selection = request.selection;
-    reply.target = request.target;
-    reply.time = request.time;
-    reply.property = None;
     const Atom property = request.property != None ? request.property : request.target;
+    Atom answer = None;
     if (request.target == targets) {
       const Atom offered[] = {targets, png};
       XChangeProperty(display, request.requestor, property, XA_ATOM, 32, PropModeReplace,
                       reinterpret_cast<const unsigned char*>(offered), 2);
-      reply.property = property;
+      answer = property;
     } else if (request.target == png) {
       XChangeProperty(display, request.requestor, property, png, 8, PropModeReplace, bytes.data(),
                       static_cast<int>(bytes.size()));
-      reply.property = property;
+      answer = property;
     }
-    XSendEvent(display, request.requestor, False, NoEventMask, reinterpret_cast<XEvent*>(&reply));
-    XSync(display, False);
+    SendSelectionNotify(display, request, answer);
   }
 
   std::string Name(Atom atom) const {

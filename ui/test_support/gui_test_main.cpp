@@ -9,6 +9,7 @@
 #include <string>
 
 #include <gtest/gtest.h>
+#include <gtk/gtk.h>
 #include <wx/app.h>
 #include <wx/clipbrd.h>
 #include <wx/image.h>
@@ -37,7 +38,9 @@ class TestApp : public wxApp {
   }
 };
 
+// Both owners this program can be: the toolkit's clipboard object and the wx clipboard.
 void ClearClipboard() {
+  gtk_clipboard_clear(gtk_clipboard_get(GDK_SELECTION_CLIPBOARD));
   if (!wxTheClipboard->Open()) return;
   wxTheClipboard->Clear();
   wxTheClipboard->Close();
