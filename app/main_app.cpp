@@ -4,6 +4,7 @@
 #include <wx/display.h>
 
 #include "app/main_frame.h"
+#include "ui/frame/clipboard_image.h"
 #include "ui/frame/host_mode.h"
 #include "ui/frame/settings_store.h"
 #include "ui/frame/toolkit_assertions.h"
@@ -52,6 +53,9 @@ bool TMainApp::OnInit() {
 }
 
 int TMainApp::OnExit() {
+  // The windows are gone: a texture or map copied last stays pasteable after the program ends,
+  // when a clipboard manager keeps it.
+  HandClipboardImageToManager();
   // The settings object lives in the settings store's slot, which the main panel empties when
   // it goes; this only writes and frees one that was made without a panel (a failed start).
   DeleteConfigObjects();

@@ -1,6 +1,7 @@
 // TMainApp: the standalone program's application. It opens the main frame where it was last
 // left (else over 85 % of the screen's work area, centred), always within the work area, and
-// declares no command-line options.
+// declares no command-line options. At its end, once the windows are gone, it hands an image it
+// still holds on the clipboard to the desktop's clipboard manager.
 #pragma once
 
 #include <wx/app.h>

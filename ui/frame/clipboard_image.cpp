@@ -4,8 +4,6 @@
 #include <vector>
 
 #include <gtk/gtk.h>
-#include <wx/clipbrd.h>
-#include <wx/dataobj.h>
 #include <wx/evtloop.h>
 #include <wx/image.h>
 #include <wx/mstream.h>
@@ -16,6 +14,10 @@
 #include "imaging/image_types.h"
 
 namespace {
+
+// The clipboard's bitmap format: a PNG's bytes (the toolkit's bitmap format on this platform).
+constexpr const char* kBitmapFormat = "image/png";
+const GtkTargetEntry kBitmapTarget = {const_cast<gchar*>(kBitmapFormat), 0, 0};
 
 // The paste under way. Answers carry its number; one that comes after the paste has given up
 // finds another number or none and is dropped.
@@ -132,12 +134,27 @@ bool FetchClipboardBitmap(std::vector<uint8_t>& bytes) {
   GtkClipboard* clipboard = gtk_clipboard_get(GDK_SELECTION_CLIPBOARD);
   const gpointer number = GUINT_TO_POINTER(asked.number);
   gtk_clipboard_request_contents(clipboard, gdk_atom_intern_static_string("TARGETS"), OnFormatsAnswered, number);
-  gtk_clipboard_request_contents(clipboard, wxDataFormat(wxDF_BITMAP).GetFormatId(), OnBitmap, number);
+  gtk_clipboard_request_contents(clipboard, gdk_atom_intern_static_string(kBitmapFormat), OnBitmap, number);
   // A bitmap this program holds comes at once.
   if (!asked.replied) WaitForReply(asked);
   request = nullptr;
   bytes = std::move(asked.bytes);
   return asked.hasBitmap;
+}
+
+// The PNG bytes this program offers on the clipboard, while it does: the toolkit lets them go
+// (OnBitmapLetGo) when another program takes the clipboard or this one puts new ones there.
+std::vector<uint8_t>* heldBitmap = nullptr;
+
+void OnBitmapWanted(GtkClipboard*, GtkSelectionData* data, guint, gpointer png) {
+  const auto* bytes = static_cast<const std::vector<uint8_t>*>(png);
+  gtk_selection_data_set(data, gdk_atom_intern_static_string(kBitmapFormat), 8, bytes->data(), gint(bytes->size()));
+}
+
+void OnBitmapLetGo(GtkClipboard*, gpointer png) {
+  auto* bytes = static_cast<std::vector<uint8_t>*>(png);
+  if (heldBitmap == bytes) heldBitmap = nullptr;
+  delete bytes;
 }
 
 }  // namespace
@@ -154,15 +171,23 @@ bool ReadClipboardImage(TBitmap3U8& image, int& loadResult) {
 bool PutClipboardImage(const wxImage& image) {
   wxMemoryOutputStream encoded;
   if (!image.IsOk() || !image.SaveFile(encoded, wxBITMAP_TYPE_PNG)) return false;
-  // On this toolkit the bitmap format is `image/png`.
-  auto* data = new wxCustomDataObject(wxDF_BITMAP);
-  data->SetData(encoded.GetLength(), encoded.GetOutputStreamBuffer()->GetBufferStart());
-  if (!wxTheClipboard->Open()) {
-    delete data;
+  const auto* start = static_cast<const uint8_t*>(encoded.GetOutputStreamBuffer()->GetBufferStart());
+  auto* png = new std::vector<uint8_t>(start, start + encoded.GetLength());
+  // Offered through the toolkit's own clipboard object, which knows when another program takes
+  // the clipboard; the toolkit answers the standard formats (TARGETS, TIMESTAMP, MULTIPLE).
+  if (!gtk_clipboard_set_with_data(gtk_clipboard_get(GDK_SELECTION_CLIPBOARD), &kBitmapTarget, 1, OnBitmapWanted,
+                                   OnBitmapLetGo, png)) {
+    delete png;
     return false;
   }
-  const bool put = wxTheClipboard->SetData(data);
-  wxTheClipboard->Close();
-  if (put) wxTheClipboard->Flush();
-  return put;
+  heldBitmap = png;
+  return true;
+}
+
+void HandClipboardImageToManager() {
+  if (heldBitmap == nullptr) return;
+  // Only the bitmap: the manager fetches it while the toolkit waits for its word.
+  GtkClipboard* clipboard = gtk_clipboard_get(GDK_SELECTION_CLIPBOARD);
+  gtk_clipboard_set_can_store(clipboard, &kBitmapTarget, 1);
+  gtk_clipboard_store(clipboard);
 }

@@ -21,6 +21,13 @@ bool ReadClipboardImage(TBitmap3U8& image, int& loadResult);
 
 // Puts the image (its RGB pixels) on the clipboard as its PNG encoding, byte for byte: the
 // toolkit's bitmap object would hand out bytes of its heap after the PNG's end. The same pixels
-// always give the same bytes. Then hands them to a desktop clipboard manager, so they outlive
-// the program. False when the image cannot be encoded or the clipboard cannot be opened.
+// always give the same bytes. Returns at once: nothing waits for a clipboard manager here.
+// False when the image cannot be encoded or the clipboard cannot be taken.
 bool PutClipboardImage(const wxImage& image);
+
+// For a program's end: when the clipboard still holds the last image put there, hands it to the
+// desktop's clipboard manager, if one runs, so that it outlives the program. Waits, running the
+// toolkit's events, until the manager says it has stored it, or for the toolkit's limit of 10 s
+// (a manager that never answers). Returns at once without a manager or when another program has
+// taken the clipboard since.
+void HandClipboardImageToManager();

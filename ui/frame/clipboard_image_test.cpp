@@ -3,8 +3,10 @@
 #include <algorithm>
 
 #include <gtest/gtest.h>
+#include <gtk/gtk.h>
 #include <wx/clipbrd.h>
 #include <wx/dataobj.h>
+#include <wx/dialog.h>
 #include <wx/image.h>
 #include <wx/log.h>
 #include <wx/mstream.h>
@@ -13,8 +15,10 @@
 #include "imaging/bitmap3.h"
 #include "imaging/image_types.h"
 #include "imaging/test_image_files.h"
+#include "ui/test_support/clipboard_manager.h"
 #include "ui/test_support/clipboard_owner.h"
 #include "ui/test_support/gui_test.h"
+#include "ui/test_support/modal_hooks.h"
 
 namespace {
 
@@ -145,6 +149,23 @@ TEST(ClipboardImage, APasteWaitsForTheOwnerWithoutSpinningAndRefusesBadBytes) {
     EXPECT_LT(loop.rounds, waited) << loop.rounds << " rounds of the event loop in " << waited << " ms";
     EXPECT_GE(ticks, 5) << "the timer ticked " << ticks << " times in " << waited << " ms";
   }
+}
+
+// A copy returns at once, with a clipboard manager that never answers: it asks no manager to
+// store the clipboard. Nor does the end of the toolkit's outermost loop after it, which a
+// dialog runs where nothing else runs one (the plug-in's dialogs in a host without the
+// toolkit): only the program's own end hands the copy over.
+TEST(ClipboardImage, ACopyAndADialogsEndAskNoClipboardManager) {
+  if (wxImage::FindHandler(wxBITMAP_TYPE_PNG) == nullptr) wxImage::AddHandler(new wxPNGHandler);
+  guitest::ClipboardManager manager(guitest::ClipboardManager::Answers::kNever);
+  ASSERT_TRUE(manager.Holds());
+  ASSERT_EQ(gtk_main_level(), 0u);
+  ASSERT_TRUE(PutClipboardImage(Gradient(64, 48)));
+  wxDialog dialog(nullptr, wxID_ANY, "Dialog");
+  guitest::RunSoon([&] { dialog.EndModal(wxID_OK); });
+  EXPECT_EQ(dialog.ShowModal(), wxID_OK);
+  EXPECT_FALSE(guitest::ClipboardPng().empty());
+  EXPECT_EQ(manager.SaveRequests(), 0);
 }
 
 }  // namespace
