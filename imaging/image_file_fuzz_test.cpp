@@ -17,14 +17,15 @@
 //   QUILTORA_FUZZ_FIRST: the number of the first mutation (0);
 //   QUILTORA_FUZZ_STRICT=1: wrong loads of the known open findings (kOpenFindings) fail too;
 //   QUILTORA_FUZZ_SAVE=<folder>: every file judged wrong is written there.
-// The counts of outcomes by family are printed, and each wrong load with its seed file,
-// edit and mutation number.
+// The counts of outcomes by family are printed, each wrong load with its seed file, edit and
+// mutation number, and the slowest loads (the time is shown, never judged).
 #include <dirent.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <array>
 #include <cctype>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -39,10 +40,12 @@
 #include "imaging/bitmap3.h"
 #include "imaging/fuzz_edits_bmp.h"
 #include "imaging/fuzz_edits_exr.h"
+#include "imaging/fuzz_edits_gif.h"
 #include "imaging/fuzz_edits_ico.h"
 #include "imaging/fuzz_edits_jpeg.h"
 #include "imaging/fuzz_edits_jpeg2000.h"
 #include "imaging/fuzz_edits_png.h"
+#include "imaging/fuzz_edits_pnm.h"
 #include "imaging/fuzz_edits_random.h"
 #include "imaging/fuzz_edits_raster.h"
 #include "imaging/fuzz_edits_text.h"
@@ -55,6 +58,7 @@ namespace {
 
 constexpr uint64_t kMutations = 150;
 constexpr uint64_t kSeed = 20231;
+constexpr size_t kSlowestShown = 5;
 
 // Edits whose wrong loads cannot all be told from whole files: counted and shown, but failing
 // the test only under QUILTORA_FUZZ_STRICT (a chain that holds one of them counts as one).
@@ -155,6 +159,8 @@ TFamily FamilyOf(const std::string& fileName) {
       {"j2k", "JPEG 2000", Jpeg2000Edits}, {"exr", "EXR", ExrEdits}, {"pcx", "PCX", PcxEdits},
       {"sgi", "SGI", SgiEdits},   {"tga", "TGA", TgaEdits},          {"psd", "PSD", PsdEdits},
       {"ras", "Sun raster", SunRasterEdits}, {"xpm", "XPM", XpmEdits}, {"xbm", "XBM", XbmEdits},
+      {"gif", "GIF", GifEdits},   {"ppm", "PPM", PnmEdits},          {"pgm", "PGM", PnmEdits},
+      {"pbm", "PBM", PnmEdits},   {"pfm", "PFM", PfmEdits},
   };
   const std::string extension = fs::path(fileName).extension().string().substr(1);
   // PCX keeps its palette at the end, and WBMP (which has no signature) is known by its size.
@@ -313,6 +319,12 @@ TEST(ImageFileFuzz, MutatedFilesOfEveryFormatGiveLoadResultsAndNoWrongImages) {
   };
   std::map<std::string, TEditCounts> countsByEdit;  // by "family: edit" or "family: edit + edit..."
   std::map<int, uint64_t> results;
+  struct TSlowLoad {
+    double seconds;
+    uint64_t mutation;
+    std::string what;
+  };
+  std::vector<TSlowLoad> slowest;
   uint64_t failures = 0, open = 0;
   for (uint64_t i = first; i < first + mutations; ++i) {
     TFuzzRandom random(seed * 0x9E3779B97F4A7C15ull + i);
@@ -335,9 +347,14 @@ TEST(ImageFileFuzz, MutatedFilesOfEveryFormatGiveLoadResultsAndNoWrongImages) {
     const TLoad& own = s.loads[way == 1];
     const bool judged = edited && own.result == 0;
 
+    const auto start = std::chrono::steady_clock::now();
     const TLoad load = Load(bytes, way, folder, s.file.name);
+    const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
     ASSERT_FALSE(HasFailure()) << "mutation " << i << " of " << s.file.name;
     ++results[load.result];
+    slowest.push_back({took.count(), i, s.file.name + " (" + (edited ? chain.Name() : "random edits") + ")"});
+    std::sort(slowest.begin(), slowest.end(), [](const TSlowLoad& a, const TSlowLoad& b) { return a.seconds > b.seconds; });
+    if (slowest.size() > kSlowestShown) slowest.pop_back();
     std::array<uint64_t, kOutcomes>& counts = outcomes[s.family.name];
     if (!judged) {
       ++counts[load.result == 0 ? kUnjudgedLoaded : kUnjudgedRefused];
@@ -381,7 +398,10 @@ TEST(ImageFileFuzz, MutatedFilesOfEveryFormatGiveLoadResultsAndNoWrongImages) {
     if (counts.wrong > 0)
       std::printf("  %s: %llu of %llu%s\n", edit.c_str(), static_cast<unsigned long long>(counts.wrong),
                   static_cast<unsigned long long>(counts.judged), counts.open ? " (open)" : "");
-  std::printf("%llu wrong loads, %llu of them known open; rerun one with QUILTORA_FUZZ_SEED=%llu QUILTORA_FUZZ_FIRST=<mutation> "
+  std::printf("slowest loads:");
+  for (const TSlowLoad& slow : slowest)
+    std::printf(" %.2f s (mutation %llu, %s);", slow.seconds, static_cast<unsigned long long>(slow.mutation), slow.what.c_str());
+  std::printf("\n%llu wrong loads, %llu of them known open; rerun one with QUILTORA_FUZZ_SEED=%llu QUILTORA_FUZZ_FIRST=<mutation> "
               "QUILTORA_FUZZ_MUTATIONS=1\n",
               static_cast<unsigned long long>(failures + open), static_cast<unsigned long long>(open),
               static_cast<unsigned long long>(seed));

@@ -30,7 +30,8 @@ for side in (16, 32, 48):
 PY
 out="$here"
 rm -f "$out"/*.jpg "$out"/*.png "$out"/*.tif "$out"/*.bmp "$out"/*.tga "$out"/*.sgi "$out"/*.ras \
-  "$out"/*.psd "$out"/*.ico "$out"/*.exr "$out"/*.jp2 "$out"/*.j2k "$out"/*.webp "$out"/*.xpm "$out"/*.xbm "$out"/*.pcx
+  "$out"/*.psd "$out"/*.ico "$out"/*.exr "$out"/*.jp2 "$out"/*.j2k "$out"/*.webp "$out"/*.xpm "$out"/*.xbm "$out"/*.pcx \
+  "$out"/*.gif "$out"/*.pgm "$out"/*.ppm "$out"/*.pfm
 
 # JPEG: restart markers, progressive, one scan per component, arithmetic coding, CMYK.
 cjpeg -quality 85 -restart 1 rgb.ppm > "$out/jpeg_restart.jpg"
@@ -126,12 +127,14 @@ Image.open("rgb.ppm").save(out + "/pcx_rgb.pcx")
 Image.open("rgb.ppm").quantize(64).save(out + "/pcx_palette.pcx")
 PY
 convert rgb.ppm -strip -compress RLE sgi:"$out/sgi_rle.sgi"
+convert grey.pgm -strip -compress RLE sgi:"$out/sgi_grey_rle.sgi"
 convert rgb.ppm -strip ras:"$out/ras_rgb.ras"
 convert rgb.ppm -strip -colors 64 ras:"$out/ras_palette.ras"
 
 # A layered PSD: the merged picture, then two layers (run-length and raw).
 convert rgb.ppm -strip rgb.ppm page2.ppm -compress RLE "$out/psd_layered_rle.psd"
 convert rgb.ppm -strip rgb.ppm page2.ppm -compress None "$out/psd_layered_raw.psd"
+convert grey.pgm -strip -compress RLE "$out/psd_grey_rle.psd"
 
 # Icons: bitmap entries, PNG entries and both; the first entry is the one loaded.
 /usr/bin/python3 - "$out" <<'PY'
@@ -180,12 +183,72 @@ convert rgb.ppm -strip -compress Zip rgb.exr
 exrmaketiled -t 16 16 -z zip rgb.exr "$out/exr_tiled_zip.exr"
 exrmaketiled -m -t 16 16 -z piz rgb.exr "$out/exr_mipmap_piz.exr"
 exrmaketiled -r -t 16 16 -z dwaa rgb.exr "$out/exr_ripmap_dwaa.exr"
+# Two parts each (the decoder reads the first): scan lines then tiles; tiles of one level
+# in run-length coding, then mip map levels.
+exrmaketiled -t 16 16 -z rle rgb.exr tiled_rle.exr
+exrmultipart -combine -i rgb.exr::lines "$out/exr_tiled_zip.exr::tiles" -o "$out/exr_multipart_lines.exr" > /dev/null
+exrmultipart -combine -i tiled_rle.exr::tiles "$out/exr_mipmap_piz.exr::mipmaps" -o "$out/exr_multipart_tiles.exr" > /dev/null
 
 # JPEG 2000: boxed and bare, tiles, quality layers, tile-parts by resolution.
 opj_compress -i rgb.ppm -o "$out/jp2_tiles_layers.jp2" -t 16,16 -n 3 -r 40,20,10 > /dev/null
 opj_compress -i rgb.ppm -o "$out/jp2_lossless.jp2" > /dev/null
 opj_compress -i rgb.ppm -o "$out/j2k_tiles_layers.j2k" -t 32,24 -n 4 -r 30,10,1 -TP R > /dev/null
 opj_compress -i grey.pgm -o "$out/j2k_grey_tiles.j2k" -t 16,16 -n 3 > /dev/null
+
+# GIF: a table of 4 colours and codes of 2 bits; a local table of 16 colours (the global one
+# moved there) and interlaced rows.
+convert rgb.ppm -strip -colors 4 gif:"$out/gif_4colours.gif"
+/usr/bin/python3 - "$out" <<'PY'
+import sys
+from PIL import Image
+out = sys.argv[1]
+image = Image.open("rgb.ppm").quantize(16)
+image.putpalette(image.getpalette()[:48])
+image.save("global.gif", interlace=True)
+data = open("global.gif", "rb").read()
+flags = data[10]
+table = data[13:13 + (3 << ((flags & 7) + 1))]
+at = 13 + len(table)
+assert data[at] == 0x2C
+descriptor = bytearray(data[at:at + 10])
+descriptor[9] |= 0x80 | (flags & 7)
+with open(out + "/gif_local_table.gif", "wb") as f:
+    f.write(data[:10] + bytes([flags & 0x70]) + data[11:13] + bytes(descriptor) + table + data[at + 10:])
+PY
+
+# PNM and PFM: largest values below a byte's or two bytes' whole range, raw and plain (with
+# a comment), and PFM in the other byte order, each scaled from the pictures.
+/usr/bin/python3 - "$out" <<'PY'
+import struct, sys
+from PIL import Image
+out = sys.argv[1]
+rgb, grey = Image.open("rgb.ppm"), Image.open("grey.pgm")
+width, height = rgb.size
+
+def samples(image, largest):
+    return [round(v * largest / 255) for pixel in image.getdata() for v in (pixel if isinstance(pixel, tuple) else (pixel,))]
+
+def raw(path, magic, image, largest):
+    values = samples(image, largest)
+    body = bytes(values) if largest < 256 else b"".join(struct.pack(">H", v) for v in values)
+    with open(path, "wb") as f:
+        f.write(b"%s\n%d %d\n%d\n" % (magic, width, height, largest) + body)
+
+def plain(path, magic, image, largest):
+    values = samples(image, largest)
+    lines = [" ".join(str(v) for v in values[i:i + 12]) for i in range(0, len(values), 12)]
+    with open(path, "w") as f:
+        f.write("%s\n# written for the fuzz test\n%d %d\n%d\n" % (magic, width, height, largest) + "\n".join(lines) + "\n")
+
+raw(out + "/pnm_grey_200.pgm", b"P5", grey, 200)
+raw(out + "/pnm_rgb_1023.ppm", b"P6", rgb, 1023)
+plain(out + "/pnm_plain_200.ppm", "P3", rgb, 200)
+plain(out + "/pnm_plain_4095.pgm", "P2", grey, 4095)
+# PFM rows run bottom first; a positive scale says big-endian.
+rows = [list(grey.getdata())[y * width:(y + 1) * width] for y in reversed(range(height))]
+with open(out + "/pfm_grey_big_endian.pfm", "wb") as f:
+    f.write(b"Pf\n%d %d\n1.0\n" % (width, height) + b"".join(struct.pack(">f", v / 255) for row in rows for v in row))
+PY
 
 # WebP, XPM, XBM.
 cwebp -quiet -q 80 rgb.png -o "$out/webp_lossy.webp"
