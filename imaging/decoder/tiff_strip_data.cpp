@@ -115,15 +115,20 @@ bool StreamEndsWithItsCheck(std::vector<uint8_t>& bytes) {
 // Whether each strip or tile of the open deflate-compressed image holds a whole zlib stream
 // within its bytes, as a PNG's image data must: the library stops inflating once it has the
 // rows, so that data damaged after them, or rows made from damaged codes, pass unchecked.
+// The bytes of an image filled least significant bit first are read as the library hands
+// them to zlib, each byte's bits reversed.
 bool DeflateStripsEndWithTheirCheck(TIFF* tiff, TImageFileSource& source) {
   const uint32_t count = TIFFIsTiled(tiff) != 0 ? TIFFNumberOfTiles(tiff) : TIFFNumberOfStrips(tiff);
+  uint16_t fillOrder = FILLORDER_MSB2LSB;
+  TIFFGetFieldDefaulted(tiff, TIFFTAG_FILLORDER, &fillOrder);
   std::vector<uint8_t> bytes;
   for (uint32_t i = 0; i < count; ++i) {
     const uint64_t offset = TIFFGetStrileOffset(tiff, i), byteCount = TIFFGetStrileByteCount(tiff, i);
     if (offset > source.Size() || byteCount > source.Size() - offset || byteCount > UINT32_MAX) return false;
     bytes.resize(byteCount);
-    if (source.ReadAt(offset, bytes.data(), bytes.size()) != bytes.size() || !StreamEndsWithItsCheck(bytes))
-      return false;
+    if (source.ReadAt(offset, bytes.data(), bytes.size()) != bytes.size()) return false;
+    if (fillOrder == FILLORDER_LSB2MSB) TIFFReverseBits(bytes.data(), static_cast<tmsize_t>(bytes.size()));
+    if (!StreamEndsWithItsCheck(bytes)) return false;
   }
   return true;
 }

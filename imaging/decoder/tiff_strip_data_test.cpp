@@ -29,6 +29,7 @@ struct TTiffLayout {
   bool tiled = false;  // kTileSide tiles, else strips of rowsPerStrip rows
   uint32_t rowsPerStrip = 8;
   int pages = 1;
+  uint16_t fillOrder = FILLORDER_MSB2LSB;  // the library reverses each byte's bits for LSB2MSB
 };
 
 // The sample picture (test_image_files.h) at kTiffWidth x kTiffHeight in 8-bit RGB, rows top-down.
@@ -57,6 +58,7 @@ TFileBytes WriteTiff(const TTiffLayout& layout) {
     TIFFSetField(tiff, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_RGB);
     TIFFSetField(tiff, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG);
     TIFFSetField(tiff, TIFFTAG_COMPRESSION, layout.compression);
+    TIFFSetField(tiff, TIFFTAG_FILLORDER, layout.fillOrder);
     if (layout.compression == COMPRESSION_JPEG) TIFFSetField(tiff, TIFFTAG_JPEGQUALITY, 90);
     if (layout.pages > 1) TIFFSetField(tiff, TIFFTAG_SUBFILETYPE, FILETYPE_PAGE);
     if (layout.tiled) {
@@ -165,6 +167,8 @@ constexpr TTiffLayout kJpegStrips{.compression = COMPRESSION_JPEG, .rowsPerStrip
 constexpr TTiffLayout kJpegTiles{.compression = COMPRESSION_JPEG, .tiled = true};
 constexpr TTiffLayout kDeflateStrips{.compression = COMPRESSION_ADOBE_DEFLATE};
 constexpr TTiffLayout kDeflateTiles{.compression = COMPRESSION_ADOBE_DEFLATE, .tiled = true};
+constexpr TTiffLayout kDeflateStripsLsbFirst{.compression = COMPRESSION_ADOBE_DEFLATE,
+                                             .fillOrder = FILLORDER_LSB2MSB};
 
 TEST(TiffStripData, FilesShortOfTheirPixelDataAreDamaged) {
   const TFileBytes strips = WriteTiff({});
@@ -226,6 +230,9 @@ TEST(TiffStripData, CompressedStripsThatDoNotDecodeAsWrittenAreDamaged) {
       {"deflate tiles, a tile's second half zeroed",
        WithSecondHalfZeroed(WriteTiff(kDeflateTiles), TIFFTAG_TILEOFFSETS, TIFFTAG_TILEBYTECOUNTS, 5)},
       {"deflate strips, a strip's zlib check changed", checkChanged},
+      {"deflate strips filled least significant bit first, a strip's second half zeroed",
+       WithSecondHalfZeroed(WriteTiff(kDeflateStripsLsbFirst), TIFFTAG_STRIPOFFSETS,
+                            TIFFTAG_STRIPBYTECOUNTS, 2)},
   };
   for (const auto& [name, bytes] : cases) {
     std::vector<uint8_t> pixels;
@@ -276,6 +283,12 @@ TEST(TiffStripData, WholeFilesLoadAsTheyAre) {
       {"two JPEG pages", WriteTiff({.compression = COMPRESSION_JPEG, .rowsPerStrip = 16, .pages = 2})},
       {"deflate strips", WriteTiff(kDeflateStrips)},
       {"deflate tiles", WriteTiff(kDeflateTiles)},
+      {"deflate strips filled least significant bit first", WriteTiff(kDeflateStripsLsbFirst)},
+      {"deflate tiles filled least significant bit first",
+       WriteTiff({.compression = COMPRESSION_ADOBE_DEFLATE, .tiled = true, .fillOrder = FILLORDER_LSB2MSB})},
+      {"JPEG strips filled least significant bit first",
+       WriteTiff({.compression = COMPRESSION_JPEG, .rowsPerStrip = 16, .fillOrder = FILLORDER_LSB2MSB})},
+      {"uncompressed strips filled least significant bit first", WriteTiff({.fillOrder = FILLORDER_LSB2MSB})},
       {"palette strips", PaletteTiff()},
   };
   for (const auto& [name, whole] : wholes) {
