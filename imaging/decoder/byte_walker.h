@@ -1,6 +1,6 @@
 // Reading a file's own bytes for the checks of pixel_data_extent.h and jpeg_scan_walk.h and
-// the sizes of declared_pixels.h: numbers in either byte order, and the bytes in order from an
-// offset, read in blocks.
+// the sizes of declared_pixels.h and least_file_length.h: numbers in either byte order, and
+// the bytes in order from an offset, read in blocks.
 #pragma once
 
 #include <cstddef>

@@ -1,10 +1,8 @@
 #include "imaging/decoder/declared_pixels.h"
 
-#include <memory>
-
 #include "imaging/decoder/byte_walker.h"
 #include "imaging/decoder/jp2_boxes.h"
-#include "imaging/decoder/jpeg_markers.h"
+#include "imaging/decoder/jpeg_frame.h"
 #include "imaging/image_types.h"
 
 namespace {
@@ -19,27 +17,12 @@ TDeclaredPixels PixelsOf(uint64_t width, uint64_t height, bool decodedAsDeclared
   return pixels;
 }
 
-// The first frame header after the start of image: its precision, height and width. The
-// segments before it are skipped by their lengths, and other bytes between them as libjpeg
-// skips them. A side of 0 (a height given later in the file) is left to the decoder.
+// The first frame header's height and width (jpeg_frame.h). A side of 0 (a height given
+// later in the file) is left to the decoder.
 TDeclaredPixels JpegPixels(TImageFileSource& source) {
-  uint8_t start[2];
-  if (source.ReadAt(0, start, 2) != 2 || start[0] != 0xFF || start[1] != kJpegStartOfImage) return {};
-  auto bytes = std::make_unique<TByteWalker>(source, 2);
-  uint8_t code = 0;
-  while (NextJpegMarker(*bytes, code) && code != kJpegEndOfImage && code != kJpegStartOfScan) {
-    if (code == kJpegTemporary || code == kJpegStartOfImage) continue;  // markers without a length
-    uint8_t header[7];  // the segment's length, then a frame's precision, height and width
-    const size_t needed = IsJpegFrame(code) ? sizeof header : 2;
-    if (!bytes->Read(header, needed)) return {};
-    if (Big16(header) < needed) return {};
-    if (needed == sizeof header) {
-      const uint64_t height = Big16(header + 3), width = Big16(header + 5);
-      return height == 0 || width == 0 ? TDeclaredPixels{} : PixelsOf(width, height, true);
-    }
-    if (!bytes->Skip(Big16(header) - 2)) return {};
-  }
-  return {};
+  const std::optional<TJpegFrame> frame = ReadJpegFrame(source, 0);
+  if (!frame || frame->height == 0 || frame->width == 0) return {};
+  return PixelsOf(frame->width, frame->height, true);
 }
 
 // SOC, then SIZ: its length and capabilities, the image area's right and bottom edges,

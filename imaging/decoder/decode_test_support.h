@@ -1,6 +1,6 @@
 // Decoding in the test's own process, for the decoder's tests on files known not to crash
-// FreeImage: the load result and the 8-bit RGB rows of a good file; libjpeg's own rows of a
-// JPEG stream to compare them with.
+// FreeImage: the load result and the 8-bit RGB rows of a good file; JPEG streams written by
+// libjpeg, and libjpeg's own rows of a stream to compare them with.
 #pragma once
 
 // clang-format off
@@ -8,9 +8,13 @@
 #include <cstdio>  // jpeglib.h uses FILE and size_t without declaring them
 #include <jpeglib.h>
 // clang-format on
+#include <algorithm>
+#include <cstdlib>
+#include <iterator>
 #include <vector>
 
 #include "imaging/decoder/image_decoding.h"
+#include "imaging/test_image_files.h"
 
 // Keeps the rows a decode sends.
 class TKeptRows : public TDecodeOutput {
@@ -62,4 +66,77 @@ inline std::vector<uint8_t> LibjpegRgb8(const std::vector<uint8_t>& jpeg, bool r
   jpeg_finish_decompress(&decompress);
   jpeg_destroy_decompress(&decompress);
   return pixels;
+}
+
+constexpr int kJpegWidth = 96, kJpegHeight = 80;
+
+struct TJpegCoding {
+  bool progressive = false;
+  bool deepProgression = false;  // progressive, each coefficient refined bit by bit from a point transform of 3
+  bool scanPerComponent = false;  // one sequential scan for each colour component
+  bool arithmetic = false;
+  int restartRows = 0;
+  int width = kJpegWidth;
+  int height = kJpegHeight;
+  bool optimized = false;         // Huffman tables made for the image
+  J_COLOR_SPACE space = JCS_RGB;  // JCS_RGB (coded as YCbCr), JCS_GRAYSCALE or JCS_CMYK
+  bool fullChroma = false;        // YCbCr in 4:4:4, not libjpeg's 4:2:0
+};
+
+// Scans that bring every coefficient of three components to full precision one bit at a
+// time: each AC refinement needs the AC scans before it as written.
+inline const jpeg_scan_info kDeepProgression[] = {
+    {3, {0, 1, 2}, 0, 0, 0, 2}, {1, {0}, 1, 9, 0, 3},      {1, {0}, 10, 63, 0, 3},    {1, {1}, 1, 63, 0, 2},
+    {1, {2}, 1, 63, 0, 2},      {1, {0}, 1, 63, 3, 2},     {3, {0, 1, 2}, 0, 0, 2, 1}, {1, {0}, 1, 63, 2, 1},
+    {1, {1}, 1, 63, 2, 1},      {1, {2}, 1, 63, 2, 1},     {3, {0, 1, 2}, 0, 0, 1, 0}, {1, {0}, 1, 63, 1, 0},
+    {1, {1}, 1, 63, 1, 0},      {1, {2}, 1, 63, 1, 0},
+};
+
+// The sample picture (test_image_files.h) at the coding's size, one grey from row flatFrom
+// on, written by libjpeg at quality 90.
+inline TFileBytes WriteJpeg(const TJpegCoding& coding, int flatFrom = kJpegHeight) {
+  jpeg_compress_struct compress;
+  jpeg_error_mgr errors;
+  compress.err = jpeg_std_error(&errors);
+  jpeg_create_compress(&compress);
+  unsigned char* data = nullptr;
+  unsigned long size = 0;
+  jpeg_mem_dest(&compress, &data, &size);
+  compress.image_width = coding.width;
+  compress.image_height = coding.height;
+  const int components = coding.space == JCS_CMYK ? 4 : coding.space == JCS_GRAYSCALE ? 1 : 3;
+  compress.input_components = components;
+  compress.in_color_space = coding.space;
+  jpeg_set_defaults(&compress);
+  jpeg_set_quality(&compress, 90, TRUE);
+  compress.optimize_coding = coding.optimized;
+  if (coding.fullChroma) compress.comp_info[0].h_samp_factor = compress.comp_info[0].v_samp_factor = 1;
+  compress.arith_code = coding.arithmetic;
+  compress.restart_in_rows = coding.restartRows;
+  if (coding.progressive) jpeg_simple_progression(&compress);
+  jpeg_scan_info scans[3];
+  if (coding.scanPerComponent) {
+    for (int c = 0; c < 3; ++c) scans[c] = jpeg_scan_info{1, {c}, 0, DCTSIZE2 - 1, 0, 0};
+    compress.scan_info = scans;
+    compress.num_scans = 3;
+  }
+  if (coding.deepProgression) {
+    compress.scan_info = kDeepProgression;
+    compress.num_scans = std::size(kDeepProgression);
+  }
+  jpeg_start_compress(&compress, TRUE);
+  std::vector<JSAMPLE> row(size_t{1} * components * coding.width);
+  for (int y = 0; y < coding.height; ++y) {
+    for (int x = 0; x < coding.width; ++x)
+      for (int c = 0; c < components; ++c)
+        row[components * x + c] =
+            static_cast<JSAMPLE>(y < flatFrom ? 255 * std::min(1.0, SamplePicture(x, y, c % 3)) : 128);
+    JSAMPROW rows[] = {row.data()};
+    jpeg_write_scanlines(&compress, rows, 1);
+  }
+  jpeg_finish_compress(&compress);
+  jpeg_destroy_compress(&compress);
+  TFileBytes bytes(data, data + size);
+  std::free(data);
+  return bytes;
 }

@@ -18,6 +18,7 @@
 #include "imaging/decoder/free_image_dib.h"
 #include "imaging/decoder/header_extent.h"
 #include "imaging/decoder/jpeg_scan_data.h"
+#include "imaging/decoder/least_file_length.h"
 #include "imaging/decoder/misread_layout.h"
 #include "imaging/decoder/picture_corrections.h"
 #include "imaging/decoder/pixel_data_extent.h"
@@ -94,6 +95,7 @@ FIBITMAP* Decode(TImageFileSource& source, FREE_IMAGE_FORMAT fif, int flags, TDe
   if (own.tooLarge) result = kLoadTooLarge;
   else if (!HeaderFits(fif, source)) result = kLoadDamaged;
   else if (LayoutMisread(fif, source) || FreeImageAborts(fif, source)) result = -2;
+  else if (source.Size() < LeastFileLength(fif, source)) result = kLoadDamaged;
   if (result != 0) return nullptr;
   uint64_t declaredPixels = uint64_t{kMaxImageSide} * kMaxImageSide;
   bool headerRead = false;
@@ -105,6 +107,14 @@ FIBITMAP* Decode(TImageFileSource& source, FREE_IMAGE_FORMAT fif, int flags, TDe
     if (result != 0) return nullptr;
     headerRead = header.Get() != nullptr;
     if (headerRead) declaredPixels = uint64_t{FreeImage_GetWidth(header.Get())} * FreeImage_GetHeight(header.Get());
+  }
+  // Where the header could be read (or the decoder reads none alone), the pixel data is
+  // measured before the decoder makes the image, so that a small file declaring a large one
+  // is refused at once; else once the decoder has shown that the file is of a kind it reads.
+  const bool measuredFirst = headerRead || own.count != 0 || !FreeImage_FIFSupportsNoPixels(fif);
+  if (measuredFirst && !PixelDataFits(fif, source)) {
+    result = kLoadDamaged;
+    return nullptr;
   }
   if (!headerRead && own.count != 0) declaredPixels = own.count;
   output.ExpectPixels(declaredPixels, headerRead || own.count != 0);
@@ -128,7 +138,8 @@ FIBITMAP* Decode(TImageFileSource& source, FREE_IMAGE_FORMAT fif, int flags, TDe
   const bool unreadable = g_unreadableNotes > 0;
   const bool damaged = ReadPastTheEnd(fif, source) || g_tiffPixelReports > 0 || pngWarnings.Count() > 0 ||
                        (g_damageNotes > 0 && !unreadable && !decodedJpeg && (headerRead || decoded.Get() != nullptr)) ||
-                       ((decoded.Get() != nullptr || jpeg2000 || unreadable) && !PixelDataFits(fif, source)) ||
+                       (!measuredFirst && (decoded.Get() != nullptr || jpeg2000 || unreadable) &&
+                        !PixelDataFits(fif, source)) ||
                        (decodedJpeg && !JpegScanDataWhole(source, jpegWalk, g_damageNotes > 0)) ||
                        (fif == FIF_TIFF && decoded.Get() != nullptr && !TiffDataWhole(source));
   if (damaged) result = kLoadDamaged;

@@ -11,7 +11,8 @@
 // runs out of bytes, or returns an image after a note of damage (decoder_notes.h; for JPEG,
 // after a warning that loses data: jpeg_scan_data.h; for PNG, after libpng's warning of lost
 // image data: png_data_warnings.h), or whose pixel data falls short of what it declares
-// (pixel_data_extent.h, jpeg_scan_data.h, tiff_strip_data.h), is damaged; any pixel layout
+// (least_file_length.h and pixel_data_extent.h, before the decoder makes the image;
+// jpeg_scan_data.h, tiff_strip_data.h), is damaged; any pixel layout
 // FreeImage gives is converted to the target's, after the mends of picture_corrections.h.
 #pragma once
 

@@ -1,4 +1,4 @@
-// Walking a JPEG file's markers (for jpeg_scan_walk.h and declared_pixels.h): the marker
+// Walking a JPEG file's markers (for jpeg_scan_walk.h and jpeg_frame.h): the marker
 // codes the walks need, and the next marker found as libjpeg finds it, past any other bytes.
 #pragma once
 

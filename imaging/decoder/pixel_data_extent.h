@@ -29,7 +29,9 @@
 // The data's extent is found from the header and, for coded data, by walking the runs, the
 // strings or values, the chunks, the LZW codes or the tile-parts; it must lie within the file and
 // within the sizes the header gives for it. Other formats, and headers these checks cannot
-// make sense of, are left to the decoder.
+// make sense of, are left to the decoder. The checks come before the decode, once the image's
+// size is known to be within the largest: a small file that declares a large image is
+// refused before the decoder makes that image.
 #pragma once
 
 #include "imaging/decoder/image_file_source.h"
