@@ -3,6 +3,7 @@
 #include "imaging/decoder/byte_walker.h"
 #include "imaging/decoder/jp2_boxes.h"
 #include "imaging/decoder/jpeg_frame.h"
+#include "imaging/decoder/pixel_data_extent_checks.h"
 #include "imaging/image_types.h"
 
 namespace {
@@ -79,6 +80,13 @@ TDeclaredPixels IffPixels(TImageFileSource& source) {
   return PixelsOf(Big16(header + 20), Big16(header + 22), true);
 }
 
+// The first part's data window (exr_extent.cpp), the size the decoder makes. Its header read
+// alone makes a table of the chunks of a window that tall, for minutes.
+TDeclaredPixels OpenExrPixels(TImageFileSource& source) {
+  uint64_t width = 0, height = 0;
+  return OpenExrWindowSize(source, width, height) ? PixelsOf(width, height, true) : TDeclaredPixels{};
+}
+
 }  // namespace
 
 TDeclaredPixels DeclaredPixels(FREE_IMAGE_FORMAT fif, TImageFileSource& source) {
@@ -97,6 +105,8 @@ TDeclaredPixels DeclaredPixels(FREE_IMAGE_FORMAT fif, TImageFileSource& source) 
       return SgiPixels(source);
     case FIF_IFF:
       return IffPixels(source);
+    case FIF_EXR:
+      return OpenExrPixels(source);
     default:
       return {};
   }

@@ -3,7 +3,8 @@
 // decode, yet can make a large image of a small file slowly: JPEG (its frame header:
 // FreeImage's header read of a progressive frame decodes every scan), JPEG 2000 (a bare
 // codestream's SIZ segment, a JP2 file's image header box), DDS, SGI, IFF (its bitmap
-// header) and GIF (its logical screen). It sets the decode's limits (decode_limits.h) and
+// header), GIF (its logical screen) and OpenEXR (its first part's data window: FreeImage's
+// header read makes a table of the window's chunks). It sets the decode's limits (decode_limits.h) and
 // refuses an image larger than the largest at once (not a GIF's screen); the decoder
 // decides what the image is.
 #pragma once

@@ -35,6 +35,14 @@ size_t JpegFrameSize(const TFileBytes& jpeg) {
   return at + 5;
 }
 
+// An OpenEXR file with its data window's maximum corner moved (the minimum is at 0, 0).
+TFileBytes WithExrDataWindow(TFileBytes exr, uint32_t xMax, uint32_t yMax) {
+  const std::string key("dataWindow\0box2i\0", 17);
+  const size_t at = FindBytes(exr, TFileBytes(key.begin(), key.end()));
+  EXPECT_LT(at, exr.size());
+  return Resized(exr, at + key.size() + 4 + 8, xMax, yMax, 4, false);
+}
+
 TEST(DeclaredPixels, ReadFromTheHeadersOfFormatsWithoutAHeaderRead) {
   const std::string formats = std::string(QUILTORA_TESTDATA_DIR) + "/formats/";
   const TFileBytes jpeg = EncodeDib(MakeSampleDib(FIT_BITMAP, 24, 5, 3), FIF_JPEG);
@@ -44,6 +52,7 @@ TEST(DeclaredPixels, ReadFromTheHeadersOfFormatsWithoutAHeaderRead) {
   const TFileBytes gif = EncodeDib(MakeSampleDib(FIT_BITMAP, 8, 5, 3), FIF_GIF);
   const TFileBytes dds = ReadFileBytes(formats + "rgb_16x12.dds");
   const TFileBytes sgi = ReadFileBytes(formats + "rgb_16x12.sgi");
+  const TFileBytes exr = EncodeDib(MakeSampleDib(FIT_RGBF, 96, 5, 3), FIF_EXR, EXR_ZIP);
   // A FORM of a bitmap header (width, height, origin, planes, masking, compression, pad,
   // transparent colour, aspect, page size) and a body of no rows.
   const TFileBytes iff = Joined({{'F', 'O', 'R', 'M', 0, 0, 0, 40, 'I', 'L', 'B', 'M'},
@@ -101,6 +110,13 @@ TEST(DeclaredPixels, ReadFromTheHeadersOfFormatsWithoutAHeaderRead) {
       {"IFF larger than the largest", FIF_IFF, Resized(iff, 20, 60000, 60000, 2, true), kLargest, true},
       {"IFF of another first chunk", FIF_IFF, Spliced(iff, 12, 12, {'A', 'N', 'N', 'O', 0, 0, 0, 0}), 0,
        false},
+      // Its first part's data window, whose header read alone takes minutes where it is tall.
+      {"OpenEXR", FIF_EXR, exr, 5 * 3, false},
+      {"OpenEXR of the largest size", FIF_EXR, WithExrDataWindow(exr, 16383, 16383), kLargest, false},
+      {"OpenEXR of one column far taller than the largest", FIF_EXR, WithExrDataWindow(exr, 0, 452984832),
+       16384, true},
+      {"OpenEXR wider than the largest", FIF_EXR, WithExrDataWindow(exr, 16384, 2), 16384 * 3, true},
+      {"OpenEXR cut in its header", FIF_EXR, TFileBytes(exr.begin(), exr.begin() + 100), 0, false},
       {"another format", FIF_PNG, gif, 0, false},
   };
   for (const Case& c : cases) {

@@ -421,6 +421,19 @@ bool OpenExrDataFits(TImageFileSource& source) {
   return parts.front().otherData || FirstPartChunksHold(source, parts.front(), multiPart, tableAt, tablesEnd);
 }
 
+// The first part's header, as OpenExrDataFits reads it.
+bool OpenExrWindowSize(TImageFileSource& source, uint64_t& width, uint64_t& height) {
+  uint8_t start[8];
+  if (source.ReadAt(0, start, sizeof start) != sizeof start || Little32(start) != 20000630 || start[4] != 2)
+    return false;
+  TByteWalker header(source, sizeof start);
+  TExrLayout layout;
+  if (ReadLayout(header, (Little32(start + 4) & 0x200u) != 0, layout) != TExrHeaderRead::kRead) return false;
+  width = static_cast<uint64_t>(layout.xMax - layout.xMin) + 1;
+  height = static_cast<uint64_t>(layout.yMax - layout.yMin) + 1;
+  return true;
+}
+
 // The header of each part (one, or in a multi-part file a list ended by an empty header),
 // attribute by attribute: each must lie within the file, and its value make its size as the
 // library reads it. The library makes a string, an unknown type's value or a preview image
