@@ -20,6 +20,8 @@ uint64_t LeastFileLength(FREE_IMAGE_FORMAT fif, TImageFileSource& source) {
       return WbmpLeastLength(source);
     case FIF_SGI:
       return SgiLeastLength(source);
+    case FIF_IFF:
+      return IffLeastLength(source);
     case FIF_PBM:
     case FIF_PBMRAW:
     case FIF_PGM:

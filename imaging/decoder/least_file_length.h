@@ -1,8 +1,8 @@
 // The fewest bytes a file can hold the image its header declares in, read from the header
 // before the decoder is asked, for the formats whose decoders make the whole image (up to
 // gigabytes) and decode on into it before they find a small file short of its data: JPEG
-// and JNG, PNG, TIFF, Radiance HDR, DDS, WBMP, raw SGI, raw PNM and PFM. A shorter file is
-// damaged at once.
+// and JNG, PNG, TIFF, Radiance HDR, DDS, WBMP, IFF, raw SGI, raw PNM and PFM. A shorter file
+// is damaged at once.
 //
 // Each bound is sound: no valid file of any size goes below it. An uncompressed layout needs
 // its rows' bytes exactly; coded data needs at least its decoded bytes over its coding's

@@ -1,6 +1,6 @@
 // The bounds LeastFileLength (least_file_length.h) chooses from, one a format, in files by
 // family: jpeg_least_length.cpp (JPEG, JNG), tiff_least_length.cpp, raster_least_length.cpp
-// (PNG, HDR, DDS, WBMP, SGI, PNM and PFM); and the largest ratios of decoded to coded bytes they share.
+// (PNG, HDR, DDS, WBMP, IFF, SGI, PNM and PFM); and the largest ratios of decoded to coded bytes they share.
 #pragma once
 
 #include <cstdint>
@@ -11,6 +11,8 @@
 // Deflate: a match of at most 258 bytes costs a length code and a distance code of one bit
 // each at the least.
 constexpr uint64_t kDeflateLargestRatio = 258 * 8 / 2;
+// PackBits (ByteRun1): a count and one byte give at most 128 bytes.
+constexpr uint64_t kPackBitsLargestRatio = 128 / 2;
 
 // An image beyond the largest size has no least here: its size refuses it.
 inline bool WithinLargestSize(uint64_t width, uint64_t height) {
@@ -26,3 +28,4 @@ uint64_t DdsLeastLength(TImageFileSource& source);
 uint64_t WbmpLeastLength(TImageFileSource& source);
 uint64_t SgiLeastLength(TImageFileSource& source);
 uint64_t PnmLeastLength(TImageFileSource& source);
+uint64_t IffLeastLength(TImageFileSource& source);

@@ -70,6 +70,7 @@ TEST(LeastFileLength, TinyFilesDeclaringTheLargestImageAreRefusedBeforeTheDecode
   constexpr uint32_t kSide = 16384;
   std::vector<TSampleFile> seeds = SampleFilesOfEveryFormat(QUILTORA_TESTDATA_DIR);
   seeds.push_back({"cmyk.jpg", WriteJpeg({.width = 37, .height = 23, .space = JCS_CMYK})});
+  seeds.push_back({"planes.iff", Ilbm()});
   // Codings with no least for a size: WebP's (a code of one symbol takes no bits), JPEG 2000's
   // (an image of one tile takes a packet of one byte a resolution and component), and
   // arithmetic-coded JPEG's. Their decoders are left to refuse them.

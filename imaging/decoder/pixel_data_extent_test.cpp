@@ -308,30 +308,6 @@ TEST(PixelDataExtent, GifPixelsNameColoursOfTheirTable) {
   ExpectDamaged({{"local_table_cut.gif", localCut}, {"screen_table_cut.gif", screenCut}});
 }
 
-// An ILBM of 16 x 8 pixels in 4 planes, each row of a plane 2 bytes, every row's planes one
-// literal run of 8 bytes; a CMAP of 16 greys.
-TFileBytes Ilbm() {
-  const auto chunk = [](const char (&id)[5], const TFileBytes& data) {
-    TFileBytes size(4);
-    PutNumber(size, 0, static_cast<uint32_t>(data.size()), 4, true);
-    return Joined({TFileBytes(id, id + 4), size, data});
-  };
-  TFileBytes header(20, 0);
-  PutNumber(header, 0, 16, 2, true);
-  PutNumber(header, 2, 8, 2, true);
-  header[8] = 4;   // planes
-  header[10] = 1;  // run-length coded rows
-  header[14] = header[15] = 1;
-  TFileBytes palette, body;
-  for (int i = 0; i < 16; ++i) palette.insert(palette.end(), 3, static_cast<uint8_t>(17 * i));
-  for (int row = 0; row < 8; ++row) {
-    body.push_back(7);
-    for (int b = 0; b < 8; ++b) body.push_back(static_cast<uint8_t>(row * 29 + b * 53));
-  }
-  TFileBytes form = Joined({{'I', 'L', 'B', 'M'}, chunk("BMHD", header), chunk("CMAP", palette), chunk("BODY", body)});
-  return chunk("FORM", form);
-}
-
 // A BODY cut after its fourth row and followed by a few other bytes: read as runs, they
 // make the missing rows. The BODY and the FORM claim bytes the file does not hold.
 TEST(PixelDataExtent, IffChunksLieWithinTheFile) {

@@ -208,6 +208,9 @@ inline TFileBytes WithSizeRaised(const TSampleFile& sample, uint32_t side) {
     PutNumber(bytes, header + 4, side, 4, true);
     PutNumber(bytes, header + 8, side, 4, true);
     RaiseCodestream(bytes, FindBytes(bytes, {0xFF, 0x4F, 0xFF, 0x51}), side);
+  } else if (EndsWith(name, ".iff")) {  // a bitmap header first
+    PutNumber(bytes, 20, side, 2, true);
+    PutNumber(bytes, 22, side, 2, true);
   } else if (EndsWith(name, ".sgi")) {
     PutNumber(bytes, 6, side, 2, true);
     PutNumber(bytes, 8, side, 2, true);

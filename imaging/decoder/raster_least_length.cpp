@@ -108,3 +108,21 @@ uint64_t PnmLeastLength(TImageFileSource& source) {
   const uint64_t sampleBytes = header.Float() ? 4 : header.maxValue > 255 ? 2 : 1;
   return header.rasterAt + header.width * header.height * header.Channels() * sampleBytes;
 }
+
+// "FORM", its size and type, then the bitmap header first (as declared_pixels.h reads it):
+// the width and height at 20, the planes at 28, the masking at 29 (1: a mask plane follows
+// each row's planes), the compression at 30 (0: raw rows; 1: runs of at most 128 bytes, a
+// count and the byte). Then the rows: an ILBM's planes, each the width's bits in whole 16-bit
+// words; a PBM's bytes, a pixel each, in whole words.
+uint64_t IffLeastLength(TImageFileSource& source) {
+  uint8_t header[32];
+  if (source.ReadAt(0, header, sizeof header) != sizeof header || std::memcmp(header, "FORM", 4) != 0 ||
+      std::memcmp(header + 12, "BMHD", 4) != 0)
+    return 0;
+  const uint64_t width = Big16(header + 20), height = Big16(header + 22);
+  const bool planar = std::memcmp(header + 8, "ILBM", 4) == 0;
+  if ((!planar && std::memcmp(header + 8, "PBM ", 4) != 0) || !WithinLargestSize(width, height)) return 0;
+  const uint64_t planes = planar ? header[28] + (header[29] == 1 ? 1u : 0u) : 1;
+  const uint64_t raw = height * planes * (planar ? (width + 15) / 16 * 2 : (width + 1) / 2 * 2);
+  return header[30] == 0 ? raw : header[30] == 1 ? raw / kPackBitsLargestRatio : 0;
+}

@@ -14,8 +14,6 @@ namespace {
 // entries from 258 to 4095 each hold one byte more than one before them, or one more than
 // the last.
 constexpr uint64_t kLzwLargestRatio = 3840 * 8 / 9 + 1;
-// PackBits: a count and one byte give at most 128 bytes.
-constexpr uint64_t kPackBitsLargestRatio = 128 / 2;
 // Huffman-coded JPEG: a block of 64 samples (96 bytes at 12 bits) needs one bit at the least.
 constexpr uint64_t kJpegLargestRatio = 1024;
 
