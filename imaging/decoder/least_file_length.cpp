@@ -22,6 +22,8 @@ uint64_t LeastFileLength(FREE_IMAGE_FORMAT fif, TImageFileSource& source) {
       return SgiLeastLength(source);
     case FIF_IFF:
       return IffLeastLength(source);
+    case FIF_WEBP:
+      return WebpLeastLength(source);
     case FIF_PBM:
     case FIF_PBMRAW:
     case FIF_PGM:

@@ -71,12 +71,11 @@ TEST(LeastFileLength, TinyFilesDeclaringTheLargestImageAreRefusedBeforeTheDecode
   std::vector<TSampleFile> seeds = SampleFilesOfEveryFormat(QUILTORA_TESTDATA_DIR);
   seeds.push_back({"cmyk.jpg", WriteJpeg({.width = 37, .height = 23, .space = JCS_CMYK})});
   seeds.push_back({"planes.iff", Ilbm()});
-  // Codings with no least for a size: WebP's (a code of one symbol takes no bits), JPEG 2000's
-  // (an image of one tile takes a packet of one byte a resolution and component), and
-  // arithmetic-coded JPEG's. Their decoders are left to refuse them.
+  // Codings with no least for a size: lossless WebP's (a code of one symbol takes no bits),
+  // JPEG 2000's (an image of one tile takes a packet of one byte a resolution and component),
+  // and arithmetic-coded JPEG's. Their decoders are left to refuse them.
   const auto withoutLeast = [](const std::string& name) {
-    return raised_size::EndsWith(name, ".webp") || raised_size::EndsWith(name, ".j2k") ||
-           raised_size::EndsWith(name, ".jp2");
+    return name == "lossless.webp" || raised_size::EndsWith(name, ".j2k") || raised_size::EndsWith(name, ".jp2");
   };
   size_t tried = 0;
   for (const TSampleFile& seed : seeds) {
@@ -108,6 +107,7 @@ TEST(LeastFileLength, ValidFilesOfOneColourAtTheirCodingsBestLoad) {
       {"rgbf_deflate.tif", encoded(FIT_RGBF, 96, FIF_TIFF, TIFF_ADOBE_DEFLATE)},
       {"rgbf.hdr", encoded(FIT_RGBF, 96, FIF_HDR, 0)},
       {"mono.wbmp", encoded(FIT_BITMAP, 1, FIF_WBMP, 0)},
+      {"lossy.webp", encoded(FIT_BITMAP, 24, FIF_WEBP, 0)},
       // Huffman tables made for the image: two bits a block, one in progressive DC scans.
       {"rgb.jpg", WriteJpeg({.width = kSide, .height = kSide, .optimized = true, .fullChroma = true}, 0)},
       {"rgb_420.jpg", WriteJpeg({.width = kSide + 5, .height = kSide + 3, .optimized = true}, 0)},

@@ -126,3 +126,29 @@ uint64_t IffLeastLength(TImageFileSource& source) {
   const uint64_t raw = height * planes * (planar ? (width + 15) / 16 * 2 : (width + 1) / 2 * 2);
   return header[30] == 0 ? raw : header[30] == 1 ? raw / kPackBitsLargestRatio : 0;
 }
+
+// "RIFF", its size, "WEBP", then chunks (a four-character code, the data's size, the data
+// padded to an even size): the image in a "VP8 " chunk (lossy), after a "VP8X" header and
+// others in an extended file. A lossy key frame (3 bytes of tag, a start code, the width
+// and height in 14 bits each) codes each macroblock's prediction in its first partition
+// with fixed probabilities: its luma, 4 x 4 blocks at the likeliest (145 in 256: 0.82 bits),
+// and its chroma, DC at the likeliest (142 in 256: 0.85 bits). Less the few bits the decoder
+// may read past the end, 1.6 bits a macroblock. Lossless codes may take no bits at all.
+uint64_t WebpLeastLength(TImageFileSource& source) {
+  uint8_t chunk[8];
+  if (source.ReadAt(0, chunk, sizeof chunk) != sizeof chunk || std::memcmp(chunk, "RIFF", 4) != 0) return 0;
+  for (uint64_t at = 12; source.ReadAt(at, chunk, sizeof chunk) == sizeof chunk;) {
+    if (std::memcmp(chunk, "VP8L", 4) == 0) return 0;
+    if (std::memcmp(chunk, "VP8 ", 4) != 0) {
+      at += sizeof chunk + Little32(chunk + 4) + (Little32(chunk + 4) & 1u);
+      continue;
+    }
+    uint8_t frame[10];
+    if (source.ReadAt(at + sizeof chunk, frame, sizeof frame) != sizeof frame || (frame[0] & 1u) != 0 ||
+        frame[3] != 0x9D || frame[4] != 0x01 || frame[5] != 0x2A)
+      return 0;
+    const uint64_t width = Little16(frame + 6) & 0x3FFFu, height = Little16(frame + 8) & 0x3FFFu;
+    return (width + 15) / 16 * ((height + 15) / 16) * 16 / 10 / 8;
+  }
+  return 0;
+}
