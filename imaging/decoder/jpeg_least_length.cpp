@@ -16,7 +16,8 @@ namespace {
 // coding (and the frames libjpeg does not decode) has no least: 0.
 uint64_t FrameLeastBytes(const TJpegFrame& frame) {
   const bool sequential = frame.code == 0xC0 || frame.code == 0xC1;
-  if ((!sequential && frame.code != 0xC2) || frame.components.empty() || !WithinLargestSize(frame.width, frame.height))
+  if ((!sequential && frame.code != 0xC2) || frame.components.empty() ||
+      !WithinLargestSize(frame.width, frame.height))
     return 0;
   unsigned widest = 0, tallest = 0;
   for (const TJpegFrameComponent& c : frame.components) {

@@ -1,6 +1,7 @@
 // The bounds LeastFileLength (least_file_length.h) chooses from, one a format, in files by
 // family: jpeg_least_length.cpp (JPEG, JNG), tiff_least_length.cpp, raster_least_length.cpp
-// (PNG, HDR, DDS, WBMP, IFF, SGI, PNM and PFM, WebP); and the largest ratios of decoded to coded bytes they share.
+// (PNG, HDR, DDS, WBMP, IFF, SGI, PNM and PFM, WebP); and the largest ratios of decoded to
+// coded bytes they share.
 #pragma once
 
 #include <cstdint>

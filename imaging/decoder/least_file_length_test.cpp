@@ -50,7 +50,8 @@ uint64_t LeastLengthOf(const TSampleFile& file) {
 
 // A FreeImage image of one colour (grey 0x80, or white in 1 bit).
 FIBITMAP* FlatDib(FREE_IMAGE_TYPE type, int bpp, int side) {
-  FIBITMAP* dib = type == FIT_BITMAP ? FreeImage_Allocate(side, side, bpp) : FreeImage_AllocateT(type, side, side);
+  FIBITMAP* dib =
+      type == FIT_BITMAP ? FreeImage_Allocate(side, side, bpp) : FreeImage_AllocateT(type, side, side);
   if (type == FIT_BITMAP && bpp == 1) {
     RGBQUAD* palette = FreeImage_GetPalette(dib);
     palette[1] = RGBQUAD{255, 255, 255, 0};
@@ -75,7 +76,8 @@ TEST(LeastFileLength, TinyFilesDeclaringTheLargestImageAreRefusedBeforeTheDecode
   // JPEG 2000's (an image of one tile takes a packet of one byte a resolution and component),
   // and arithmetic-coded JPEG's. Their decoders are left to refuse them.
   const auto withoutLeast = [](const std::string& name) {
-    return name == "lossless.webp" || raised_size::EndsWith(name, ".j2k") || raised_size::EndsWith(name, ".jp2");
+    return name == "lossless.webp" || raised_size::EndsWith(name, ".j2k") ||
+           raised_size::EndsWith(name, ".jp2");
   };
   size_t tried = 0;
   for (const TSampleFile& seed : seeds) {
@@ -111,8 +113,10 @@ TEST(LeastFileLength, ValidFilesOfOneColourAtTheirCodingsBestLoad) {
       // Huffman tables made for the image: two bits a block, one in progressive DC scans.
       {"rgb.jpg", WriteJpeg({.width = kSide, .height = kSide, .optimized = true, .fullChroma = true}, 0)},
       {"rgb_420.jpg", WriteJpeg({.width = kSide + 5, .height = kSide + 3, .optimized = true}, 0)},
-      {"grey.jpg", WriteJpeg({.width = kSide, .height = kSide, .optimized = true, .space = JCS_GRAYSCALE}, 0)},
-      {"progressive.jpg", WriteJpeg({.progressive = true, .width = kSide, .height = kSide, .optimized = true}, 0)},
+      {"grey.jpg",
+       WriteJpeg({.width = kSide, .height = kSide, .optimized = true, .space = JCS_GRAYSCALE}, 0)},
+      {"progressive.jpg",
+       WriteJpeg({.progressive = true, .width = kSide, .height = kSide, .optimized = true}, 0)},
   };
   for (const TSampleFile& file : files) {
     ASSERT_FALSE(file.bytes.empty()) << file.name;

@@ -112,7 +112,8 @@ inline void RaiseGif(TFileBytes& bytes, uint32_t side) {
 // A JPEG 2000 codestream's image area from at on, and its tile's where one tile covers it.
 inline void RaiseCodestream(TFileBytes& bytes, size_t at, uint32_t side) {
   const uint32_t width = GetNumber(bytes, at + 8, 4, true), height = GetNumber(bytes, at + 12, 4, true);
-  const bool oneTile = GetNumber(bytes, at + 24, 4, true) >= width && GetNumber(bytes, at + 28, 4, true) >= height;
+  const bool oneTile =
+      GetNumber(bytes, at + 24, 4, true) >= width && GetNumber(bytes, at + 28, 4, true) >= height;
   PutNumber(bytes, at + 8, GetNumber(bytes, at + 16, 4, true) + side, 4, true);
   PutNumber(bytes, at + 12, GetNumber(bytes, at + 20, 4, true) + side, 4, true);
   if (oneTile) {
@@ -125,7 +126,8 @@ inline void RaiseCodestream(TFileBytes& bytes, size_t at, uint32_t side) {
 // bits each, less one, after its signature byte) and canvas, at most 16383 on a side.
 inline void RaiseWebp(TFileBytes& bytes, uint32_t side) {
   side = side < 16383 ? side : 16383;
-  const size_t lossy = FindBytes(bytes, {'V', 'P', '8', ' '}), lossless = FindBytes(bytes, {'V', 'P', '8', 'L'});
+  const size_t lossy = FindBytes(bytes, {'V', 'P', '8', ' '}),
+               lossless = FindBytes(bytes, {'V', 'P', '8', 'L'});
   if (lossy + 20 < bytes.size()) {
     PutNumber(bytes, lossy + 14, side | (GetNumber(bytes, lossy + 14, 2, false) & 0xC000u), 2, false);
     PutNumber(bytes, lossy + 16, side | (GetNumber(bytes, lossy + 16, 2, false) & 0xC000u), 2, false);
@@ -170,9 +172,11 @@ inline TFileBytes WithSizeRaised(const TSampleFile& sample, uint32_t side) {
     PutNumber(bytes, 14, side, 2, false);
   } else if (EndsWith(name, ".gif")) {
     RaiseGif(bytes, side);
-  } else if (EndsWith(name, ".ppm") || EndsWith(name, ".pgm") || EndsWith(name, ".pbm") || EndsWith(name, ".pfm")) {
+  } else if (EndsWith(name, ".ppm") || EndsWith(name, ".pgm") || EndsWith(name, ".pbm") ||
+             EndsWith(name, ".pfm")) {
     const std::string text(bytes.begin(), bytes.begin() + 16);
-    const size_t first = text.find_first_of("0123456789", 2), space = text.find_first_not_of("0123456789", first);
+    const size_t first = text.find_first_of("0123456789", 2),
+                 space = text.find_first_not_of("0123456789", first);
     const size_t end = text.find_first_not_of("0123456789", space + 1);
     RaiseText(bytes, text.substr(first, end - first), side);
   } else if (EndsWith(name, ".xpm")) {
@@ -180,10 +184,11 @@ inline TFileBytes WithSizeRaised(const TSampleFile& sample, uint32_t side) {
   } else if (EndsWith(name, ".xbm")) {
     RaiseNumberAfter(bytes, "_width ", side);
     RaiseNumberAfter(bytes, "_height ", side);
-  } else if (EndsWith(name, ".wbmp")) {
-    bytes = Spliced(bytes, 2, 4, {static_cast<uint8_t>(0x80 | (side >> 14)), static_cast<uint8_t>(0x80 | ((side >> 7) & 0x7F)),
-                                  static_cast<uint8_t>(side & 0x7F), static_cast<uint8_t>(0x80 | (side >> 14)),
-                                  static_cast<uint8_t>(0x80 | ((side >> 7) & 0x7F)), static_cast<uint8_t>(side & 0x7F)});
+  } else if (EndsWith(name, ".wbmp")) {  // bytes of 7 bits, the top bit set on all but the last
+    const TFileBytes field = {static_cast<uint8_t>(0x80 | side >> 14),
+                              static_cast<uint8_t>(0x80 | (side >> 7 & 0x7F)),
+                              static_cast<uint8_t>(side & 0x7F)};
+    bytes = Spliced(bytes, 2, 4, Joined({field, field}));
   } else if (EndsWith(name, ".hdr")) {
     RaiseText(bytes, "-Y 23 +X 37", side);
   } else if (EndsWith(name, ".exr")) {

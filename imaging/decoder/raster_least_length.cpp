@@ -11,7 +11,8 @@
 // filter byte each, left out here, as are the extra rows of an interlaced image).
 uint64_t PngLeastLength(TImageFileSource& source) {
   uint8_t header[26];
-  if (source.ReadAt(0, header, sizeof header) != sizeof header || std::memcmp(header + 12, "IHDR", 4) != 0) return 0;
+  if (source.ReadAt(0, header, sizeof header) != sizeof header || std::memcmp(header + 12, "IHDR", 4) != 0)
+    return 0;
   static constexpr unsigned kChannels[7] = {1, 0, 3, 1, 2, 0, 4};  // by colour type
   const unsigned colourType = header[25];
   if (colourType > 6 || kChannels[colourType] == 0) return 0;
@@ -51,7 +52,8 @@ uint64_t HdrLeastLength(TImageFileSource& source) {
 // in DXT3 and DXT5) over the whole blocks the size holds.
 uint64_t DdsLeastLength(TImageFileSource& source) {
   uint8_t header[128];
-  if (source.ReadAt(0, header, sizeof header) != sizeof header || std::memcmp(header, "DDS ", 4) != 0) return 0;
+  if (source.ReadAt(0, header, sizeof header) != sizeof header || std::memcmp(header, "DDS ", 4) != 0)
+    return 0;
   const uint64_t height = Little32(header + 12), width = Little32(header + 16);
   const uint32_t flags = Little32(header + 80);
   if (!WithinLargestSize(width, height)) return 0;
@@ -88,7 +90,8 @@ uint64_t WbmpLeastLength(TImageFileSource& source) {
 // (pixel_data_extent.h).
 uint64_t SgiLeastLength(TImageFileSource& source) {
   uint8_t header[12];
-  if (source.ReadAt(0, header, sizeof header) != sizeof header || Big16(header) != 474 || header[2] != 0) return 0;
+  if (source.ReadAt(0, header, sizeof header) != sizeof header || Big16(header) != 474 || header[2] != 0)
+    return 0;
   const unsigned dimension = Big16(header + 4);
   const uint64_t width = Big16(header + 6), height = dimension < 2 ? 1 : Big16(header + 8);
   const uint64_t channels = dimension < 3 ? 1 : Big16(header + 10);

@@ -98,12 +98,14 @@ uint64_t TiffLeastLength(TImageFileSource& source) {
   uint64_t reach = 0;
   for (uint64_t i = 0; i < count; ++i) {
     const uint64_t firstRow = i % stripsPerPlane * rowsPerStrip;
-    const uint64_t rows = tiled ? tileLength : std::min<uint64_t>(rowsPerStrip, length - std::min<uint64_t>(firstRow, length));
+    const uint64_t rows =
+        tiled ? tileLength : std::min<uint64_t>(rowsPerStrip, length - std::min<uint64_t>(firstRow, length));
     const uint64_t raw = tiled ? TIFFTileSize64(tiff) : TIFFVStripSize64(tiff, static_cast<uint32_t>(rows));
     const uint64_t least = LeastCodedBytes(coding, raw, rows);
     const uint64_t offset = TIFFGetStrileOffset(tiff, static_cast<uint32_t>(i));
     const uint64_t byteCount = TIFFGetStrileByteCount(tiff, static_cast<uint32_t>(i));
-    if (least == 0 || (coding.compression == COMPRESSION_JPEG && byteCount < least && ArithmeticCoded(source, offset)))
+    if (least == 0 ||
+        (coding.compression == COMPRESSION_JPEG && byteCount < least && ArithmeticCoded(source, offset)))
       continue;
     if (byteCount < least) return std::numeric_limits<uint64_t>::max();
     reach = std::max(reach, offset + least);
