@@ -39,6 +39,14 @@ bool HalfFloatFourSamples(TImageFileSource& source) {
   return format == SAMPLEFORMAT_IEEEFP && bits == 16 && samples == 4;
 }
 
+// A Sun raster of 32 bits a pixel at an odd width: its rows, of an even byte count, need no
+// byte to end on 16 bits, but the decoder skips one after each row of an odd width.
+bool OddWidthSunRasterOf32Bits(TImageFileSource& source) {
+  uint8_t header[16];
+  return source.ReadAt(0, header, sizeof header) == sizeof header && Big32(header) == 0x59A66A95 &&
+         Big32(header + 4) % 2 == 1 && Big32(header + 12) == 32;
+}
+
 }  // namespace
 
 bool LayoutMisread(FREE_IMAGE_FORMAT fif, TImageFileSource& source) {
@@ -49,6 +57,8 @@ bool LayoutMisread(FREE_IMAGE_FORMAT fif, TImageFileSource& source) {
       return HalfFloatFourSamples(source);
     case FIF_PBM:
       return UnseparatedPlainBitmap(source);
+    case FIF_RAS:
+      return OddWidthSunRasterOf32Bits(source);
     default:
       return false;
   }

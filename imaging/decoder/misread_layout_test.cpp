@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 
 #include "imaging/decoder/decode_test_support.h"
 #include "imaging/test_image_files.h"
@@ -60,6 +61,41 @@ TEST(MisreadLayout, WholeFilesTheDecoderMisreadsCannotBeDecoded) {
   EXPECT_EQ(pixels[0], 0);
   EXPECT_EQ(pixels[3 * 10], 255);
   EXPECT_EQ(pixels[3 * 21], 255);
+}
+
+// A Sun raster of width x 2 pixels of the depth in RGB order (type 3), each row padded to 16
+// bits: pixel i's samples are 10 * i + 1, + 2, + 3 (after a byte of alpha at 32 bits).
+TFileBytes SunRaster(uint32_t width, uint32_t depth) {
+  const uint32_t rowBytes = (width * depth / 8 + 1) / 2 * 2;
+  TFileBytes ras(32, 0);
+  PutNumber(ras, 0, 0x59A66A95, 4, true);
+  PutNumber(ras, 4, width, 4, true);
+  PutNumber(ras, 8, 2, 4, true);
+  PutNumber(ras, 12, depth, 4, true);
+  PutNumber(ras, 16, 2 * rowBytes, 4, true);
+  PutNumber(ras, 20, 3, 4, true);
+  for (uint32_t i = 0; i < 2 * width; ++i) {
+    if (depth == 32) ras.push_back(0xFF);
+    for (int c = 1; c <= 3; ++c) ras.push_back(static_cast<uint8_t>(10 * i + c));
+    if ((i + 1) % width == 0) ras.resize((ras.size() + 1) / 2 * 2);
+  }
+  return ras;
+}
+
+// The decoder skips a byte after each row of an odd width, which ends a row of 24 bits on 16
+// bits but shifts the next row of 32 bits: such a raster cannot be decoded (ImageMagick writes
+// them for images with alpha), not damaged for the bytes the decoder reads past the end.
+// Rasters of 24 bits at an odd width, and of 32 bits at an even width, load.
+TEST(MisreadLayout, SunRastersOf32BitsAtAnOddWidthCannotBeDecoded) {
+  std::vector<uint8_t> pixels;
+  EXPECT_EQ(DecodeToRgb8(SunRaster(3, 32), pixels), -2);
+  for (const auto& [width, depth] : {std::pair{3u, 24u}, std::pair{4u, 32u}}) {
+    ASSERT_EQ(DecodeToRgb8(SunRaster(width, depth), pixels), 0) << width << " " << depth;
+    ASSERT_EQ(pixels.size(), 2 * width * 3) << width << " " << depth;
+    for (uint32_t i = 0; i < 2 * width; ++i)
+      for (int c = 0; c < 3; ++c)
+        EXPECT_EQ(pixels[3 * i + c], 10 * i + c + 1) << width << " " << depth << " " << i;
+  }
 }
 
 }  // namespace
