@@ -53,13 +53,14 @@ bool CodestreamTilesComplete(TImageFileSource& source, uint64_t start, uint64_t 
   }
   // For each tile the parts found and the number of parts given (0: not given).
   std::vector<unsigned> found(tiles, 0), given(tiles, 0);
-  // The main header's segments from SIZ on, each a marker and a length that counts itself.
+  // The main header's segments from SIZ on, each a marker and a length that counts itself,
+  // but for the markers 0xFF30 to 0xFF3F, which the standard reserves as markers alone.
   uint64_t at = 2;
   uint8_t segment[12];
   for (;;) {
     if (!read(at, segment, 4) || segment[0] != 0xFF) return false;
     if (segment[1] == 0x90) break;
-    at += 2 + Big16(segment + 2);
+    at += segment[1] >= 0x30 && segment[1] <= 0x3F ? 2 : 2 + Big16(segment + 2);
   }
   // Tile-parts: SOT, its length (10), the tile's index, the tile-part's length from the SOT
   // on (0: up to the end of the codestream), the part's index, the number of parts.

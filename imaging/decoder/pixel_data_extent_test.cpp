@@ -559,6 +559,24 @@ TEST(PixelDataExtent, JpegTwoThousandTilesWithoutSamplesNeedNoTilePart) {
   ExpectDamaged({{"tile_with_samples_removed.j2k", Spliced(moved, parts[42], parts[43])}});
 }
 
+// The standard reserves the markers 0xFF30 to 0xFF3F as markers without a segment, which
+// the decoder skips: a codestream with such markers in its main header (after the SIZ
+// segment, before the first tile-part) loads as without them, in a J2K file and in a JP2
+// file's codestream box.
+TEST(PixelDataExtent, JpegTwoThousandMarkersWithoutASegmentAreSkipped) {
+  for (const char* name : {"rgb_16x12.j2k", "rgb_16x12.jp2"}) {
+    const TFileBytes whole = ReadFileBytes(std::string(QUILTORA_TESTDATA_DIR) + "/formats/" + name);
+    const size_t codestream = FindBytes(whole, {0xFF, 0x4F, 0xFF, 0x51});
+    ASSERT_LT(codestream, whole.size()) << name;
+    TFileBytes marked = whole;
+    InsertBytes(marked, TilePartStarts(whole).at(0), {0xFF, 0x3F});
+    InsertBytes(marked, codestream + 4 + GetNumber(whole, codestream + 4, 2, true), {0xFF, 0x30});
+    if (codestream >= 8 && GetNumber(whole, codestream - 8, 4, true) != 0)  // the jp2c box's length
+      PutNumber(marked, codestream - 8, GetNumber(whole, codestream - 8, 4, true) + 4, 4, true);
+    ExpectSamePixels({{name, whole}, {std::string(name) + " with bare markers", marked}});
+  }
+}
+
 // A JPEG 2000 file cut anywhere once its format shows (a codestream's first 4 bytes, a JP2
 // file's signature box), which the decoder fails on, is damaged, not data that cannot be
 // decoded: inside the SIZ segment, the main header or a tile-part's packet data, just
