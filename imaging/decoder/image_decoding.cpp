@@ -24,6 +24,7 @@
 #include "imaging/decoder/pixel_data_extent.h"
 #include "imaging/decoder/png_data_warnings.h"
 #include "imaging/decoder/tiff_strip_data.h"
+#include "imaging/decoder/tiff_undecodable_coding.h"
 
 namespace {
 
@@ -94,7 +95,9 @@ FIBITMAP* Decode(TImageFileSource& source, FREE_IMAGE_FORMAT fif, int flags, TDe
   const TDeclaredPixels own = DeclaredPixels(fif, source);
   if (own.tooLarge) result = kLoadTooLarge;
   else if (!HeaderFits(fif, source)) result = kLoadDamaged;
-  else if (LayoutMisread(fif, source) || FreeImageAborts(fif, source)) result = -2;
+  else if (LayoutMisread(fif, source) || FreeImageAborts(fif, source) ||
+           (fif == FIF_TIFF && TiffCodingUndecodable(source)))
+    result = -2;
   else if (source.Size() < LeastFileLength(fif, source)) result = kLoadDamaged;
   if (result != 0) return nullptr;
   uint64_t declaredPixels = uint64_t{kMaxImageSide} * kMaxImageSide;
