@@ -3,6 +3,7 @@
 #pragma once
 
 #include <dirent.h>
+#include <fcntl.h>
 #include <sys/resource.h>
 
 // Descriptors open now (the one that lists them left out); -1 when they cannot be listed.
@@ -14,6 +15,15 @@ inline int OpenDescriptorCount() {
     if (entry->d_name[0] != '.') ++count;
   closedir(folder);
   return count - 1;
+}
+
+// The descriptor limit under which this process can open exactly `left` more descriptors. A new
+// descriptor takes the lowest free number below the limit, and descriptors inherited with high
+// numbers leave free numbers below them, so the limit is counted over the free numbers.
+inline int LimitLeaving(int left) {
+  int number = 0;
+  for (int free = 0;; ++number)
+    if (fcntl(number, F_GETFD) == -1 && free++ == left) return number;
 }
 
 // The soft descriptor limit at `limit` while it lives, then as it was.
@@ -35,3 +45,4 @@ class TDescriptorLimit {
   rlimit previous_{};
   bool set_ = false;
 };
+

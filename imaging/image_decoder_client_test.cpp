@@ -69,7 +69,7 @@ void LoadWithMoreAndMoreDescriptorsLeft(const char* what) {
     TBitmap3U8 image;
     int result;
     {
-      const TDescriptorLimit limit(OpenDescriptorCount() + left);
+      const TDescriptorLimit limit(LimitLeaving(left));
       result = limit.Set() ? image.LoadFileW(kPhoto.c_str(), 0, nullptr) : 1;
     }
     results += " " + std::to_string(result);

@@ -218,7 +218,7 @@ TEST(MainPanel, ALoadWithoutDescriptorsLeftSaysTheImageDecoderCouldNotStart) {
   PanelHost host(1);
   ModalScript script;
   {
-    const TDescriptorLimit limit(OpenDescriptorCount());
+    const TDescriptorLimit limit(LimitLeaving(0));
     ASSERT_TRUE(limit.Set());
     host.panel->LoadTexture(TestPhoto("gravel_512.png"));
   }

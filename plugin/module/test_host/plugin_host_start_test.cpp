@@ -186,7 +186,7 @@ TEST(InTestChild, SeedsWhenTheDecoderCannotStart) {
         return;
       }
       if (test.descriptorsLeft >= 0)
-        descriptors = std::make_unique<TDescriptorLimit>(OpenDescriptorCount() + test.descriptorsLeft);
+        descriptors = std::make_unique<TDescriptorLimit>(LimitLeaving(test.descriptorsLeft));
       if (test.noProcesses) SetTaskLimit(0);
     });
     const std::string step = test.reason.empty() ? "seed " : "refused-seed ";
