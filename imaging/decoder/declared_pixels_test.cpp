@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "imaging/decoder/decode_test_support.h"
 #include "imaging/decoder/image_decoding.h"
 #include "imaging/test_image_files.h"
 
@@ -151,6 +152,43 @@ TEST(DeclaredPixels, AreReportedByTheDecode) {
   EXPECT_EQ(DecodeImageFile(source, request, output), 0);
   EXPECT_EQ(output.pixels, 16u * 12);
   EXPECT_TRUE(output.declared);
+}
+
+// Where the decoder had read the file to when the decode was told the size.
+class TReadWhenExpected : public TDecodeOutput {
+ public:
+  explicit TReadWhenExpected(TImageFileSource& source) : source_(source) {}
+  void Format(TImageFileFormat) override {}
+  void ExpectPixels(uint64_t, bool) override { readTo = source_.Io()->tell_proc(source_.Handle()); }
+  bool BeginPixels(uint32_t, uint32_t) override { return true; }
+  bool WriteRows(const void*, size_t) override { return true; }
+
+  long readTo = -1;
+
+ private:
+  TImageFileSource& source_;
+};
+
+// FreeImage's header read of a progressive JPEG decodes all of its scans (seconds for a
+// large image of one colour in a small file): the decode is told the size the frame
+// declares before the decoder reads a scan, so that the time and memory it may use have
+// grown for that size first.
+TEST(DeclaredPixels, OfAProgressiveJpegAreReportedBeforeItsScansAreRead) {
+  const TFileBytes files[] = {
+      EncodeDib(MakeSampleDib(FIT_BITMAP, 24, 64, 48), FIF_JPEG, JPEG_PROGRESSIVE),
+      WriteJpeg({.progressive = true, .arithmetic = true}),
+      WriteJpeg({.progressive = true}),
+  };
+  for (const TFileBytes& jpeg : files) {
+    const size_t firstScan = FindBytes(jpeg, {0xFF, 0xDA});
+    ASSERT_LT(firstScan, jpeg.size());
+    TImageFileSource source;
+    source.OpenMemory(jpeg.data(), jpeg.size());
+    TReadWhenExpected output(source);
+    EXPECT_EQ(DecodeImageFile(source, TDecodeRequest(), output), 0);
+    EXPECT_GE(output.readTo, 0);
+    EXPECT_LT(output.readTo, static_cast<long>(firstScan));
+  }
 }
 
 }  // namespace

@@ -100,6 +100,10 @@ FIBITMAP* Decode(TImageFileSource& source, FREE_IMAGE_FORMAT fif, int flags, TDe
     result = -2;
   else if (source.Size() < LeastFileLength(fif, source)) result = kLoadDamaged;
   if (result != 0) return nullptr;
+  // FreeImage's header read of a progressive JPEG decodes all of its scans: the size its
+  // frame declares is expected before it, so that the decode's limits allow for that work.
+  const bool expectedFirst = fif == FIF_JPEG && own.count != 0;
+  if (expectedFirst) output.ExpectPixels(own.count, true);
   uint64_t declaredPixels = uint64_t{kMaxImageSide} * kMaxImageSide;
   bool headerRead = false;
   if (FreeImage_FIFSupportsNoPixels(fif)) {
@@ -120,7 +124,7 @@ FIBITMAP* Decode(TImageFileSource& source, FREE_IMAGE_FORMAT fif, int flags, TDe
     return nullptr;
   }
   if (!headerRead && own.count != 0) declaredPixels = own.count;
-  output.ExpectPixels(declaredPixels, headerRead || own.count != 0);
+  if (!expectedFirst) output.ExpectPixels(declaredPixels, headerRead || own.count != 0);
   // One walk over a JPEG's markers serves both of its checks. The scan-end check comes before
   // the decode, so that its memory (a progressive file's coefficients) is not needed beside
   // the decoded image's.
