@@ -177,7 +177,9 @@ inline std::vector<TFuzzEdit> PsdEdits() {
   edits.push_back({"raise the channels", TEditEffect::kRemovesPixels,
                    [](TFileBytes& bytes, TFuzzRandom& random) -> TEditResult {
                      if (!IsPsd(bytes)) return std::nullopt;
+                     // Not from none: a grey file of the seed's channels is a valid one.
                      const uint32_t old = GetNumber(bytes, kPsdChannels, 2, true);
+                     if (old == 0) return std::nullopt;
                      const uint32_t raised = static_cast<uint32_t>(std::min<uint64_t>(56, old + random.Between(1, 3)));
                      if (raised <= old) return std::nullopt;
                      PutNumber(bytes, kPsdChannels, raised, 2, true);
