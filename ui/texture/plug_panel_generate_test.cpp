@@ -16,9 +16,10 @@ using plug_panel_test::Pixels;
 using plug_panel_test::SeamBandRatio;
 using plug_panel_test::TestPhoto;
 
-namespace {
-
+// Outside the unnamed namespace, as the test classes derived from it are.
 class PlugPanelModes : public testing::TestWithParam<int> {};
+
+namespace {
 
 // Waits for the generation thread to end without running the event loop, so that the
 // poll timer cannot see it first.
