@@ -9,10 +9,12 @@
 // largest ratio of decoded to coded bytes, taken from the coding's shortest codes for its
 // longest output (deflate, LZW, PackBits, run-length codes), or the bits every block needs
 // (Huffman-coded JPEG), or the bits its fixed probabilities give every block (lossy WebP).
-// Where the coding has no such ratio (arithmetic-coded JPEG, lossless WebP, a TIFF
-// compression not named here), the header cannot be read, the image is beyond the
-// largest size (its size refuses it), or the format's data is measured whole
-// (pixel_data_extent.h), the bound is 0.
+// Where the coding has no such ratio (arithmetic-coded JPEG, whose adaptive probabilities
+// code a 16384 x 16384 image of one colour in 3 bytes of scan data; lossless WebP, whose
+// codes of one symbol take no bits: 38 bytes in all at 16383 x 16383; a TIFF compression
+// not named here), the header cannot be read, the image is beyond the largest size (its
+// size refuses it), or the format's data is measured whole (pixel_data_extent.h), the
+// bound is 0.
 #pragma once
 
 #include <cstdint>
