@@ -72,7 +72,8 @@ void LoadWithMoreAndMoreDescriptorsLeft(const char* what) {
       const TDescriptorLimit limit(LimitLeaving(left));
       result = limit.Set() ? image.LoadFileW(kPhoto.c_str(), 0, nullptr) : 1;
     }
-    results += " " + std::to_string(result);
+    results += ' ';
+    results += std::to_string(result);
   }
   std::fprintf(stderr, "%s:%s\n", what, results.c_str());
 }

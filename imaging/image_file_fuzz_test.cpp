@@ -39,6 +39,7 @@
 
 #include "imaging/bitmap3.h"
 #include "imaging/fuzz_edits_bmp.h"
+#include "imaging/fuzz_edits_declared_size.h"
 #include "imaging/fuzz_edits_exr.h"
 #include "imaging/fuzz_edits_gif.h"
 #include "imaging/fuzz_edits_ico.h"
@@ -147,8 +148,9 @@ struct TFamily {
   std::vector<TFuzzEdit> edits;
 };
 
-// The family of a file by its name's extension; every family has the edits of every format.
-TFamily FamilyOf(const std::string& fileName) {
+// The family of a file by its name's extension; every family has the edits of every format and
+// the raise of its declared size.
+TFamily FamilyOf(const TSampleFile& file) {
   static const struct {
     const char* extension;
     const char* family;
@@ -162,7 +164,7 @@ TFamily FamilyOf(const std::string& fileName) {
       {"gif", "GIF", GifEdits},   {"ppm", "PPM", PnmEdits},          {"pgm", "PGM", PnmEdits},
       {"pbm", "PBM", PnmEdits},   {"pfm", "PFM", PfmEdits},
   };
-  const std::string extension = fs::path(fileName).extension().string().substr(1);
+  const std::string extension = fs::path(file.name).extension().string().substr(1);
   // PCX keeps its palette at the end, and WBMP (which has no signature) is known by its size.
   TFamily family{extension, EditsOfEveryFormat(extension != "pcx" && extension != "wbmp")};
   for (char& c : family.name) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
@@ -172,6 +174,7 @@ TFamily FamilyOf(const std::string& fileName) {
     const std::vector<TFuzzEdit> own = known.edits();
     family.edits.insert(family.edits.begin(), own.begin(), own.end());
   }
+  family.edits.push_back(DeclaredSizeRaisedEdit(file));
   return family;
 }
 
@@ -300,7 +303,7 @@ TEST(ImageFileFuzz, MutatedFilesOfEveryFormatGiveLoadResultsAndNoWrongImages) {
   for (TSampleFile& file : StoredSampleFiles(std::string(QUILTORA_TESTDATA_DIR) + "/encodings")) files.push_back(std::move(file));
   std::vector<const TFileBytes*> allBytes;
   for (TSampleFile& file : files) {
-    TFamily family = FamilyOf(file.name);
+    TFamily family = FamilyOf(file);
     seeds.push_back({std::move(file), std::move(family), {}});
   }
   for (const TSeed& s : seeds) allBytes.push_back(&s.file.bytes);
