@@ -84,7 +84,11 @@ constexpr size_t kSlowestShown = 5;
 // palette or raw rows (its header's sizes still hold), an OpenEXR file cut inside a chunk of
 // B44 data (blocks of any bytes) or PIZ data (whose codes decode from the tail as from its
 // own bytes), and a TIFF whose strip or tile was pointed past the end (a strip may lie
-// anywhere in the file, and raw samples are any bytes).
+// anywhere in the file, and raw samples are any bytes). A JPEG or JPEG 2000 file whose
+// declared size was raised alone can be a whole coding of a larger image: the arithmetic code
+// as above, and JPEG 2000 packets, which read the seed's code-blocks at the larger layout
+// (the JPEG 2000 library itself reads such a file without a note; a plain image of any size
+// takes a few bytes).
 struct TOpenFinding {
   const char* family;
   const char* edit;  // with a tail: nullptr for any edit that takes pixel data away
@@ -127,6 +131,8 @@ constexpr TOpenFinding kOpenFindings[] = {
     {"BMP", "cut", true},
     {"EXR", "cut", true},
     {"TIFF", "point an offset past the end", true},
+    {"JPEG", "raise the declared size alone", false},
+    {"JPEG 2000", "raise the declared size alone", false},
 };
 
 uint64_t FromEnvironment(const char* name, uint64_t fallback) {
