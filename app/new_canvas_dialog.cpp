@@ -6,7 +6,6 @@
 #include <string>
 
 #include <wx/button.h>
-#include <wx/dcclient.h>
 #include <wx/msgdlg.h>
 #include <wx/sizer.h>
 #include <wx/statbox.h>
@@ -16,6 +15,7 @@
 #include "ui/frame/dialog_close.h"
 #include "ui/frame/modal_functions.h"
 #include "ui/frame/program_icon.h"
+#include "ui/frame/text_field_size.h"
 #include "ui/frame/texture_limits.h"
 
 namespace {
@@ -44,22 +44,18 @@ TNewCanvasDialog::TNewCanvasDialog(wxWindow* parent, uint32_t width, uint32_t he
   wxFont font = GetFont();
   if (font.SetFaceName("Verdana")) SetFont(font);
 
-  int extent = 0;
-  {
-    wxClientDC dc(this);
-    dc.SetFont(GetFont());
-    extent = dc.GetTextExtent("65535").x * 130 / 100;
-  }
-
   auto* sizeBox = new wxStaticBoxSizer(wxHORIZONTAL, this, "Texture size");
   wxWindow* boxParent = sizeBox->GetStaticBox();
   const auto label = [&](const wxString& text) {
     sizeBox->Add(new wxStaticText(boxParent, wxID_STATIC, text), 0, wxALIGN_CENTER_VERTICAL | wxTOP | wxBOTTOM, 10);
   };
+  // Each field shows the largest side whole, at any font size and scale.
+  const int digits = static_cast<int>(wxString::Format("%u", kMaxTextureSide).length());
   widthField = new wxTextCtrl(boxParent, kWidthField, wxString::Format("%u", width), wxDefaultPosition,
-                              wxSize(extent, -1), wxTE_PROCESS_ENTER);
+                              wxDefaultSize, wxTE_PROCESS_ENTER);
   heightField = new wxTextCtrl(boxParent, kHeightField, wxString::Format("%u", height), wxDefaultPosition,
-                               wxSize(extent, -1), wxTE_PROCESS_ENTER);
+                               wxDefaultSize, wxTE_PROCESS_ENTER);
+  for (wxTextCtrl* field : {widthField, heightField}) field->SetMinSize(TextFieldSize(field, digits + 1));
   sizeBox->AddSpacer(10);
   label("Width:");
   sizeBox->AddSpacer(10);

@@ -5,6 +5,7 @@
 #include <wx/uiaction.h>
 
 #include "ui/frame/modal_functions.h"
+#include "ui/test_support/clipped_controls.h"
 #include "ui/test_support/gui_test.h"
 #include "ui/test_support/modal_hooks.h"
 
@@ -111,6 +112,21 @@ TEST(NewCanvasDialog, CloseBoxCancelsAndShowsTheProposedSize) {
   EXPECT_EQ(dialog.ShowModal(), wxID_CANCEL);
   EXPECT_EQ(shownWidth, "2048");
   EXPECT_EQ(dialog.width, 2048u);
+}
+
+// The fields show the largest side whole, and every control has the room its text needs; the
+// runs at a large font (CMakeLists.txt) check it where a fixed size would cut the digits.
+TEST(NewCanvasDialog, EveryControlHasRoomForItsText) {
+  guitest::ModalAnswerer answerer;
+  answerer.QueueDialogDriver([&](wxDialog* dialog) {
+    guitest::WaitUntil([dialog] { return dialog->IsShownOnScreen(); });
+    guitest::Pump(50);
+    guitest::SaveScreenshot(dialog, "new_canvas_dialog_room");
+    for (const std::string& clipped : guitest::ClippedControls(dialog)) ADD_FAILURE() << clipped;
+    dialog->EndModal(wxID_CANCEL);
+  });
+  TNewCanvasDialog dialog(nullptr, 16384, 16384);
+  dialog.ShowModal();
 }
 
 TEST(NewCanvasDialog, ParsesSidesIntoSixtyFourBitsAndSaturates) {

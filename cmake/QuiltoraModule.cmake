@@ -42,11 +42,31 @@ endfunction()
 
 # Registers one more run of a window test program, named `name`: only the tests `filter`
 # selects, on an Xvfb screen of `screen` (WIDTHxHEIGHTxDEPTH), with the extra environment
-# entries that follow (e.g. GDK_SCALE=2).
+# entries that follow (e.g. GDK_SCALE=2, GTK_THEME=Adwaita:dark, or X resources the harness
+# sets before the toolkit starts: "QUILTORA_X_RESOURCES=Xft.dpi: 192"). Its screenshots go to
+# screenshots/<name>/.
 function(quiltora_add_window_test_run target name filter screen)
   add_test(NAME ${name} COMMAND ${QUILTORA_XVFB_RUN} $<TARGET_FILE:${target}> --gtest_filter=${filter})
   set_tests_properties(${name} PROPERTIES LABELS gui TIMEOUT 1000
-    ENVIRONMENT "${QUILTORA_GUI_TEST_ENVIRONMENT};GTEST_BRIEF=1;QUILTORA_XVFB_SCREEN=${screen};${ARGN}")
+    ENVIRONMENT "${QUILTORA_GUI_TEST_ENVIRONMENT};GTEST_BRIEF=1;QUILTORA_XVFB_SCREEN=${screen};QUILTORA_TEST_RUN=${name};${ARGN}")
+endfunction()
+
+# Registers the runs that show a program's windows as users of other desktops see them, each
+# with the tests its filter names (an empty filter: no such run): a 3840 x 2160 screen at twice
+# the scale with a 192 dpi font (Xft.dpi, as a desktop session sets it), GDK_DPI_SCALE=2 (the
+# toolkit's own font scale: the same layout in logical pixels at a quarter of the pixels), and
+# the dark theme.
+function(quiltora_add_desktop_test_runs target scale2_filter font_filter dark_filter)
+  if(scale2_filter)
+    quiltora_add_window_test_run(${target} ${target}.scale2_dpi192 "${scale2_filter}" 3840x2160x24
+      GDK_SCALE=2 "QUILTORA_X_RESOURCES=Xft.dpi: 192")
+  endif()
+  if(font_filter)
+    quiltora_add_window_test_run(${target} ${target}.dpi_scale2 "${font_filter}" 2560x1600x24 GDK_DPI_SCALE=2)
+  endif()
+  if(dark_filter)
+    quiltora_add_window_test_run(${target} ${target}.dark "${dark_filter}" 1600x1200x24 GTK_THEME=Adwaita:dark)
+  endif()
 endfunction()
 
 function(quiltora_test_executable target label sources links gui shards)

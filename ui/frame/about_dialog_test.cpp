@@ -12,6 +12,7 @@
 #include <wx/uiaction.h>
 
 #include "ui/frame/modal_functions.h"
+#include "ui/test_support/clipped_controls.h"
 #include "ui/test_support/gui_test.h"
 #include "ui/test_support/modal_hooks.h"
 
@@ -144,6 +145,18 @@ TEST_F(AboutDialogTest, AFailedLinkIsToldOverTheDialogWhichStaysUsable) {
   ASSERT_EQ(boxes.size(), 1u);
   EXPECT_EQ(boxes[0].first, "No web browser could be started to open:\n \n" + urls[0]);
   EXPECT_EQ(boxes[0].second, shown);
+}
+
+// Every control has the room its text needs; the runs at a large font (CMakeLists.txt) check it.
+TEST_F(AboutDialogTest, EveryControlHasRoomForItsText) {
+  answerer.QueueDialogDriver([&](wxDialog* dialog) {
+    guitest::WaitUntil([dialog] { return dialog->IsShownOnScreen(); });
+    guitest::Pump(50);
+    guitest::SaveScreenshot(dialog, "about_dialog_room");
+    for (const std::string& clipped : guitest::ClippedControls(dialog)) ADD_FAILURE() << clipped;
+    dialog->EndModal(wxID_OK);
+  });
+  ShowAboutDialog(frame, 0);
 }
 
 }  // namespace

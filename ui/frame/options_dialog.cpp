@@ -59,11 +59,13 @@ int MegapixelsForPreviewIndex(int index) {
   }
 }
 
-wxChoice* MakeChoice(wxWindow* parent, int id, std::initializer_list<const char*> items,
-                     const wxSize& size = wxDefaultSize) {
+// A choice at least `minWidth` pixels wide, wider where its longest item needs it at the font in use.
+wxChoice* MakeChoice(wxWindow* parent, int id, std::initializer_list<const char*> items, int minWidth = 0) {
   wxArrayString strings;
   for (const char* item : items) strings.Add(item);
-  return new wxChoice(parent, id, wxDefaultPosition, size, strings);
+  auto* choice = new wxChoice(parent, id, wxDefaultPosition, wxDefaultSize, strings);
+  choice->SetMinSize(wxSize(std::max(minWidth, choice->GetBestSize().x), -1));
+  return choice;
 }
 
 // A row of a box's grid: the label centred vertically 4 pixels from the left, the control 2
@@ -137,11 +139,13 @@ void TOptionsDialog::BuildLayout() {
   box = materialBox->GetStaticBox();
   auto* materialGrid = new wxFlexGridSizer(2, 6, 4);
   materialGrid->AddGrowableCol(1);
-  yAxisChoice = MakeChoice(box, kYAxisChoiceId, {"Up", "Down"}, wxSize(100, -1));
+  yAxisChoice = MakeChoice(box, kYAxisChoiceId, {"Up", "Down"}, 100);
   yAxisChoice->SetSelection(*normalAxisDown ? 1 : 0);
   AddRow(materialGrid, box, "Normal Map Y-Axis:", yAxisChoice);
-  xAxisChoice = MakeChoice(box, kXAxisChoiceId, {"Left", "Right"}, wxSize(100, -1));
+  xAxisChoice = MakeChoice(box, kXAxisChoiceId, {"Left", "Right"}, 100);
   xAxisChoice->SetSelection(*normalAxisRight ? 1 : 0);
+  const int axisWidth = std::max(yAxisChoice->GetMinSize().x, xAxisChoice->GetMinSize().x);
+  for (wxChoice* axis : {yAxisChoice, xAxisChoice}) axis->SetMinSize(wxSize(axisWidth, -1));
   AddRow(materialGrid, box, "Normal Map X-Axis:", xAxisChoice);
 
   auto* suffixLabel = new wxBoxSizer(wxVERTICAL);  // 3 pixels below the row's top

@@ -19,6 +19,7 @@
 #include "synthesis/processing_context.h"
 #include "ui/frame/modal_functions.h"
 #include "ui/frame/settings_store.h"
+#include "ui/test_support/clipped_controls.h"
 #include "ui/test_support/gui_test.h"
 #include "ui/test_support/modal_hooks.h"
 
@@ -292,6 +293,20 @@ TEST_F(OptionsDialogTest, LabelsKeepClearOfTheirGroupsFrame) {
         }
       }
       EXPECT_GE(labels, 9);
+      ClickToEnd(dialog, wxID_OK);
+    });
+  }
+}
+
+// Every control has the room its text needs, in both variants; the runs at a large font
+// (CMakeLists.txt) check it where fixed widths would cut the text.
+TEST_F(OptionsDialogTest, EveryControlHasRoomForItsText) {
+  const char* const names[] = {"options_dialog_room", "options_dialog_standalone_room"};
+  for (int hostMode : {0, 1}) {
+    SCOPED_TRACE(hostMode);
+    Run(hostMode, [&](wxDialog* dialog) {
+      guitest::SaveScreenshot(dialog, names[hostMode]);
+      for (const std::string& clipped : guitest::ClippedControls(dialog)) ADD_FAILURE() << clipped;
       ClickToEnd(dialog, wxID_OK);
     });
   }

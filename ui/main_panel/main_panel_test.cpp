@@ -21,6 +21,7 @@
 #include "imaging/test_image_files.h"
 #include "material/allocation_probe.h"
 #include "ui/main_panel/main_panel_test_host.h"
+#include "ui/test_support/clipped_controls.h"
 #include "ui/test_support/modal_hooks.h"
 
 namespace {
@@ -112,6 +113,27 @@ TEST(MainPanel, InASmallWindowNoControlIsEverSqueezed) {
     window->Destroy();
     guitest::Pump(50);
     EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+  }
+}
+
+// Both tabs of both variants, with a seed shown in the seed editor: every control has the room
+// its text needs. The runs at a large font (CMakeLists.txt) check it where fixed widths would
+// cut the text.
+TEST(MainPanel, EveryControlHasRoomForItsText) {
+  for (const int hostMode : {1, 0}) {
+    SCOPED_TRACE(hostMode);
+    PanelHost host(hostMode);
+    wxArrayString seeds;
+    seeds.Add(TestPhoto("gravel_512.png"));
+    host.TextureTab()->AddSeedFiles(seeds);
+    ASSERT_TRUE(guitest::WaitUntil([&] { return host.TextureTab()->CurrentSeedIndex() >= 0; }));
+    for (const int tab : {0, 1}) {
+      SCOPED_TRACE(tab);
+      host.panel->SelectTab(tab);
+      guitest::Pump(200);
+      guitest::SaveScreenshot(host.window, wxString::Format("main_panel_room_%d_%d", hostMode, tab).ToStdString());
+      for (const std::string& clipped : guitest::ClippedControls(host.panel)) ADD_FAILURE() << clipped;
+    }
   }
 }
 

@@ -13,6 +13,7 @@
 #include "synthesis/seed_record.h"
 #include "seed_analysis/seed_repeat.h"
 #include "ui/frame/settings_store.h"
+#include "ui/test_support/clipped_controls.h"
 #include "ui/test_support/gui_test.h"
 #include "ui/test_support/modal_hooks.h"
 #include "ui/seeds/seed_window_test_support.h"
@@ -252,6 +253,18 @@ TEST_F(PatternGridDialogTest, EveryEndingGivesItsRectangleAndStoresChoiceAndPlac
   // The next dialog opens where the last one was.
   TPatternGridDialog again(seed.straightened, detected, detected, 0, nullptr);
   EXPECT_EQ(again.GetPosition(), wxPoint(place - 10, place - 5));
+}
+
+// Every control has the room its text needs; the runs at a large font (CMakeLists.txt) check it
+// where fixed widths would cut the text.
+TEST_F(PatternGridDialogTest, EveryControlHasRoomForItsText) {
+  TPatternGridDialog dialog(seed.straightened, detected, detected, 1, nullptr);
+  Run(dialog, [&](TPatternGridDialog* shown) {
+    guitest::Pump(50);
+    guitest::SaveScreenshot(shown, "pattern_grid_room");
+    for (const std::string& clipped : guitest::ClippedControls(shown)) ADD_FAILURE() << clipped;
+    shown->EndModal(wxID_CANCEL);
+  });
 }
 
 TEST_F(PatternGridDialogTest, ResetIsDisabledWhenNothingWasDetected) {

@@ -11,6 +11,7 @@
 
 #include "imaging/bitmap3.h"
 #include "ui/frame/settings_store.h"
+#include "ui/test_support/clipped_controls.h"
 #include "ui/test_support/gui_test.h"
 #include "ui/test_support/modal_hooks.h"
 #include "ui/test_support/recording_observer.h"
@@ -203,6 +204,22 @@ TEST_F(StraightenDialogTest, DraggedCornersComeBackWithApply) {
   });
   EXPECT_EQ(result, wxID_OK);
   EXPECT_TRUE(SameQuad(dialog.quad, expected));
+}
+
+// Every control has the room its text needs, with either text of the mode label; the runs at a
+// large font (CMakeLists.txt) check it where fixed widths would cut the text.
+TEST_F(StraightenDialogTest, EveryControlHasRoomForItsText) {
+  TStraightenDialog dialog(image.get(), WholeImageQuad(512, 512), detected, 0, nullptr);
+  Run(dialog, [&](TStraightenDialog* shown) {
+    for (const bool original : {true, false}) {
+      SCOPED_TRACE(original);
+      shown->Notify(0, original ? kNotifyQuadShowUnstraightened : kNotifyQuadShowStraightened, 0);
+      guitest::Pump(50);
+      guitest::SaveScreenshot(shown, original ? "straighten_room_original" : "straighten_room_preview");
+      for (const std::string& clipped : guitest::ClippedControls(shown)) ADD_FAILURE() << clipped;
+    }
+    shown->EndModal(wxID_CANCEL);
+  });
 }
 
 TEST_F(StraightenDialogTest, ResetTakesTheDetectedQuad) {

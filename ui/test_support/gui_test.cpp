@@ -137,7 +137,9 @@ bool AreaChanged(const wxImage& before, const wxImage& after, const wxRect& area
 }
 
 std::string SaveScreenshot(wxWindow* window, const std::string& name) {
-  const std::filesystem::path folder = std::filesystem::path(QUILTORA_BINARY_DIR) / "screenshots";
+  std::filesystem::path folder = std::filesystem::path(QUILTORA_BINARY_DIR) / "screenshots";
+  // A run of its own (another scale, font or theme) keeps its screenshots apart.
+  if (const char* run = std::getenv("QUILTORA_TEST_RUN")) folder /= run;
   std::filesystem::create_directories(folder);
   const std::string path = (folder / (name + ".png")).string();
   CaptureClientArea(window).SaveFile(path, wxBITMAP_TYPE_PNG);

@@ -75,7 +75,8 @@ wxImage CaptureClientArea(wxWindow* window);
 // that lies outside either).
 bool AreaChanged(const wxImage& before, const wxImage& after, const wxRect& area);
 
-// Saves the window's client area as <build>/screenshots/<name>.png; returns the path.
+// Saves the window's client area as <build>/screenshots/<name>.png (under a folder named after
+// the run, for a run registered with quiltora_add_window_test_run); returns the path.
 std::string SaveScreenshot(wxWindow* window, const std::string& name);
 
 // A fresh temporary folder (removed when the test program ends).

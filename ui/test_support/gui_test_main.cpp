@@ -5,6 +5,7 @@
 // it leaves a top-level window open.
 
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 
@@ -19,6 +20,7 @@
 
 #include "ui/test_support/gui_test.h"
 #include "ui/test_support/test_home.h"
+#include "ui/test_support/x_resources.h"
 
 namespace {
 
@@ -88,6 +90,9 @@ int main(int argc, char** argv) {
   SetToolkitEnvironment();
   // The program's own home takes the toolkit's start-up files and, inside it, each test's home.
   const std::string root = guitest::MakeHome(std::filesystem::temp_directory_path());
+  // X resources a run asks for (QUILTORA_X_RESOURCES, one "name: value" line), before the
+  // toolkit starts and reads them.
+  const guitest::XResources resources(std::getenv("QUILTORA_X_RESOURCES"));
   int result = 1;
   if (wxEntryStart(argc, argv)) {
     if (wxTheApp->CallOnInit()) {
