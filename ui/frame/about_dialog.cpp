@@ -3,6 +3,7 @@
 #include <wx/bitmap.h>
 #include <wx/button.h>
 #include <wx/hyperlink.h>
+#include <wx/settings.h>
 #include <wx/sizer.h>
 #include <wx/statbmp.h>
 #include <wx/stattext.h>
@@ -10,6 +11,7 @@
 #include "ui/frame/about_picture.h"
 #include "ui/frame/launch_help.h"
 #include "ui/frame/memory_images.h"
+#include "ui/frame/picture_on_plate.h"
 #include "ui/frame/program_version.h"
 #include "ui/frame/web_links.h"
 #include "ui/frame/window_geometry.h"
@@ -17,6 +19,7 @@
 namespace {
 
 constexpr int kAboutLabelId = 5105;
+constexpr int kPlateMargin = 4;  // the picture's plate around it, in pixels
 
 const char* const kDescription =
     "Quiltora creates 3D materials and seamless textures.\n\nQuiltora can be used to quickly "
@@ -25,9 +28,15 @@ const char* const kDescription =
     "the areas you want changed.";
 const char* const kNotice = "Press F1 in either tab for help, Shift+F1 for quick help.";
 
-// The toolkit's own hyperlink ignores the hover colour on GTK; the generic one draws it.
+// The toolkit's own hyperlink ignores the hover colour on GTK; the generic one draws it. It is
+// drawn in the theme's link colour (its own default, pure blue, is unreadable on a dark theme).
 wxGenericHyperlinkCtrl* MakeLink(wxWindow* parent, const wxString& label, const wxString& url) {
   auto* link = new wxGenericHyperlinkCtrl(parent, wxID_ANY, label, url);
+  const wxColour themeLink = wxSystemSettings::GetColour(wxSYS_COLOUR_HOTLIGHT);
+  if (themeLink.IsOk()) {
+    link->SetNormalColour(themeLink);
+    link->SetVisitedColour(themeLink);
+  }
   link->SetHoverColour(wxColour(255, 126, 0));
   // A failed launch is told over this dialog, which stays on top and usable.
   link->Bind(wxEVT_HYPERLINK, [parent](wxHyperlinkEvent& event) { OpenWebAddress(parent, event.GetURL()); });
@@ -83,8 +92,10 @@ TQuiltoraAboutDialog::TQuiltoraAboutDialog(wxWindow* parent, const wxBitmap& pic
 }
 
 void ShowAboutDialog(wxWindow* parent, int hostMode) {
-  std::unique_ptr<wxBitmap> picture = LoadBitmapFromMemory(AboutPicturePng(), AboutPicturePngSize());
-  TQuiltoraAboutDialog dialog(parent, picture ? *picture : wxNullBitmap, hostMode);
+  // The wordmark is dark: on a white plate of its own it reads on a dark theme too.
+  std::unique_ptr<wxImage> picture = LoadImageFromMemory(AboutPicturePng(), AboutPicturePngSize());
+  const wxImage onPlate = picture ? PictureOnPlate(*picture, kPlateMargin, *wxWHITE) : wxImage();
   picture.reset();
+  TQuiltoraAboutDialog dialog(parent, onPlate.IsOk() ? wxBitmap(onPlate) : wxNullBitmap, hostMode);
   dialog.ShowModal();
 }

@@ -8,11 +8,13 @@
 #include <wx/frame.h>
 #include <wx/hyperlink.h>
 #include <wx/log.h>
+#include <wx/statbmp.h>
 #include <wx/stattext.h>
 #include <wx/uiaction.h>
 
 #include "ui/frame/modal_functions.h"
 #include "ui/test_support/clipped_controls.h"
+#include "ui/test_support/contrast.h"
 #include "ui/test_support/gui_test.h"
 #include "ui/test_support/modal_hooks.h"
 
@@ -145,6 +147,33 @@ TEST_F(AboutDialogTest, AFailedLinkIsToldOverTheDialogWhichStaysUsable) {
   ASSERT_EQ(boxes.size(), 1u);
   EXPECT_EQ(boxes[0].first, "No web browser could be started to open:\n \n" + urls[0]);
   EXPECT_EQ(boxes[0].second, shown);
+}
+
+// The wordmark (the picture right of its quilt block) and the three links stand out from what
+// they are drawn on, in the light theme and in the dark one (the run with GTK_THEME, see
+// CMakeLists.txt): the wordmark on a plate of its own, the links in the theme's link colour.
+TEST_F(AboutDialogTest, TheWordmarkAndTheLinksReadOnTheTheme) {
+  answerer.QueueDialogDriver([&](wxDialog* dialog) {
+    guitest::WaitUntil([dialog] { return dialog->IsShownOnScreen(); });
+    wxUIActionSimulator().MouseMove(dialog->GetScreenRect().GetBottomRight() + wxPoint(20, 20));  // no link hovered
+    guitest::Pump(100);
+    const wxImage capture = guitest::CaptureClientArea(dialog);
+    guitest::SaveScreenshot(dialog, "about_dialog_theme");
+    const auto area = [dialog](const wxWindow* window) {
+      return wxRect(dialog->ScreenToClient(window->GetScreenPosition()), window->GetSize());
+    };
+    const wxWindow* picture = nullptr;
+    for (const wxWindow* child : dialog->GetChildren())
+      if (dynamic_cast<const wxStaticBitmap*>(child) != nullptr) picture = child;
+    ASSERT_NE(picture, nullptr);
+    const wxRect whole = area(picture);
+    const wxRect wordmark(whole.x + whole.width / 4, whole.y, whole.width - whole.width / 4, whole.height);
+    EXPECT_GE(guitest::DrawingContrast(capture, wordmark), 4.5);
+    for (const wxGenericHyperlinkCtrl* link : Links(dialog))
+      EXPECT_GE(guitest::DrawingContrast(capture, area(link)), 3.0) << link->GetLabel();
+    dialog->EndModal(wxID_OK);
+  });
+  ShowAboutDialog(frame, 0);
 }
 
 // Every control has the room its text needs; the runs at a large font (CMakeLists.txt) check it.

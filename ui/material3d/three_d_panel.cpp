@@ -305,7 +305,7 @@ wxSizer* TThreeDPanel::BuildSurfaceBox() {
   if (hostMode != kStandaloneHostMode) {
     resetLink = new wxGenericHyperlinkCtrl(box, 721, "Reset Settings", "reset://settings", wxDefaultPosition,
                                            wxDefaultSize, wxHL_ALIGN_CENTRE | wxBORDER_NONE);
-    resetLink->SetBackgroundColour(*wxWHITE);
+    // In the theme's text colour on the group's own background: readable in any theme.
     resetLink->SetNormalColour(rightPane->GetForegroundColour());
     resetLink->SetVisitedColour(rightPane->GetForegroundColour());
     resetLink->SetHoverColour(wxColour(128, 128, 128));

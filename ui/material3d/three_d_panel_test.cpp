@@ -22,10 +22,12 @@
 #include <wx/sizer.h>
 #include <wx/slider.h>
 #include <wx/spinctrl.h>
+#include <wx/uiaction.h>
 
 #include "ui/frame/slider_float.h"
 #include "ui/material3d/image_pan_zoom_window.h"
 #include "ui/material3d/three_d_panel_test_frame.h"
+#include "ui/test_support/contrast.h"
 
 namespace {
 
@@ -305,6 +307,20 @@ TEST(ThreeDPanel, TheHelpPageNamesTheControlsAsTheyAreLabelled) {
       EXPECT_NE(before.find("plug-in"), std::string::npos) << name.text << " is the plug-in's only";
     }
   }
+}
+
+// The plug-in's "Reset Settings" link stands out from what it is drawn on, in the light theme
+// and in the dark one (the run with GTK_THEME, see CMakeLists.txt).
+TEST(ThreeDPanel, TheResetLinkReadsOnTheTheme) {
+  TestFrame host(kPlugin);
+  ASSERT_TRUE(host.ShowTab());
+  wxWindow* link = wxWindow::FindWindowById(721, host.tab);
+  ASSERT_NE(link, nullptr);
+  wxUIActionSimulator().MouseMove(host.frame->GetScreenPosition());  // not hovered
+  guitest::Pump(100);
+  const wxRect area(host.frame->ScreenToClient(link->GetScreenPosition()), link->GetSize());
+  EXPECT_GE(guitest::DrawingContrast(guitest::CaptureClientArea(host.frame), area), 4.5);
+  guitest::SaveScreenshot(host.frame, "material_tab_theme");
 }
 
 }  // namespace

@@ -2,6 +2,12 @@
 // joined (locked) and drawn apart (unlocked).
 #include "ui/texture/lock_bitmaps.h"
 
+#include <wx/bitmap.h>
+#include <wx/colour.h>
+#include <wx/image.h>
+
+#include "ui/frame/memory_images.h"
+
 const unsigned char kLockedPng[] = {
     0x89, 0x50, 0x4e, 0x47, 0x0d, 0x0a, 0x1a, 0x0a, 0x00, 0x00, 0x00, 0x0d, 0x49, 0x48, 0x44, 0x52,
     0x00, 0x00, 0x00, 0x09, 0x00, 0x00, 0x00, 0x12, 0x08, 0x06, 0x00, 0x00, 0x00, 0x89, 0x80, 0xf4,
@@ -25,3 +31,17 @@ const unsigned char kUnlockedPng[] = {
     0x00, 0x49, 0x45, 0x4e, 0x44, 0xae, 0x42, 0x60, 0x82,
 };
 const int kUnlockedPngSize = sizeof kUnlockedPng;
+
+std::unique_ptr<wxBitmap> LockFace(bool locked, const wxColour& ink) {
+  std::unique_ptr<wxImage> face =
+      locked ? LoadImageFromMemory(kLockedPng, kLockedPngSize) : LoadImageFromMemory(kUnlockedPng, kUnlockedPngSize);
+  if (!face) return nullptr;
+  unsigned char* rgb = face->GetData();
+  const size_t pixels = size_t(face->GetWidth()) * face->GetHeight();
+  for (size_t i = 0; i < pixels; ++i) {
+    rgb[3 * i] = ink.Red();
+    rgb[3 * i + 1] = ink.Green();
+    rgb[3 * i + 2] = ink.Blue();
+  }
+  return std::make_unique<wxBitmap>(*face);
+}

@@ -19,7 +19,6 @@
 #include "ui/frame/clipboard_watch.h"
 #include "ui/frame/launch_help.h"
 #include "ui/frame/main_menu.h"
-#include "ui/frame/memory_images.h"
 #include "ui/frame/paint_now.h"
 #include "ui/frame/press_button.h"
 #include "ui/frame/press_button_repeater.h"
@@ -116,8 +115,9 @@ TPlugPanel::TPlugPanel(TBitmap3U8* texture, TBitmap1U8** maskSlot, TProcessingCo
   straightenAutoShow = static_cast<int>(ReadSettingInRange(UserConfig(), "LastStraightenAutoShow", 0, 0, 1));
   textureTiling = static_cast<int>(ReadSettingInRange(UserConfig(), "Tiling", kDefaultTiling, 0, 3));
 
-  lockedBitmap = LoadBitmapFromMemory(kLockedPng, kLockedPngSize).release();
-  unlockedBitmap = LoadBitmapFromMemory(kUnlockedPng, kUnlockedPngSize).release();
+  const wxColour buttonText = wxSystemSettings::GetColour(wxSYS_COLOUR_BTNTEXT);
+  lockedBitmap = LockFace(true, buttonText).release();
+  unlockedBitmap = LockFace(false, buttonText).release();
 
   leftPane = new wxPanel(this, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxTAB_TRAVERSAL, "panel");
   rightPane = new wxPanel(this, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxTAB_TRAVERSAL, "panel");

@@ -17,6 +17,7 @@
 #include "ui/canvas/canvas_zoom.h"
 #include "ui/frame/clipboard_watch.h"
 #include "ui/frame/slider_float.h"
+#include "ui/test_support/contrast.h"
 #include "ui/test_support/modal_hooks.h"
 #include "ui/texture/plug_panel_test_host.h"
 
@@ -307,4 +308,30 @@ TEST(PlugPanel, SettingsRoundTrip) {
   next.panel->straightenAutoShow = 0;
   next.panel->SetTiling(3);
   next.panel->SaveSettings();
+}
+
+// The lock button's chain stands out from the button it is drawn on, in the light theme and in
+// the dark one (the run with GTK_THEME, see CMakeLists.txt): it is drawn in the theme's button
+// text colour. Both faces, with the button enabled.
+TEST(PlugPanel, TheLockChainReadsOnTheTheme) {
+  PanelHost host(1);
+  wxArrayString seeds;
+  seeds.Add(TestPhoto("gravel_512.png"));
+  host.panel->AddSeedFiles(seeds);
+  ASSERT_TRUE(guitest::WaitUntil([&] { return host.panel->lockButton->IsEnabled(); }));
+  for (const bool locked : {true, false}) {
+    SCOPED_TRACE(locked);
+    if (host.panel->scaleLocked != locked) guitest::SendButtonClick(host.panel, kIdScaleLock);
+    ASSERT_EQ(host.panel->scaleLocked, locked);
+    guitest::Pump(100);
+    const wxBitmap face = host.panel->lockButton->GetBitmapLabel();
+    const wxRect button(host.top->ScreenToClient(host.panel->lockButton->GetScreenPosition()),
+                        host.panel->lockButton->GetSize());
+    // The face, centred on the button, with a pixel of the button around it.
+    const wxRect faceArea =
+        wxRect(button.GetPosition() + (button.GetSize() - face.GetSize()) / 2, face.GetSize()).Inflate(1);
+    const wxImage capture = guitest::CaptureClientArea(host.top);
+    EXPECT_GE(guitest::DrawingContrast(capture, faceArea), 3.0);
+  }
+  guitest::SaveScreenshot(host.top, "texture_tab_theme");
 }
