@@ -76,6 +76,7 @@ TQuiltoraAboutDialog::TQuiltoraAboutDialog(wxWindow* parent, const wxBitmap& pic
   linkColumn->Add(MakeLink(this, kWebSiteLabel, links.site));
   auto* ok = new wxButton(this, wxID_OK, "OK");
   ok->SetMinSize(wxSize(ok->GetSize().x * 3 / 2, ok->GetSize().y));
+  ok->SetDefault();  // Return closes the box, as Escape does
   auto* linkRow = new wxBoxSizer(wxHORIZONTAL);
   linkRow->Add(linkColumn);
   linkRow->AddStretchSpacer();

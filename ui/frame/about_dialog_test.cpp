@@ -176,6 +176,22 @@ TEST_F(AboutDialogTest, TheWordmarkAndTheLinksReadOnTheTheme) {
   ShowAboutDialog(frame, 0);
 }
 
+// Return closes the box with its OK button, wherever the box opened its focus, and opens no link.
+TEST_F(AboutDialogTest, ReturnClosesTheBox) {
+  answerer.QueueDialogDriver([&](wxDialog* dialog) {
+    guitest::WaitUntil([dialog] { return dialog->IsShownOnScreen(); });
+    wxUIActionSimulator keys;
+    keys.MouseMove(dialog->GetScreenRect().GetPosition() + wxPoint(dialog->GetSize().x / 2, 10));
+    guitest::Pump(50);
+    keys.Char(WXK_RETURN);
+    EXPECT_TRUE(guitest::WaitUntil([dialog] { return !dialog->IsShown(); }, 3000));
+    if (dialog->IsShown()) dialog->EndModal(wxID_ABORT);
+  });
+  ShowAboutDialog(frame, 0);
+  EXPECT_EQ(answerer.DriveDialogTitles().size(), 1u);
+  EXPECT_TRUE(urls.empty());
+}
+
 // Every control has the room its text needs; the runs at a large font (CMakeLists.txt) check it.
 TEST_F(AboutDialogTest, EveryControlHasRoomForItsText) {
   answerer.QueueDialogDriver([&](wxDialog* dialog) {
