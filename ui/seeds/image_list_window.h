@@ -35,6 +35,9 @@ class TImageListWindow : public wxScrolledWindow {
   TImageListWindow(wxWindow* parent, wxWindowID id, TGenericObserver* listener, int requested);
   ~TImageListWindow() override;
 
+  // Worked with the pointer alone, and it shows no focus: Tab passes it by.
+  bool AcceptsFocusFromKeyboard() const override { return false; }
+
   // Inserts at index (negative or past the end: at the end); the index used, or -1 when the
   // item array cannot grow (nothing changed). Neither selects nor repaints.
   int AddThumbnail(TBitmap3* image, int index);

@@ -23,6 +23,9 @@ class TImageShowSelWindow : public wxPanel {
   TImageShowSelWindow(wxWindow* parent, wxWindowID id, TGenericObserver* listener);
   ~TImageShowSelWindow() override;
 
+  // Worked with the pointer alone, and it shows no focus: Tab passes it by.
+  bool AcceptsFocusFromKeyboard() const override { return false; }
+
   // Shows the record's scaled image and a copy of its mask; null shows nothing.
   bool ShowSeed(SeedRecord* record);
   // Writes the edited mask into the record (an all-usable mask removes the record's mask);

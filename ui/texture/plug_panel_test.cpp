@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <climits>
 #include <cstring>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -334,4 +335,31 @@ TEST(PlugPanel, TheLockChainReadsOnTheTheme) {
     EXPECT_GE(guitest::DrawingContrast(capture, faceArea), 3.0);
   }
   guitest::SaveScreenshot(host.top, "texture_tab_theme");
+}
+
+// Tab with real keys goes from Del to the next control, Light, and round the controls of both
+// panes back to Del without stopping where the focus would not show: on the seed list, the seed
+// editor (both taken by the pointer alone) or the divider between the panes.
+TEST(PlugPanel, TabGoesRoundTheControlsAndPassesThePointerAreas) {
+  PanelHost host(1);
+  wxArrayString seeds;
+  seeds.Add(TestPhoto("gravel_512.png"));
+  host.panel->AddSeedFiles(seeds);
+  ASSERT_TRUE(guitest::WaitUntil([&] { return host.panel->lockButton->IsEnabled(); }));
+  wxUIActionSimulator keys;
+  keys.MouseMove(host.panel->deleteButton->GetScreenRect().GetPosition() + wxPoint(4, 4));
+  host.panel->deleteButton->SetFocus();
+  ASSERT_TRUE(guitest::WaitUntil([&] { return wxWindow::FindFocus() == host.panel->deleteButton; }));
+  const wxWindow* pointerAreas[] = {host.panel->seedList, host.panel->seedEditor, host.panel};
+  std::vector<wxWindow*> stops;
+  do {
+    wxWindow* before = wxWindow::FindFocus();
+    keys.Char(WXK_TAB);
+    guitest::WaitUntil([&] { return wxWindow::FindFocus() != before; }, 2000);
+    stops.push_back(wxWindow::FindFocus());
+    for (const wxWindow* area : pointerAreas) EXPECT_NE(stops.back(), area) << "stop " << stops.size();
+  } while (stops.back() != host.panel->deleteButton && stops.size() < 40);
+  EXPECT_EQ(stops.front(), host.panel->lightBox);
+  EXPECT_EQ(stops.back(), host.panel->deleteButton);
+  EXPECT_NE(std::find(stops.begin(), stops.end(), host.panel->generateButton), stops.end());
 }
