@@ -418,7 +418,7 @@ TEST(PixelDataExtent, XpmPixelsAreNamedByColoursOfTheTable) {
   const auto nextLine = [&xpm](size_t at) { return FindBytes(xpm, {'\n'}, at) + 1; };
   const size_t row2 = nextLine(row1), row4 = nextLine(nextLine(row2));
   ASSERT_EQ(row2 - row1, 1 + 37 * 2 + 3u);
-  const std::string strings = "\"" + std::string(80, '?') + "\",\n\"" + std::string(80, '?') + "\"\n";
+  const std::string strings = std::string(1, '"') + std::string(80, '?') + "\",\n\"" + std::string(80, '?') + "\"\n";
   const TFileBytes other(strings.begin(), strings.end());
   TFileBytes unnamed = xpm;
   unnamed[row2 + 11] = '?';
