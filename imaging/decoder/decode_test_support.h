@@ -1,7 +1,7 @@
 // Decoding in the test's own process, for the decoder's tests on files known not to crash
 // FreeImage: the load result and the 8-bit RGB rows of a good file; JPEG streams written by
-// libjpeg, and libjpeg's own rows of a stream to compare them with; an IFF file, which
-// FreeImage cannot write.
+// libjpeg, and libjpeg's own rows of a stream to compare them with; TIFFs written by the TIFF
+// library; an IFF file, which FreeImage cannot write.
 #pragma once
 
 // clang-format off
@@ -9,6 +9,9 @@
 #include <cstdio>  // jpeglib.h uses FILE and size_t without declaring them
 #include <jpeglib.h>
 // clang-format on
+#include <tiffio.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cstdlib>
 #include <iterator>
@@ -164,4 +167,24 @@ inline TFileBytes Ilbm() {
   }
   TFileBytes form = Joined({{'I', 'L', 'B', 'M'}, chunk("BMHD", header), chunk("CMAP", palette), chunk("BODY", body)});
   return chunk("FORM", form);
+}
+
+// A TIFF the TIFF library writes, through a file of its own: `write(tiff)` sets the fields and
+// writes the pixels of each directory. Empty where the file cannot be made.
+template <typename Write>
+TFileBytes LibraryWrittenTiff(Write write) {
+  char path[] = "/tmp/quiltora_tiff_XXXXXX";
+  const int fd = mkstemp(path);
+  if (fd < 0) return {};
+  TIFF* tiff = TIFFFdOpen(fd, path, "w");
+  if (tiff == nullptr) {
+    close(fd);
+    unlink(path);
+    return {};
+  }
+  write(tiff);
+  TIFFClose(tiff);
+  TFileBytes bytes = ReadFileBytes(path);
+  unlink(path);
+  return bytes;
 }

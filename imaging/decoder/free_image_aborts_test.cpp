@@ -22,34 +22,28 @@ namespace {
 // A TIFF of four samples a pixel (CMYK, or RGBA), 4 x 2 pixels, bits a sample of the sample
 // format, in strips or one tile.
 TFileBytes FourSampleTiff(uint16_t bits, uint16_t format, bool tiled, uint16_t photometric = PHOTOMETRIC_SEPARATED) {
-  char path[] = "/tmp/quiltora_cmyk_XXXXXX";
-  const int fd = mkstemp(path);
-  if (fd < 0) return {};
-  TIFF* tiff = TIFFFdOpen(fd, path, "w");
-  TIFFSetField(tiff, TIFFTAG_IMAGEWIDTH, tiled ? 16 : 4);
-  TIFFSetField(tiff, TIFFTAG_IMAGELENGTH, tiled ? 16 : 2);
-  TIFFSetField(tiff, TIFFTAG_BITSPERSAMPLE, bits);
-  TIFFSetField(tiff, TIFFTAG_SAMPLEFORMAT, format);
-  TIFFSetField(tiff, TIFFTAG_SAMPLESPERPIXEL, 4);
-  TIFFSetField(tiff, TIFFTAG_PHOTOMETRIC, photometric);
-  if (photometric == PHOTOMETRIC_RGB) {
-    const uint16_t alpha = EXTRASAMPLE_UNASSALPHA;
-    TIFFSetField(tiff, TIFFTAG_EXTRASAMPLES, 1, &alpha);
-  }
-  TIFFSetField(tiff, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG);
-  std::vector<uint8_t> data(size_t{16} * 16 * 4 * bits / 8, 0x20);
-  if (tiled) {
-    TIFFSetField(tiff, TIFFTAG_TILEWIDTH, 16);
-    TIFFSetField(tiff, TIFFTAG_TILELENGTH, 16);
-    TIFFWriteTile(tiff, data.data(), 0, 0, 0, 0);
-  } else {
-    TIFFSetField(tiff, TIFFTAG_ROWSPERSTRIP, 2);
-    TIFFWriteEncodedStrip(tiff, 0, data.data(), static_cast<tmsize_t>(size_t{4} * 2 * 4 * bits / 8));
-  }
-  TIFFClose(tiff);
-  TFileBytes bytes = ReadFileBytes(path);
-  unlink(path);
-  return bytes;
+  return LibraryWrittenTiff([&](TIFF* tiff) {
+    TIFFSetField(tiff, TIFFTAG_IMAGEWIDTH, tiled ? 16 : 4);
+    TIFFSetField(tiff, TIFFTAG_IMAGELENGTH, tiled ? 16 : 2);
+    TIFFSetField(tiff, TIFFTAG_BITSPERSAMPLE, bits);
+    TIFFSetField(tiff, TIFFTAG_SAMPLEFORMAT, format);
+    TIFFSetField(tiff, TIFFTAG_SAMPLESPERPIXEL, 4);
+    TIFFSetField(tiff, TIFFTAG_PHOTOMETRIC, photometric);
+    if (photometric == PHOTOMETRIC_RGB) {
+      const uint16_t alpha = EXTRASAMPLE_UNASSALPHA;
+      TIFFSetField(tiff, TIFFTAG_EXTRASAMPLES, 1, &alpha);
+    }
+    TIFFSetField(tiff, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG);
+    std::vector<uint8_t> data(size_t{16} * 16 * 4 * bits / 8, 0x20);
+    if (tiled) {
+      TIFFSetField(tiff, TIFFTAG_TILEWIDTH, 16);
+      TIFFSetField(tiff, TIFFTAG_TILELENGTH, 16);
+      TIFFWriteTile(tiff, data.data(), 0, 0, 0, 0);
+    } else {
+      TIFFSetField(tiff, TIFFTAG_ROWSPERSTRIP, 2);
+      TIFFWriteEncodedStrip(tiff, 0, data.data(), static_cast<tmsize_t>(size_t{4} * 2 * 4 * bits / 8));
+    }
+  });
 }
 
 // The load result of the bytes, decoded in a child process; -100 when it did not end normally.

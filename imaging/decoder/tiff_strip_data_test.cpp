@@ -10,7 +10,6 @@
 
 #include <gtest/gtest.h>
 #include <tiffio.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -45,43 +44,37 @@ std::vector<uint8_t> SampleRgb() {
 
 // The sample picture on every page.
 TFileBytes WriteTiff(const TTiffLayout& layout) {
-  char path[] = "/tmp/quiltora_tiff_XXXXXX";
-  const int fd = mkstemp(path);
-  if (fd < 0) return {};
-  TIFF* tiff = TIFFFdOpen(fd, path, "w");
   std::vector<uint8_t> picture = SampleRgb();
-  for (int page = 0; page < layout.pages; ++page) {
-    TIFFSetField(tiff, TIFFTAG_IMAGEWIDTH, kTiffWidth);
-    TIFFSetField(tiff, TIFFTAG_IMAGELENGTH, kTiffHeight);
-    TIFFSetField(tiff, TIFFTAG_BITSPERSAMPLE, 8);
-    TIFFSetField(tiff, TIFFTAG_SAMPLESPERPIXEL, 3);
-    TIFFSetField(tiff, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_RGB);
-    TIFFSetField(tiff, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG);
-    TIFFSetField(tiff, TIFFTAG_COMPRESSION, layout.compression);
-    TIFFSetField(tiff, TIFFTAG_FILLORDER, layout.fillOrder);
-    if (layout.compression == COMPRESSION_JPEG) TIFFSetField(tiff, TIFFTAG_JPEGQUALITY, 90);
-    if (layout.pages > 1) TIFFSetField(tiff, TIFFTAG_SUBFILETYPE, FILETYPE_PAGE);
-    if (layout.tiled) {
-      TIFFSetField(tiff, TIFFTAG_TILEWIDTH, kTileSide);
-      TIFFSetField(tiff, TIFFTAG_TILELENGTH, kTileSide);
-      std::vector<uint8_t> tile(size_t{kTileSide} * kTileSide * 3);
-      for (uint32_t top = 0; top < kTiffHeight; top += kTileSide)
-        for (uint32_t left = 0; left < kTiffWidth; left += kTileSide) {
-          for (uint32_t y = 0; y < kTileSide; ++y)
-            std::copy_n(&picture[((top + y) * kTiffWidth + left) * 3], kTileSide * 3,
-                        &tile[y * kTileSide * 3]);
-          TIFFWriteTile(tiff, tile.data(), left, top, 0, 0);
-        }
-    } else {
-      TIFFSetField(tiff, TIFFTAG_ROWSPERSTRIP, layout.rowsPerStrip);
-      for (uint32_t y = 0; y < kTiffHeight; ++y) TIFFWriteScanline(tiff, &picture[y * kTiffWidth * 3], y, 0);
+  return LibraryWrittenTiff([&](TIFF* tiff) {
+    for (int page = 0; page < layout.pages; ++page) {
+      TIFFSetField(tiff, TIFFTAG_IMAGEWIDTH, kTiffWidth);
+      TIFFSetField(tiff, TIFFTAG_IMAGELENGTH, kTiffHeight);
+      TIFFSetField(tiff, TIFFTAG_BITSPERSAMPLE, 8);
+      TIFFSetField(tiff, TIFFTAG_SAMPLESPERPIXEL, 3);
+      TIFFSetField(tiff, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_RGB);
+      TIFFSetField(tiff, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG);
+      TIFFSetField(tiff, TIFFTAG_COMPRESSION, layout.compression);
+      TIFFSetField(tiff, TIFFTAG_FILLORDER, layout.fillOrder);
+      if (layout.compression == COMPRESSION_JPEG) TIFFSetField(tiff, TIFFTAG_JPEGQUALITY, 90);
+      if (layout.pages > 1) TIFFSetField(tiff, TIFFTAG_SUBFILETYPE, FILETYPE_PAGE);
+      if (layout.tiled) {
+        TIFFSetField(tiff, TIFFTAG_TILEWIDTH, kTileSide);
+        TIFFSetField(tiff, TIFFTAG_TILELENGTH, kTileSide);
+        std::vector<uint8_t> tile(size_t{kTileSide} * kTileSide * 3);
+        for (uint32_t top = 0; top < kTiffHeight; top += kTileSide)
+          for (uint32_t left = 0; left < kTiffWidth; left += kTileSide) {
+            for (uint32_t y = 0; y < kTileSide; ++y)
+              std::copy_n(&picture[((top + y) * kTiffWidth + left) * 3], kTileSide * 3,
+                          &tile[y * kTileSide * 3]);
+            TIFFWriteTile(tiff, tile.data(), left, top, 0, 0);
+          }
+      } else {
+        TIFFSetField(tiff, TIFFTAG_ROWSPERSTRIP, layout.rowsPerStrip);
+        for (uint32_t y = 0; y < kTiffHeight; ++y) TIFFWriteScanline(tiff, &picture[y * kTiffWidth * 3], y, 0);
+      }
+      TIFFWriteDirectory(tiff);
     }
-    TIFFWriteDirectory(tiff);
-  }
-  TIFFClose(tiff);
-  TFileBytes bytes = ReadFileBytes(path);
-  unlink(path);
-  return bytes;
+  });
 }
 
 // The fields of the first directory of a little-endian TIFF, read and written in place.
@@ -381,7 +374,7 @@ TFileBytes OldStyleLzwStrip(const uint8_t* bytes, size_t count) {
 
 // The sample picture in old-style LZW strips of the rows.
 TFileBytes OldStyleLzwTiff(uint32_t rowsPerStrip) {
-  const std::vector<uint8_t> picture = SampleRgb();
+  std::vector<uint8_t> picture = SampleRgb();
   const size_t stripBytes = size_t{kTiffWidth} * 3 * rowsPerStrip;
   TFileBytes strips;
   std::vector<uint32_t> offsets, counts;

@@ -5,9 +5,7 @@
 
 #include <gtest/gtest.h>
 #include <tiffio.h>
-#include <unistd.h>
 
-#include <cstdlib>
 #include <vector>
 
 #include "imaging/decoder/decode_test_support.h"
@@ -21,32 +19,26 @@ constexpr uint16_t kJpeg2000InTiff = 33004;  // a scheme the TIFF library has no
 // An 8 x 8 image of 8-bit samples in one strip under the compression: encoded where the
 // library encodes it, else the strip's bytes written as they are.
 TFileBytes CodedTiff(uint16_t compression, uint16_t samples, bool encode) {
-  char path[] = "/tmp/quiltora_coding_XXXXXX";
-  const int fd = mkstemp(path);
-  if (fd < 0) return {};
-  TIFF* tiff = TIFFFdOpen(fd, path, "w");
-  TIFFSetField(tiff, TIFFTAG_IMAGEWIDTH, kSide);
-  TIFFSetField(tiff, TIFFTAG_IMAGELENGTH, kSide);
-  TIFFSetField(tiff, TIFFTAG_BITSPERSAMPLE, 8);
-  TIFFSetField(tiff, TIFFTAG_SAMPLESPERPIXEL, samples);
-  TIFFSetField(tiff, TIFFTAG_PHOTOMETRIC, samples >= 3 ? PHOTOMETRIC_RGB : PHOTOMETRIC_MINISBLACK);
-  if (samples % 2 == 0) {
-    const uint16_t alpha = EXTRASAMPLE_UNASSALPHA;
-    TIFFSetField(tiff, TIFFTAG_EXTRASAMPLES, 1, &alpha);
-  }
-  TIFFSetField(tiff, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG);
-  TIFFSetField(tiff, TIFFTAG_COMPRESSION, compression);
-  TIFFSetField(tiff, TIFFTAG_ROWSPERSTRIP, kSide);
-  std::vector<uint8_t> strip(size_t{kSide} * kSide * samples, 0x60);
-  const tmsize_t size = static_cast<tmsize_t>(strip.size());
-  if (encode)
-    TIFFWriteEncodedStrip(tiff, 0, strip.data(), size);
-  else
-    TIFFWriteRawStrip(tiff, 0, strip.data(), size);
-  TIFFClose(tiff);
-  TFileBytes bytes = ReadFileBytes(path);
-  unlink(path);
-  return bytes;
+  return LibraryWrittenTiff([&](TIFF* tiff) {
+    TIFFSetField(tiff, TIFFTAG_IMAGEWIDTH, kSide);
+    TIFFSetField(tiff, TIFFTAG_IMAGELENGTH, kSide);
+    TIFFSetField(tiff, TIFFTAG_BITSPERSAMPLE, 8);
+    TIFFSetField(tiff, TIFFTAG_SAMPLESPERPIXEL, samples);
+    TIFFSetField(tiff, TIFFTAG_PHOTOMETRIC, samples >= 3 ? PHOTOMETRIC_RGB : PHOTOMETRIC_MINISBLACK);
+    if (samples % 2 == 0) {
+      const uint16_t alpha = EXTRASAMPLE_UNASSALPHA;
+      TIFFSetField(tiff, TIFFTAG_EXTRASAMPLES, 1, &alpha);
+    }
+    TIFFSetField(tiff, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG);
+    TIFFSetField(tiff, TIFFTAG_COMPRESSION, compression);
+    TIFFSetField(tiff, TIFFTAG_ROWSPERSTRIP, kSide);
+    std::vector<uint8_t> strip(size_t{kSide} * kSide * samples, 0x60);
+    const tmsize_t size = static_cast<tmsize_t>(strip.size());
+    if (encode)
+      TIFFWriteEncodedStrip(tiff, 0, strip.data(), size);
+    else
+      TIFFWriteRawStrip(tiff, 0, strip.data(), size);
+  });
 }
 
 TEST(TiffUndecodableCoding, CodingsTheLibraryCannotDecodeAreNoDamage) {
