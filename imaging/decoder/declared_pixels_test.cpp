@@ -128,20 +128,6 @@ TEST(DeclaredPixels, ReadFromTheHeadersOfFormatsWithoutAHeaderRead) {
 }
 
 // A decode reports such a size as declared, as for formats whose header FreeImage reads.
-class TExpectedPixels : public TDecodeOutput {
- public:
-  void Format(TImageFileFormat) override {}
-  void ExpectPixels(uint64_t pixelCount, bool isDeclared) override {
-    pixels = pixelCount;
-    declared = isDeclared;
-  }
-  bool BeginPixels(uint32_t, uint32_t) override { return true; }
-  bool WriteRows(const void*, size_t) override { return true; }
-
-  uint64_t pixels = 0;
-  bool declared = false;
-};
-
 TEST(DeclaredPixels, AreReportedByTheDecode) {
   const TFileBytes jp2 = ReadFileBytes(std::string(QUILTORA_TESTDATA_DIR) + "/formats/rgb_16x12.jp2");
   TImageFileSource source;
@@ -155,13 +141,10 @@ TEST(DeclaredPixels, AreReportedByTheDecode) {
 }
 
 // Where the decoder had read the file to when the decode was told the size.
-class TReadWhenExpected : public TDecodeOutput {
+class TReadWhenExpected : public TExpectedPixels {
  public:
   explicit TReadWhenExpected(TImageFileSource& source) : source_(source) {}
-  void Format(TImageFileFormat) override {}
   void ExpectPixels(uint64_t, bool) override { readTo = source_.Io()->tell_proc(source_.Handle()); }
-  bool BeginPixels(uint32_t, uint32_t) override { return true; }
-  bool WriteRows(const void*, size_t) override { return true; }
 
   long readTo = -1;
 

@@ -1,7 +1,8 @@
 // Decoding in the test's own process, for the decoder's tests on files known not to crash
-// FreeImage: the load result and the 8-bit RGB rows of a good file; JPEG streams written by
-// libjpeg, and libjpeg's own rows of a stream to compare them with; TIFFs written by the TIFF
-// library; an IFF file, which FreeImage cannot write.
+// FreeImage: the load result and the 8-bit RGB rows of a good file, or what a decode said of
+// the image's size; JPEG streams written by libjpeg, and libjpeg's own rows of a stream to
+// compare them with; TIFFs written by the TIFF library; an IFF file, which FreeImage cannot
+// write.
 #pragma once
 
 // clang-format off
@@ -33,6 +34,24 @@ class TKeptRows : public TDecodeOutput {
   }
 
   std::vector<uint8_t> pixels;
+};
+
+// Keeps what a decode said of the image's size, which it says before the decoder makes the
+// image: whether it did, the count of pixels and whether the file declared it.
+class TExpectedPixels : public TDecodeOutput {
+ public:
+  void Format(TImageFileFormat) override {}
+  void ExpectPixels(uint64_t pixelCount, bool isDeclared) override {
+    asked = true;
+    pixels = pixelCount;
+    declared = isDeclared;
+  }
+  bool BeginPixels(uint32_t, uint32_t) override { return true; }
+  bool WriteRows(const void*, size_t) override { return true; }
+
+  bool asked = false;
+  uint64_t pixels = 0;
+  bool declared = false;
 };
 
 // Decodes the bytes from memory to 8-bit RGB: the load result, and the rows in pixels.

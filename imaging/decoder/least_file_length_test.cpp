@@ -14,27 +14,16 @@
 
 namespace {
 
-// Whether the decode asked for the image's memory (ExpectPixels comes before the decoder
-// makes the image).
-class TAskedOutput : public TDecodeOutput {
- public:
-  void Format(TImageFileFormat) override {}
-  void ExpectPixels(uint64_t, bool) override { asked = true; }
-  bool BeginPixels(uint32_t, uint32_t) override { return true; }
-  bool WriteRows(const void*, size_t) override { return true; }
-
-  bool asked = false;
-};
-
 // The bytes decoded as a file of the name would be (formats without a signature are known by
-// it), decoded only.
+// it), decoded only; asked, whether the decode asked for the image's memory (it tells the
+// size before the decoder makes the image).
 int DecodeAsFile(const TSampleFile& file, bool& asked) {
   TImageFileSource source;
   source.OpenMemory(file.bytes.data(), file.bytes.size());
   TDecodeRequest request;
   request.target = kDecodeOnly;
   request.formatByName = FreeImage_GetFIFFromFilename(file.name.c_str());
-  TAskedOutput output;
+  TExpectedPixels output;
   const int result = DecodeImageFile(source, request, output);
   asked = output.asked;
   return result;
