@@ -1,7 +1,7 @@
 // Tiny files that declare huge images: a valid small file with only the fields that give its
 // image's size (and, where the format has them, the sizes of the one tile, row or frame that
 // covers the image) raised, every other byte kept. For the tests of the decoder's refusal of
-// files too short for what they declare, and for measuring that refusal.
+// files too short for what they declare, and for the loader's fuzz test.
 #pragma once
 
 #include <cstdio>
