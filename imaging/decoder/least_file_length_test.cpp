@@ -65,8 +65,7 @@ TEST(LeastFileLength, TinyFilesDeclaringTheLargestImageAreRefusedBeforeTheDecode
   // JPEG 2000's (an image of one tile takes a packet of one byte a resolution and component),
   // and arithmetic-coded JPEG's. Their decoders are left to refuse them.
   const auto withoutLeast = [](const std::string& name) {
-    return name == "lossless.webp" || raised_size::EndsWith(name, ".j2k") ||
-           raised_size::EndsWith(name, ".jp2");
+    return name == "lossless.webp" || name.ends_with(".j2k") || name.ends_with(".jp2");
   };
   size_t tried = 0;
   for (const TSampleFile& seed : seeds) {

@@ -5,17 +5,11 @@
 #pragma once
 
 #include <cstdio>
-#include <cstring>
 #include <string>
 
 #include "imaging/test_image_files.h"
 
 namespace raised_size {
-
-inline bool EndsWith(const std::string& name, const char* end) {
-  const size_t length = std::strlen(end);
-  return name.size() >= length && name.compare(name.size() - length, length, end) == 0;
-}
 
 // The PNG-style chunks from at on (a JNG's or a PNG's) with their check sums made anew.
 inline void RedoChunkSums(TFileBytes& bytes, size_t at) {
@@ -146,77 +140,77 @@ inline TFileBytes WithSizeRaised(const TSampleFile& sample, uint32_t side) {
   using namespace raised_size;
   TFileBytes bytes = sample.bytes;
   const std::string& name = sample.name;
-  if (EndsWith(name, ".png")) {
+  if (name.ends_with(".png")) {
     PutNumber(bytes, 16, side, 4, true);
     PutNumber(bytes, 20, side, 4, true);
     RedoChunkSums(bytes, 8);
-  } else if (EndsWith(name, ".jng")) {
+  } else if (name.ends_with(".jng")) {
     PutNumber(bytes, 16, side, 4, true);
     PutNumber(bytes, 20, side, 4, true);
     RaiseJpegFrame(bytes, FindBytes(bytes, {0xFF, 0xD8, 0xFF}), side);
     RedoChunkSums(bytes, 8);
-  } else if (EndsWith(name, ".bmp")) {
+  } else if (name.ends_with(".bmp")) {
     const bool os2 = GetNumber(bytes, 14, 4, false) == 12;
     PutNumber(bytes, 18, side, os2 ? 2 : 4, false);
     PutNumber(bytes, os2 ? 20 : 22, side, os2 ? 2 : 4, false);
-  } else if (EndsWith(name, ".ico")) {
+  } else if (name.ends_with(".ico")) {
     const size_t bitmap = GetNumber(bytes, 6 + 12, 4, false);
     PutNumber(bytes, bitmap + 4, side, 4, false);
     PutNumber(bytes, bitmap + 8, 2 * side, 4, false);
-  } else if (EndsWith(name, ".jpg")) {
+  } else if (name.ends_with(".jpg")) {
     RaiseJpegFrame(bytes, 0, side);
-  } else if (EndsWith(name, ".tif")) {
+  } else if (name.ends_with(".tif")) {
     RaiseTiff(bytes, side);
-  } else if (EndsWith(name, ".tga")) {
+  } else if (name.ends_with(".tga")) {
     PutNumber(bytes, 12, side, 2, false);
     PutNumber(bytes, 14, side, 2, false);
-  } else if (EndsWith(name, ".gif")) {
+  } else if (name.ends_with(".gif")) {
     RaiseGif(bytes, side);
-  } else if (EndsWith(name, ".ppm") || EndsWith(name, ".pgm") || EndsWith(name, ".pbm") ||
-             EndsWith(name, ".pfm")) {
+  } else if (name.ends_with(".ppm") || name.ends_with(".pgm") || name.ends_with(".pbm") ||
+             name.ends_with(".pfm")) {
     const std::string text(bytes.begin(), bytes.begin() + 16);
     const size_t first = text.find_first_of("0123456789", 2),
                  space = text.find_first_not_of("0123456789", first);
     const size_t end = text.find_first_not_of("0123456789", space + 1);
     RaiseText(bytes, text.substr(first, end - first), side);
-  } else if (EndsWith(name, ".xpm")) {
+  } else if (name.ends_with(".xpm")) {
     RaiseText(bytes, "\"37 23", side);
-  } else if (EndsWith(name, ".xbm")) {
+  } else if (name.ends_with(".xbm")) {
     RaiseNumberAfter(bytes, "_width ", side);
     RaiseNumberAfter(bytes, "_height ", side);
-  } else if (EndsWith(name, ".wbmp")) {  // bytes of 7 bits, the top bit set on all but the last
+  } else if (name.ends_with(".wbmp")) {  // bytes of 7 bits, the top bit set on all but the last
     const TFileBytes field = {static_cast<uint8_t>(0x80 | side >> 14),
                               static_cast<uint8_t>(0x80 | (side >> 7 & 0x7F)),
                               static_cast<uint8_t>(side & 0x7F)};
     bytes = Spliced(bytes, 2, 4, Joined({field, field}));
-  } else if (EndsWith(name, ".hdr")) {
+  } else if (name.ends_with(".hdr")) {
     RaiseText(bytes, "-Y 23 +X 37", side);
-  } else if (EndsWith(name, ".exr")) {
+  } else if (name.ends_with(".exr")) {
     RaiseExrWindow(bytes, "dataWindow", side);
     RaiseExrWindow(bytes, "displayWindow", side);
-  } else if (EndsWith(name, ".webp")) {
+  } else if (name.ends_with(".webp")) {
     RaiseWebp(bytes, side);
-  } else if (EndsWith(name, ".pcx")) {
+  } else if (name.ends_with(".pcx")) {
     PutNumber(bytes, 8, GetNumber(bytes, 4, 2, false) + side - 1, 2, false);
     PutNumber(bytes, 10, GetNumber(bytes, 6, 2, false) + side - 1, 2, false);
     PutNumber(bytes, 66, (side * bytes[3] + 15) / 16 * 2, 2, false);
-  } else if (EndsWith(name, ".psd")) {
+  } else if (name.ends_with(".psd")) {
     PutNumber(bytes, 14, side, 4, true);
     PutNumber(bytes, 18, side, 4, true);
-  } else if (EndsWith(name, ".dds")) {
+  } else if (name.ends_with(".dds")) {
     PutNumber(bytes, 12, side, 4, false);
     PutNumber(bytes, 16, side, 4, false);
-  } else if (EndsWith(name, ".j2k")) {
+  } else if (name.ends_with(".j2k")) {
     RaiseCodestream(bytes, 0, side);
-  } else if (EndsWith(name, ".jp2")) {
+  } else if (name.ends_with(".jp2")) {
     const size_t header = FindBytes(bytes, {'i', 'h', 'd', 'r'});
     PutNumber(bytes, header + 4, side, 4, true);
     PutNumber(bytes, header + 8, side, 4, true);
     RaiseCodestream(bytes, FindBytes(bytes, {0xFF, 0x4F, 0xFF, 0x51}), side);
-  } else if (EndsWith(name, ".iff")) {  // a bitmap header first
+  } else if (name.ends_with(".iff")) {  // a bitmap header first
     PutNumber(bytes, 20, side, 2, true);
     PutNumber(bytes, 22, side, 2, true);
-  } else if (EndsWith(name, ".sgi")) {
+  } else if (name.ends_with(".sgi")) {
     PutNumber(bytes, 6, side, 2, true);
     PutNumber(bytes, 8, side, 2, true);
   } else {
