@@ -88,6 +88,19 @@ bool ReadChannels(TByteWalker& header, uint64_t size, std::vector<TExrChannel>& 
   }
 }
 
+// The magic number and version 2, then the flags (0x200 a single tiled part, 0x800 deep
+// data, 0x1000 several parts), then the headers from kExrHeaderAt on. False where the file
+// does not begin so.
+constexpr uint64_t kExrHeaderAt = 8;
+
+bool ReadExrFlags(TImageFileSource& source, uint32_t& flags) {
+  uint8_t start[kExrHeaderAt];
+  if (source.ReadAt(0, start, sizeof start) != sizeof start || Little32(start) != 20000630 || start[4] != 2)
+    return false;
+  flags = Little32(start + 4);
+  return true;
+}
+
 enum class TExrHeaderRead {
   kEnd,      // an empty header: the end of a multi-part file's list
   kRead,
@@ -391,13 +404,11 @@ bool FirstPartChunksHold(TImageFileSource& source, const TExrLayout& layout, boo
 // (FirstPartChunksHold): the decoder leaves the lines or tiles of a missing, misplaced or
 // short chunk empty. Deep data and other kinds of part are left to the decoder.
 bool OpenExrDataFits(TImageFileSource& source) {
-  uint8_t start[8];
-  if (source.ReadAt(0, start, sizeof start) != sizeof start || Little32(start) != 20000630 || start[4] != 2)
-    return true;
-  const uint32_t flags = Little32(start + 4);
+  uint32_t flags = 0;
+  if (!ReadExrFlags(source, flags)) return true;
   const bool multiPart = (flags & 0x1000u) != 0;
   if (!multiPart && (flags & 0x800u) != 0) return true;  // deep data
-  TByteWalker header(source, sizeof start);
+  TByteWalker header(source, kExrHeaderAt);
   std::vector<TExrLayout> parts;
   for (TExrLayout layout;;) {
     const TExrHeaderRead read = ReadLayout(header, (flags & 0x200u) != 0, layout);
@@ -423,12 +434,11 @@ bool OpenExrDataFits(TImageFileSource& source) {
 
 // The first part's header, as OpenExrDataFits reads it.
 bool OpenExrWindowSize(TImageFileSource& source, uint64_t& width, uint64_t& height) {
-  uint8_t start[8];
-  if (source.ReadAt(0, start, sizeof start) != sizeof start || Little32(start) != 20000630 || start[4] != 2)
-    return false;
-  TByteWalker header(source, sizeof start);
+  uint32_t flags = 0;
+  if (!ReadExrFlags(source, flags)) return false;
+  TByteWalker header(source, kExrHeaderAt);
   TExrLayout layout;
-  if (ReadLayout(header, (Little32(start + 4) & 0x200u) != 0, layout) != TExrHeaderRead::kRead) return false;
+  if (ReadLayout(header, (flags & 0x200u) != 0, layout) != TExrHeaderRead::kRead) return false;
   width = static_cast<uint64_t>(layout.xMax - layout.xMin) + 1;
   height = static_cast<uint64_t>(layout.yMax - layout.yMin) + 1;
   return true;
@@ -440,11 +450,10 @@ bool OpenExrWindowSize(TImageFileSource& source, uint64_t& width, uint64_t& heig
 // of the size the file gives and fills it a byte at a time, so a size beyond the file (or
 // one read after a value that misled the walk) runs for many seconds.
 bool OpenExrHeaderFits(TImageFileSource& source) {
-  uint8_t start[8];
-  if (source.ReadAt(0, start, sizeof start) != sizeof start || Little32(start) != 20000630 || start[4] != 2)
-    return true;
-  const bool multiPart = (Little32(start + 4) & 0x1000u) != 0;
-  TByteWalker header(source, sizeof start);
+  uint32_t flags = 0;
+  if (!ReadExrFlags(source, flags)) return true;
+  const bool multiPart = (flags & 0x1000u) != 0;
+  TByteWalker header(source, kExrHeaderAt);
   TExrAttribute attribute;
   for (;;) {
     uint64_t attributes = 0;
