@@ -7,6 +7,7 @@
 #include "imaging/decoder/jpeg_frame.h"
 #include "imaging/decoder/least_file_length_formats.h"
 #include "imaging/decoder/tiff_open.h"
+#include "imaging/decoder/tiff_strile_sizes.h"
 
 namespace {
 
@@ -78,30 +79,22 @@ uint64_t TiffLeastLength(TImageFileSource& source) {
   const TOpenTiff open(source);
   TIFF* tiff = open.Get();
   if (tiff == nullptr) return 0;
-  uint32_t width = 0, length = 0, rowsPerStrip = 0, tileWidth = 0, tileLength = 0;
+  uint32_t width = 0, length = 0, tileWidth = 0;
   TTiffCoding coding;
   TIFFGetFieldDefaulted(tiff, TIFFTAG_IMAGEWIDTH, &width);
   TIFFGetFieldDefaulted(tiff, TIFFTAG_IMAGELENGTH, &length);
-  TIFFGetFieldDefaulted(tiff, TIFFTAG_ROWSPERSTRIP, &rowsPerStrip);
   TIFFGetFieldDefaulted(tiff, TIFFTAG_COMPRESSION, &coding.compression);
   TIFFGetFieldDefaulted(tiff, TIFFTAG_PHOTOMETRIC, &coding.photometric);
   const bool tiled = TIFFIsTiled(tiff) != 0;
   const uint64_t count = tiled ? TIFFNumberOfTiles(tiff) : TIFFNumberOfStrips(tiff);
   if (width == 0 || length == 0 || !WithinLargestSize(width, length) || count > kMostStrips) return 0;
-  if (tiled) {
-    TIFFGetFieldDefaulted(tiff, TIFFTAG_TILEWIDTH, &tileWidth);
-    TIFFGetFieldDefaulted(tiff, TIFFTAG_TILELENGTH, &tileLength);
-  }
+  if (tiled) TIFFGetFieldDefaulted(tiff, TIFFTAG_TILEWIDTH, &tileWidth);
   coding.width = tiled ? tileWidth : width;
-  rowsPerStrip = std::clamp(rowsPerStrip, uint32_t{1}, length);
-  const uint64_t stripsPerPlane = (uint64_t{length} + rowsPerStrip - 1) / rowsPerStrip;
+  const TTiffStrileSizes sizes(tiff);
   uint64_t reach = 0;
   for (uint64_t i = 0; i < count; ++i) {
-    const uint64_t firstRow = i % stripsPerPlane * rowsPerStrip;
-    const uint64_t rows =
-        tiled ? tileLength : std::min<uint64_t>(rowsPerStrip, length - std::min<uint64_t>(firstRow, length));
-    const uint64_t raw = tiled ? TIFFTileSize64(tiff) : TIFFVStripSize64(tiff, static_cast<uint32_t>(rows));
-    const uint64_t least = LeastCodedBytes(coding, raw, rows);
+    const TTiffStrileSize size = sizes.Of(static_cast<uint32_t>(i));
+    const uint64_t least = LeastCodedBytes(coding, size.bytes, size.rows);
     const uint64_t offset = TIFFGetStrileOffset(tiff, static_cast<uint32_t>(i));
     const uint64_t byteCount = TIFFGetStrileByteCount(tiff, static_cast<uint32_t>(i));
     if (least == 0 ||

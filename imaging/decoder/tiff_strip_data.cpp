@@ -11,6 +11,7 @@
 
 #include "imaging/decoder/jpeg_scan_data.h"
 #include "imaging/decoder/tiff_open.h"
+#include "imaging/decoder/tiff_strile_sizes.h"
 
 namespace {
 
@@ -78,16 +79,9 @@ bool StripsHoldTheirRows(TIFF* tiff, TImageFileSource& source) {
   const std::vector<uint64_t> written =
       ValuesAsWritten(tiff, source, tiled ? TIFFTAG_TILEBYTECOUNTS : TIFFTAG_STRIPBYTECOUNTS, count);
   const uint64_t fileSize = source.Size();
-  uint32_t length = 0, rowsPerStrip = 0;
-  TIFFGetFieldDefaulted(tiff, TIFFTAG_IMAGELENGTH, &length);
-  TIFFGetFieldDefaulted(tiff, TIFFTAG_ROWSPERSTRIP, &rowsPerStrip);
-  rowsPerStrip = std::clamp(rowsPerStrip, uint32_t{1}, std::max(length, uint32_t{1}));
-  const uint64_t stripsPerPlane = std::max<uint64_t>((uint64_t{length} + rowsPerStrip - 1) / rowsPerStrip, 1);
+  const TTiffStrileSizes sizes(tiff);
   for (uint32_t i = 0; i < count; ++i) {
-    const uint64_t firstRow = i % stripsPerPlane * rowsPerStrip;
-    const uint64_t rows = std::min<uint64_t>(rowsPerStrip, length - std::min<uint64_t>(firstRow, length));
-    const uint64_t needed =
-        tiled ? TIFFTileSize64(tiff) : TIFFVStripSize64(tiff, static_cast<uint32_t>(rows));
+    const uint64_t needed = sizes.Of(i).bytes;
     const uint64_t offset = TIFFGetStrileOffset(tiff, i);
     const uint64_t byteCount = i < written.size() && written[i] != 0 ? written[i] : TIFFGetStrileByteCount(tiff, i);
     if (byteCount < needed || offset > fileSize || needed > fileSize - offset) return false;
