@@ -1,7 +1,7 @@
 // A TIFF file's first image opened with the TIFF library for the checks that read it
-// themselves (tiff_strip_data.h, free_image_aborts.h, least_file_length.h): read-only, its
-// strips as the file has them (the library may otherwise cut one uncompressed strip into
-// several), the library's reports silenced (the decode hears its own); closed with it.
+// themselves: read-only, its strips as the file has them (the library may otherwise cut one
+// uncompressed strip into several), the library's reports silenced (the decode hears its
+// own); closed with it.
 #pragma once
 
 #include <tiffio.h>
