@@ -19,7 +19,6 @@
 //   QUILTORA_FUZZ_SAVE=<folder>: every file judged wrong is written there.
 // The counts of outcomes by family are printed, each wrong load with its seed file, edit and
 // mutation number, and the slowest loads (the time is shown, never judged).
-#include <dirent.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -38,6 +37,7 @@
 #include <vector>
 
 #include "imaging/bitmap3.h"
+#include "imaging/descriptor_limit.h"
 #include "imaging/fuzz_edits_bmp.h"
 #include "imaging/fuzz_edits_declared_size.h"
 #include "imaging/fuzz_edits_exr.h"
@@ -138,15 +138,6 @@ constexpr TOpenFinding kOpenFindings[] = {
 uint64_t FromEnvironment(const char* name, uint64_t fallback) {
   const char* value = std::getenv(name);
   return value != nullptr && *value != '\0' ? std::strtoull(value, nullptr, 10) : fallback;
-}
-
-int OpenDescriptors() {
-  int count = 0;
-  if (DIR* folder = opendir("/proc/self/fd")) {
-    while (readdir(folder) != nullptr) ++count;
-    closedir(folder);
-  }
-  return count;
 }
 
 struct TFamily {
@@ -319,7 +310,7 @@ TEST(ImageFileFuzz, MutatedFilesOfEveryFormatGiveLoadResultsAndNoWrongImages) {
   const fs::path folder = pattern;
   TBitmap3U8 warmUp;
   ASSERT_EQ(warmUp.LoadFromMemory(seeds[0].file.bytes.data(), seeds[0].file.bytes.size(), 0, nullptr), 0);
-  const int descriptors = OpenDescriptors();
+  const int descriptors = OpenDescriptorCount();
 
   std::map<std::string, std::array<uint64_t, kOutcomes>> outcomes;  // by family
   struct TEditCounts {
@@ -389,7 +380,7 @@ TEST(ImageFileFuzz, MutatedFilesOfEveryFormatGiveLoadResultsAndNoWrongImages) {
       std::ofstream(saved, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), bytes.size());
     }
   }
-  EXPECT_EQ(OpenDescriptors(), descriptors);
+  EXPECT_EQ(OpenDescriptorCount(), descriptors);
   TBitmap3U8 good;
   EXPECT_EQ(good.LoadFromMemory(seeds[0].file.bytes.data(), seeds[0].file.bytes.size(), 0, nullptr), 0);
 
