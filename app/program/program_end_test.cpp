@@ -21,6 +21,7 @@
 #include "ui/test_support/clipboard_manager.h"
 #include "ui/test_support/clipboard_owner.h"
 #include "ui/test_support/gui_test.h"
+#include "ui/test_support/toolkit_leaks.h"
 // Xlib last: its macros (None, Bool, Status) would rename GoogleTest's and the harness's names.
 #include "ui/test_support/program_window.h"
 #include <X11/keysym.h>
@@ -123,11 +124,10 @@ class Program {
   Clock::time_point quit, ended;
 
  private:
-  // What the toolkit's system libraries keep until the process ends is no leak of the program's
-  // (the harness's main suppresses the same).
+  // What the toolkit's system libraries keep until the process ends is no leak of the program's.
   static std::string Suppressions() {
     const std::string file = guitest::TemporaryFolder() + "/program_lsan.supp";
-    std::ofstream(file) << "leak:libfontconfig.so\nleak:libdbus-1.so\nleak:libglib-2.0.so\n";
+    std::ofstream(file) << guitest::kToolkitLeakSuppressions;
     return file;
   }
 

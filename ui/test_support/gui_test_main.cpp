@@ -20,6 +20,7 @@
 
 #include "ui/test_support/gui_test.h"
 #include "ui/test_support/test_home.h"
+#include "ui/test_support/toolkit_leaks.h"
 #include "ui/test_support/x_resources.h"
 
 namespace {
@@ -77,10 +78,7 @@ void SetToolkitEnvironment() {
 
 }  // namespace
 
-// LeakSanitizer: GTK's system libraries keep some allocations until the process ends.
-extern "C" const char* __lsan_default_suppressions() {
-  return "leak:libfontconfig.so\nleak:libdbus-1.so\nleak:libglib-2.0.so\n";
-}
+extern "C" const char* __lsan_default_suppressions() { return guitest::kToolkitLeakSuppressions; }
 
 wxIMPLEMENT_APP_NO_MAIN(TestApp);
 

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "ui/test_support/test_home.h"
+#include "ui/test_support/toolkit_leaks.h"
 
 namespace {
 
@@ -14,10 +15,7 @@ bool leakCheckOff = false;
 
 }  // namespace
 
-// LeakSanitizer: GTK's system libraries keep some allocations until the process ends.
-extern "C" const char* __lsan_default_suppressions() {
-  return "leak:libfontconfig.so\nleak:libdbus-1.so\nleak:libglib-2.0.so\n";
-}
+extern "C" const char* __lsan_default_suppressions() { return guitest::kToolkitLeakSuppressions; }
 
 extern "C" int __lsan_is_turned_off() { return leakCheckOff ? 1 : 0; }
 
