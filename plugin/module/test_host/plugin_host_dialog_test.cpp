@@ -2,7 +2,6 @@
 // mode ended without Done, Done after a generation, the dialog ended while a generation runs, a
 // suite failing on the way back, a record changed while the dialog is up, and calls that come
 // while a call runs.
-#include <dirent.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -25,6 +24,7 @@
 #include "imaging/test_image_files.h"
 #include "plugin/module/test_host/host_document.h"
 #include "plugin/module/test_host/host_test_helpers.h"
+#include "plugin/module/test_host/task_limit.h"
 
 namespace {
 
@@ -32,16 +32,6 @@ using host_test::FreshDriver;
 using host_test::Plugin;
 using host_test::RunInHostOrder;
 using host_test::StepObserver;
-
-std::set<int> ThreadIds() {
-  std::set<int> ids;
-  if (DIR* tasks = opendir("/proc/self/task")) {
-    while (const dirent* entry = readdir(tasks))
-      if (entry->d_name[0] != '.') ids.insert(std::atoi(entry->d_name));
-    closedir(tasks);
-  }
-  return ids;
-}
 
 // A thread that still exists and has not exited (not a zombie).
 bool ThreadAlive(int id) {

@@ -7,6 +7,7 @@
 
 #include <atomic>
 #include <cerrno>
+#include <cstdlib>
 
 namespace {
 
@@ -26,15 +27,17 @@ Function Next(const char* name) {
 
 void SetTaskLimit(int threads) { taskLimit.store(threads); }
 
-int ThreadCount() {
-  DIR* tasks = opendir("/proc/self/task");
-  if (tasks == nullptr) return -1;
-  int count = 0;
-  while (const dirent* entry = readdir(tasks))
-    if (entry->d_name[0] != '.') ++count;
-  closedir(tasks);
-  return count;
+std::set<int> ThreadIds() {
+  std::set<int> ids;
+  if (DIR* tasks = opendir("/proc/self/task")) {
+    while (const dirent* entry = readdir(tasks))
+      if (entry->d_name[0] != '.') ids.insert(std::atoi(entry->d_name));
+    closedir(tasks);
+  }
+  return ids;
 }
+
+int ThreadCount() { return static_cast<int>(ThreadIds().size()); }
 
 extern "C" int pthread_create(pthread_t* thread, const pthread_attr_t* attributes, void* (*start)(void*),
                               void* argument) {

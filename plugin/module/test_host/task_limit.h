@@ -6,8 +6,11 @@
 // they hand each call on to the next definition.
 #pragma once
 
+#include <set>
+
 // Sets the limit on this process's threads; -1: none.
 void SetTaskLimit(int threads);
 
-// Threads this process has now.
+// The ids of the threads this process has now, and how many there are.
+std::set<int> ThreadIds();
 int ThreadCount();
