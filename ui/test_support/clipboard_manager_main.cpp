@@ -10,7 +10,6 @@
 // "saved" once it has answered a save request (with "refused" instead when nothing could be
 // kept). It ends when its standard input closes.
 #include <poll.h>
-#include <unistd.h>
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
@@ -22,7 +21,7 @@
 #include <utility>
 #include <vector>
 
-#include "ui/test_support/selection_notify.h"
+#include "ui/test_support/helper_x_client.h"
 
 namespace {
 
@@ -32,11 +31,6 @@ using Clock = std::chrono::steady_clock;
 constexpr auto kConversionLimit = std::chrono::seconds(10);
 // Larger answers go in INCR steps of this many bytes.
 constexpr size_t kStepBytes = 64 * 1024;
-
-void Say(const std::string& line) {
-  std::fputs((line + "\n").c_str(), stdout);
-  std::fflush(stdout);
-}
 
 struct Kept {
   Atom target, type;
@@ -61,13 +55,6 @@ struct Manager {
   std::vector<Transfer> transfers;
 
   Atom Intern(const char* name) const { return XInternAtom(display, name, False); }
-
-  std::string Name(Atom atom) const {
-    char* name = XGetAtomName(display, atom);
-    const std::string text = name != nullptr ? name : "?";
-    XFree(name);
-    return text;
-  }
 
   // Waits for an event `match` accepts, leaving the others queued; false at the deadline.
   template <class Match>
@@ -171,7 +158,7 @@ struct Manager {
     for (const Atom target : wanted) {
       Kept value{};
       if (KeepsNothing(target) || !Convert(target, value)) continue;
-      Say("stored " + Name(target) + " " + std::to_string(value.bytes.size()));
+      Say("stored " + AtomName(display, target) + " " + std::to_string(value.bytes.size()));
       stored.push_back(std::move(value));
     }
     if (stored.empty()) return false;
@@ -280,12 +267,7 @@ int main(int argc, char** argv) {
         SendSelectionNotify(manager.display, request, None);
       }
     }
-    pollfd watched[2] = {{ConnectionNumber(manager.display), POLLIN, 0}, {STDIN_FILENO, POLLIN, 0}};
-    poll(watched, 2, -1);
-    if (watched[1].revents != 0) {
-      char ignored[64];
-      if (read(STDIN_FILENO, ignored, sizeof ignored) <= 0) break;
-    }
+    if (!WaitForDisplayOrInput(manager.display, -1)) break;
   }
   XCloseDisplay(manager.display);
   return 0;

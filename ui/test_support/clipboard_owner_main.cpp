@@ -5,9 +5,6 @@
 // clipboard is its own, "request TARGET" for each request, "answered TARGET" once the server
 // has taken each answer, and "lost" when another client takes the clipboard. It ends when its
 // standard input closes.
-#include <poll.h>
-#include <unistd.h>
-
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 
@@ -21,7 +18,7 @@
 #include <string>
 #include <vector>
 
-#include "ui/test_support/selection_notify.h"
+#include "ui/test_support/helper_x_client.h"
 
 namespace {
 
@@ -49,23 +46,11 @@ struct Owner {
     }
     SendSelectionNotify(display, request, answer);
   }
-
-  std::string Name(Atom atom) const {
-    char* name = XGetAtomName(display, atom);
-    const std::string text = name != nullptr ? name : "?";
-    XFree(name);
-    return text;
-  }
 };
-
-void Say(const std::string& line) {
-  std::fputs((line + "\n").c_str(), stdout);
-  std::fflush(stdout);
-}
 
 void AnswerAndSay(const Owner& owner, const XSelectionRequestEvent& request) {
   owner.Answer(request);
-  Say("answered " + owner.Name(request.target));
+  Say("answered " + AtomName(owner.display, request.target));
 }
 
 }  // namespace
@@ -100,7 +85,7 @@ int main(int argc, char** argv) {
       if (event.type == SelectionClear) Say("lost");
       if (event.type != SelectionRequest) continue;
       const XSelectionRequestEvent& request = event.xselectionrequest;
-      Say("request " + owner.Name(request.target));
+      Say("request " + AtomName(owner.display, request.target));
       if (mode == "answer") AnswerAndSay(owner, request);
       if (mode == "late") due.emplace_back(Clock::now() + delay, request);
     }
@@ -113,12 +98,7 @@ int main(int argc, char** argv) {
       const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(due.front().first - Clock::now());
       wait = static_cast<int>(std::max<long>(0, left.count() + 1));
     }
-    pollfd watched[2] = {{ConnectionNumber(owner.display), POLLIN, 0}, {STDIN_FILENO, POLLIN, 0}};
-    poll(watched, 2, wait);
-    if (watched[1].revents != 0) {
-      char ignored[64];
-      if (read(STDIN_FILENO, ignored, sizeof ignored) <= 0) break;
-    }
+    if (!WaitForDisplayOrInput(owner.display, wait)) break;
   }
   XCloseDisplay(owner.display);
   return 0;
