@@ -5,6 +5,7 @@ packages=(build-essential cmake ninja-build pkg-config
   libwxgtk3.2-dev libgtk-3-dev libx11-dev libxtst-dev libfreeimage-dev libtiff-dev libjpeg62-turbo-dev libkissfft-dev libogre-1.12-dev
   libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth
   xdotool xclip desktop-file-utils imagemagick gdb procps
+  weston xwayland
   libgtk2.0-0)
 missing=()
 for p in "${packages[@]}"; do

@@ -8,6 +8,9 @@
 
 #include <wx/dcbuffer.h>
 #include <wx/glcanvas.h>
+#include <wx/sizer.h>
+#include <wx/stattext.h>
+#include <wx/utils.h>
 
 #include "platform/utf8_path.h"
 #include "synthesis/processing_context.h"
@@ -106,7 +109,11 @@ TOgreWindow::TOgreWindow(wxWindowID id, TProcessingContext* context, TGenericObs
   panCursor_ = std::make_unique<wxCursor>(wxCURSOR_SIZING);
   lightCursor_ = CreateLightBulbCursor();
   SetCursor(*idleCursor_);
-  if (StartEngine() && ChooseRenderSystem()) CreateCanvas();
+  // The engine renders through GLX onto the canvas's X window, and the toolkit's GL canvas
+  // knows no other kind of window: on a display other than X11 (a host's GTK on Wayland) the
+  // pane says so, and neither the engine nor the canvas is made.
+  if (wxGetDisplayInfo().type != wxDisplayX11) ShowNeedsX11Line();
+  else if (StartEngine() && ChooseRenderSystem()) CreateCanvas();
   else ReleaseEngine();
 }
 
@@ -160,6 +167,18 @@ bool TOgreWindow::ChooseRenderSystem() {
     return false;
   }
   return true;
+}
+
+void TOgreWindow::ShowNeedsX11Line() {
+  needsX11Line_ = new wxStaticText(this, wxID_ANY, "", wxDefaultPosition, wxDefaultSize, wxALIGN_CENTRE_HORIZONTAL);
+  needsX11Line_->SetForegroundColour(*wxWHITE);
+  // Bold through the label's own markup, so that the toolkit sizes the label for it.
+  needsX11Line_->SetLabelMarkup(wxString("<b>") + kNeedsX11Text + "</b>");
+  auto* column = new wxBoxSizer(wxVERTICAL);
+  column->AddStretchSpacer();
+  column->Add(needsX11Line_, 0, wxALIGN_CENTRE_HORIZONTAL);
+  column->AddStretchSpacer();
+  SetSizer(column);
 }
 
 void TOgreWindow::CreateCanvas() {
@@ -358,7 +377,7 @@ void TOgreWindow::ReleaseEngine() {
 void TOgreWindow::OnPaint(wxPaintEvent&) {
   // Once ready, the canvas covers the panel and renders.
   wxAutoBufferedPaintDC dc(this);
-  if (!ready_) PaintPicture(dc, !setUpPending_);
+  if (!ready_) PaintPicture(dc, !setUpPending_ && needsX11Line_ == nullptr);
 }
 
 void TOgreWindow::OnCanvasPaint(wxPaintEvent&) {

@@ -5,7 +5,9 @@
 // Set-up runs in two halves: the constructor makes the engine root and chooses the
 // render system; the rest (render window, shader test, scene, assets, light) waits for
 // the canvas's X window, which exists only once the panel is shown, and then tells the
-// callback whether the preview is ready. While the set-up is pending or after it failed
+// callback whether the preview is ready. On a toolkit display other than X11 nothing is
+// set up: the pane shows one line saying the preview needs an X11 display, and the preview
+// is never ready. While the set-up is pending or after it failed
 // the scene operations change nothing and report success; SetActive, EnableAnimation
 // and SetLightLevel store their state in any case. Everything runs on the
 // user-interface thread. One engine root per process: a second preview made while one
@@ -29,11 +31,14 @@ class TBitmap3U8;
 class TGenericObserver;
 class TProcessingContext;
 class wxGLCanvas;
+class wxStaticText;
 
 class TOgreWindow : public wxPanel, public THelpPhotograph {
  public:
   static constexpr int kAnimationTimerId = 7718;
   static constexpr int kAnimationPeriodMs = 33;
+  // The pane's one line on a display the preview cannot render on.
+  static constexpr const char* kNeedsX11Text = "The 3D preview needs an X11 display.";
 
   // listener is kept for the owner and otherwise unused.
   TOgreWindow(wxWindowID id, TProcessingContext* context, TGenericObserver* listener, wxWindow* parent,
@@ -92,6 +97,7 @@ class TOgreWindow : public wxPanel, public THelpPhotograph {
   // Set-up steps; each returns false when the set-up ends there.
   bool StartEngine();
   bool ChooseRenderSystem();
+  void ShowNeedsX11Line();
   void CreateCanvas();
   void FinishSetUp();
   bool CreateRenderWindow();
@@ -169,6 +175,7 @@ class TOgreWindow : public wxPanel, public THelpPhotograph {
   bool antiAlias_;
   bool setUpPending_ = false;
   wxGLCanvas* canvas_ = nullptr;
+  wxStaticText* needsX11Line_ = nullptr;  // only on a display other than X11
   std::function<void(bool)> readyCallback_;
 
   wxDECLARE_EVENT_TABLE();

@@ -295,6 +295,7 @@ Ogre::Vector3 TOgreWindow::GetCameraPosition() const {
 void TOgreWindow::OnSize(wxSizeEvent&) {
   const wxSize size = GetClientSize();
   if (canvas_ != nullptr) canvas_->SetSize(size);
+  if (GetSizer() != nullptr) Layout();
   if (size.x == 0 || size.y == 0) return;
   if (ready_ && active_) {
     try {

@@ -5,6 +5,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstdlib>
@@ -51,9 +52,20 @@ ChildRun RunTestInChild(const std::string& testName, const std::vector<std::stri
   char outputPath[] = "/tmp/quiltora-host-child-XXXXXX";
   const int output = mkstemp(outputPath);
   if (output < 0) return run;
-  std::vector<std::string> variables = environment;
+  // The given entries replace this process's variables of their names; a bare name removes one.
+  std::vector<std::string> variables, replaced;
+  for (const std::string& entry : environment) {
+    const size_t equals = entry.find('=');
+    replaced.push_back(entry.substr(0, equals) + "=");
+    if (equals != std::string::npos) variables.push_back(entry);
+  }
   variables.push_back(std::string(kChildMarker) + "=1");
-  for (char** variable = environ; *variable != nullptr; ++variable) variables.emplace_back(*variable);
+  for (char** variable = environ; *variable != nullptr; ++variable) {
+    const std::string inherited = *variable;
+    if (std::none_of(replaced.begin(), replaced.end(),
+                     [&](const std::string& prefix) { return inherited.rfind(prefix, 0) == 0; }))
+      variables.push_back(inherited);
+  }
   std::vector<char*> envp;
   for (std::string& variable : variables) envp.push_back(variable.data());
   envp.push_back(nullptr);

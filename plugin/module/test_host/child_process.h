@@ -21,8 +21,9 @@ struct ChildRun {
   std::string Summary() const;
 };
 
-// Runs `testName` (Suite.Test) of this program in a child with `environment` (NAME=value
-// entries) added to this process's, and waits at most `timeoutSeconds` for it.
+// Runs `testName` (Suite.Test) of this program in a child with this process's environment
+// changed by `environment` (NAME=value sets NAME, a bare NAME removes it), and waits at most
+// `timeoutSeconds` for it.
 ChildRun RunTestInChild(const std::string& testName, const std::vector<std::string>& environment,
                         int timeoutSeconds);
 

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include <wx/app.h>
+#include <wx/bookctrl.h>
 #include <wx/dialog.h>
 #include <wx/dnd.h>
 #include <wx/evtloop.h>
@@ -30,6 +31,7 @@ constexpr const char* kMainDialogName = "Quiltora Top Level Window";
 constexpr int kPollMs = 50;
 constexpr int kScreenshotSettlePolls = 4;
 constexpr int kTextureTabId = 9950;
+constexpr int kMaterialTabId = 9951;
 constexpr int kDeleteSeedId = 225;
 constexpr int kGenerateId = 290;
 constexpr int kDoneId = 5100;
@@ -190,6 +192,13 @@ class ScriptRun : public wxTimer {
       settlePolls_ = 0;
       return "";
     }
+    if (step.verb == "material-tab") {
+      auto* notebook = dynamic_cast<wxBookCtrlBase*>(wxWindow::FindWindowByName("notebook", dialog_));
+      if (notebook == nullptr || notebook->GetPageCount() < 2) return "no material tab";
+      notebook->SetSelection(1);
+      return "";
+    }
+    if (step.verb == "shown-text") return "";
     if (step.verb == "done" || step.verb == "cancel") {
       return guitest::SendButtonClick(dialog_, step.verb == "done" ? kDoneId : kCancelId) ? "" : "no such button";
     }
@@ -216,6 +225,14 @@ class ScriptRun : public wxTimer {
     }
     if (step.verb == "refused-seed") return Driver::Get().boxes.size() > boxesAtBegin_;
     if (step.verb == "generate") return LabelOf(dialog_, kGenerateId) != "Abort";
+    if (step.verb == "material-tab") {
+      wxWindow* tab = wxWindow::FindWindowById(kMaterialTabId, dialog_);
+      return tab != nullptr && tab->IsShownOnScreen();
+    }
+    if (step.verb == "shown-text") {
+      wxWindow* text = wxWindow::FindWindowByLabel(wxString::FromUTF8(step.argument), dialog_);
+      return text != nullptr && text->IsShownOnScreen();
+    }
     if (step.verb == "screenshot") {
       // A few turns of the event loop first, so that changed controls are painted.
       if (++settlePolls_ < kScreenshotSettlePolls) return false;

@@ -15,6 +15,8 @@
 //   refused-seed PATH  drop the file on the texture tab; wait until a message box tells why not
 //   generate           press Generate (290); wait until the generation has ended
 //   start-generation   press Generate; go on as soon as it runs
+//   material-tab       show the 3D material tab; wait until it is on screen
+//   shown-text TEXT    wait until a window labelled TEXT is on screen
 //   screenshot NAME    save the dialog's client area as screenshots/NAME.png
 //   done | cancel      press Done (5100) or Cancel (5101)
 //   escape             send Escape to the dialog as a char-hook key event

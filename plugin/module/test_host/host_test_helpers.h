@@ -107,6 +107,14 @@ class RefusedCalls {
   std::vector<std::vector<int16_t>> results_;
 };
 
+// Share of the area's pixels whose colour differs between two pixel arrays of one layout.
+inline double ChangedShare(const std::vector<uint8_t>& a, const std::vector<uint8_t>& b, int bytesPerPixel) {
+  size_t changed = 0, count = a.size() / size_t(bytesPerPixel);
+  for (size_t i = 0; i < count; ++i)
+    changed += std::memcmp(&a[i * bytesPerPixel], &b[i * bytesPerPixel], 3) != 0;
+  return count ? double(changed) / double(count) : 0;
+}
+
 struct SeenBox {
   std::string caption, text;
   long style;

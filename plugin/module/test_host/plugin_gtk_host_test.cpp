@@ -1,7 +1,8 @@
 // A GTK 3 host: an image editor built on GTK calls the filter from inside its own main loop,
 // from a button's clicked handler, an idle source and a timer, at the loop's first level and
-// inside a nested level of its own (as while a dialog of the host's runs), and from other
-// threads while its loop runs.
+// inside a nested level of its own (as while a dialog of the host's runs), from other threads
+// while its loop runs, and with its GTK on a Wayland desktop.
+#include <gdk/gdkwayland.h>
 #include <gtk/gtk.h>
 
 #include <atomic>
@@ -17,6 +18,7 @@
 #include "plugin/module/test_host/child_process.h"
 #include "plugin/module/test_host/host_document.h"
 #include "plugin/module/test_host/host_test_helpers.h"
+#include "plugin/module/test_host/weston_desktop.h"
 
 namespace {
 
@@ -199,6 +201,54 @@ TEST(GtkHostThreads, WindowCallsFromAnotherThreadWhileTheHostsLoopRunsAreRefused
   EXPECT_TRUE(run.Passed()) << run.Summary();
   EXPECT_TRUE(run.Wrote("Quiltora: call refused: another thread runs GLib's main loop, which the toolkit needs"))
       << run.output;
+}
+
+// What the 3D preview's pane says where it cannot render.
+constexpr const char* kNeedsX11Line = "The 3D preview needs an X11 display.";
+
+// Run in a child on a Wayland desktop, started as a desktop starts programs (WAYLAND_DISPLAY
+// and DISPLAY set, no GDK_BACKEND): the host's GTK opens the Wayland display, so the toolkit's
+// windows live there too. From the host's loop, a generation ended with Done writes the texture
+// back, with the 3D tab up, whose preview pane says it needs an X11 display (the engine renders
+// through GLX only); Cancel gives the input back and the about box ends.
+TEST(InTestChild, GtkHostOnWaylandCallsEndWithAResult) {
+  if (!InTestChild()) GTEST_SKIP() << "runs in a child process of its own";
+  ASSERT_TRUE(GDK_IS_WAYLAND_DISPLAY(gdk_display_get_default())) << "the host's GTK is not on Wayland";
+  const DriverLibrary& driver = FreshDriver();
+  const Photo photo = LoadTestPhoto("brick_oblique_512.png");
+  ASSERT_GT(photo.width, 0);
+  HostDocument done(photo, {host::kModeRGB, false, 160, 120, {10, 0, 110, 160}, 0, false});
+  HostDocument cancelled(photo, {host::kModeRGB, false, 70, 60, {5, 3, 55, 67}, 6, false});
+  std::vector<int16_t> results;
+  Watchdog watchdog;
+  HostSteps steps;
+  steps.OnIdle([&] {
+    driver.SetScript(("seed " + TestPhotoPath("gravel_512.png") + "; generate; material-tab; shown-text " +
+                      kNeedsX11Line + "; done")
+                         .c_str());
+    results.push_back(RunInHostOrder(Plugin(), done.Record()).proceed);
+    steps.OnTimer([&] {
+      driver.SetScript("cancel");
+      results.push_back(RunInHostOrder(Plugin(), cancelled.Record()).proceed);
+      host::AboutRecord about{nullptr};
+      results.push_back(Plugin().Call(host::kSelectorAbout, &about));
+      gtk_main_quit();
+    });
+  });
+  gtk_main();
+  EXPECT_EQ(results, (std::vector<int16_t>{0, -128, 0}));
+  EXPECT_GT(host_test::ChangedShare(done.OutputArea(), done.InputArea(), 3), 0.9) << "no texture came back";
+  EXPECT_TRUE(cancelled.OutputArea() == cancelled.InputArea());
+  EXPECT_EQ(host_test::DialogTitles(driver),
+            (std::vector<std::string>{"Quiltora (160x100)", "Quiltora (64x50)", "About Quiltora"}));
+  EXPECT_STREQ(driver.Failures(), "");
+}
+
+TEST(GtkHostOnWayland, CallsEndWithAResultAndTheHostLives) {
+  const WestonDesktop desktop;
+  ASSERT_TRUE(desktop.Running()) << desktop.Error();
+  const ChildRun run = RunTestInChild("InTestChild.GtkHostOnWaylandCallsEndWithAResult", desktop.ProgramEnvironment(), 300);
+  EXPECT_TRUE(run.Passed()) << run.Summary();
 }
 
 }  // namespace

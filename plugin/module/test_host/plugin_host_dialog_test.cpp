@@ -28,6 +28,7 @@
 
 namespace {
 
+using host_test::ChangedShare;
 using host_test::FreshDriver;
 using host_test::Plugin;
 using host_test::RunInHostOrder;
@@ -63,14 +64,6 @@ double WrapRatio(const std::vector<uint8_t>& pixels, int width, int height, int 
   inside /= double(lines) * (length - 1);
   wrap /= lines;
   return inside > 0 ? wrap / inside : 0;
-}
-
-// Share of the area's pixels whose colour differs between two pixel arrays of one layout.
-double ChangedShare(const std::vector<uint8_t>& a, const std::vector<uint8_t>& b, int bytesPerPixel) {
-  size_t changed = 0, count = a.size() / size_t(bytesPerPixel);
-  for (size_t i = 0; i < count; ++i)
-    changed += std::memcmp(&a[i * bytesPerPixel], &b[i * bytesPerPixel], 3) != 0;
-  return count ? double(changed) / double(count) : 0;
 }
 
 struct EndingCase {
