@@ -23,7 +23,7 @@ std::thread::id toolkitThread;
 // on that call's stack. In a forked child it does nothing: the toolkit's display connection is
 // the parent's.
 void CleanUpToolkitAtExit() {
-  if (getpid() != toolkitProcess || std::this_thread::get_id() != toolkitThread || PluginCallRunning()) return;
+  if (ToolkitStartedByAnotherProcess() || std::this_thread::get_id() != toolkitThread || PluginCallRunning()) return;
   wxEntryCleanup();
 }
 
@@ -79,6 +79,8 @@ bool StartPluginToolkit() {
   std::atexit(CleanUpToolkitAtExit);
   return true;
 }
+
+bool ToolkitStartedByAnotherProcess() { return toolkitProcess != -1 && getpid() != toolkitProcess; }
 
 void RethrowHandlerException() {
   if (auto* app = dynamic_cast<TPlugDllApp*>(wxTheApp)) app->RethrowStoredException();

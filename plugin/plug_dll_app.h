@@ -35,5 +35,9 @@ wxAppConsole* CreatePlugDllApp();
 // toolkit cannot start (no display), or must not (toolkit_start_check.h).
 bool StartPluginToolkit();
 
+// True in a process other than the one that started the toolkit (a host's forked child): the
+// toolkit's display connection there is the parent's, which no request may go out on.
+bool ToolkitStartedByAnotherProcess();
+
 // Rethrows an exception a handler stored during the last modal loop, if any.
 void RethrowHandlerException();

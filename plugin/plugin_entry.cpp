@@ -1,5 +1,6 @@
 #include "plugin/plugin_entry.h"
 
+#include <cstdio>
 #include <cstring>
 #include <functional>
 #include <memory>
@@ -155,9 +156,15 @@ int16_t About(const host::AboutRecord* record) {
   return host::kResultNoError;
 }
 
-// Runs a call that shows windows: on the toolkit's thread (toolkit_thread_claim.h), once the
-// toolkit has started, inside a main loop level of its own (host_main_loop.h).
+// Runs a call that shows windows: in the process that started the toolkit, on the toolkit's
+// thread (toolkit_thread_claim.h), once the toolkit has started, inside a main loop level of
+// its own (host_main_loop.h).
 int16_t RunWithToolkit(const std::function<int16_t()>& call) {
+  if (ToolkitStartedByAnotherProcess()) {
+    std::fprintf(stderr, "Quiltora: call refused: the toolkit runs in the process that started it, not in its "
+                         "forked child\n");
+    return host::kResultMemoryFull;
+  }
   const TToolkitThreadClaim thread;
   if (!thread.Held() || !StartPluginToolkit()) return host::kResultMemoryFull;
   int16_t result = host::kResultMemoryFull;

@@ -1,9 +1,12 @@
 // A GTK 3 host: an image editor built on GTK calls the filter from inside its own main loop,
 // from a button's clicked handler, an idle source and a timer, at the loop's first level and
 // inside a nested level of its own (as while a dialog of the host's runs), from other threads
-// while its loop runs, and with its GTK on a Wayland desktop.
+// while its loop runs, from a forked child, and with its GTK on a Wayland desktop.
 #include <gdk/gdkwayland.h>
 #include <gtk/gtk.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <chrono>
@@ -18,6 +21,7 @@
 #include "plugin/module/test_host/child_process.h"
 #include "plugin/module/test_host/host_document.h"
 #include "plugin/module/test_host/host_test_helpers.h"
+#include "plugin/module/test_host/host_test_main.h"
 #include "plugin/module/test_host/weston_desktop.h"
 
 namespace {
@@ -201,6 +205,79 @@ TEST(GtkHostThreads, WindowCallsFromAnotherThreadWhileTheHostsLoopRunsAreRefused
   EXPECT_TRUE(run.Passed()) << run.Summary();
   EXPECT_TRUE(run.Wrote("Quiltora: call refused: another thread runs GLib's main loop, which the toolkit needs"))
       << run.output;
+}
+
+// A GTK host that forks after a call; the child calls again (continue, then about) and exits
+// while the parent's loop goes on over the display connection both share. The child's calls are
+// refused (-108) without a request on that connection, so the parent reads nothing it did not
+// ask for, the child's exit leaves the connection alone, and the parent's next call shows its
+// dialog and ends with Cancel.
+TEST(GtkHostFork, AChildsWindowCallsAreRefusedAndTheParentsNextCallWorks) {
+  const DriverLibrary& driver = FreshDriver();
+  const Photo photo = LoadTestPhoto("brick_oblique_512.png");
+  ASSERT_GT(photo.width, 0);
+  const DocumentLayout layout{host::kModeRGB, false, 70, 60, {5, 3, 55, 67}, 6, false};
+  HostDocument first(photo, layout), later(photo, layout);
+  std::vector<std::string> ran;
+  struct Child {
+    pid_t pid = -1;
+    int status = -1;
+    guint watch = 0;
+    std::function<void()> onEnd;
+  } child;
+  Watchdog watchdog;
+  HostSteps steps;
+  steps.OnIdle([&] {
+    driver.SetScript("cancel");
+    ran.push_back("first " + std::to_string(RunInHostOrder(Plugin(), first.Record()).proceed));
+    child.pid = fork();
+    if (child.pid < 0) {
+      ADD_FAILURE() << "fork failed";
+      return gtk_main_quit();
+    }
+    if (child.pid == 0) {
+      // Exit status 0 when both calls were refused and left the document alone.
+      HostDocument document(photo, layout);
+      const int16_t proceed = RunInHostOrder(Plugin(), document.Record()).proceed;
+      host::AboutRecord about{nullptr};
+      const int16_t aboutResult = Plugin().Call(host::kSelectorAbout, &about);
+      const bool refused = proceed == -108 && aboutResult == -108 && document.OutputUntouched();
+      LeaveLeaksUncheckedAtExit();
+      std::exit(refused ? 0 : 1);
+    }
+    child.onEnd = [&] {
+      driver.SetScript("cancel");
+      ran.push_back("later " + std::to_string(RunInHostOrder(Plugin(), later.Record()).proceed));
+      gtk_main_quit();
+    };
+    child.watch = g_child_watch_add(
+        child.pid,
+        [](GPid, gint status, gpointer data) {
+          auto* ended = static_cast<Child*>(data);
+          ended->status = status;
+          ended->onEnd();
+        },
+        &child);
+    steps.OnTimer(
+        [&] {
+          if (child.status != -1) return;
+          ADD_FAILURE() << "the child did not end within a minute";
+          gtk_main_quit();
+        },
+        60000);
+  });
+  gtk_main();
+  if (child.status == -1 && child.pid > 0) {
+    if (GSource* watch = g_main_context_find_source_by_id(nullptr, child.watch)) g_source_destroy(watch);
+    kill(child.pid, SIGKILL);
+    waitpid(child.pid, nullptr, 0);
+  }
+  EXPECT_TRUE(WIFEXITED(child.status) && WEXITSTATUS(child.status) == 0)
+      << "wait status " << child.status << " (exit status 1: a call in the child was not refused)";
+  EXPECT_EQ(ran, (std::vector<std::string>{"first -128", "later -128"}));
+  EXPECT_TRUE(later.OutputArea() == later.InputArea());
+  EXPECT_EQ(host_test::DialogTitles(driver), (std::vector<std::string>{"Quiltora (64x50)", "Quiltora (64x50)"}));
+  EXPECT_STREQ(driver.Failures(), "");
 }
 
 // What the 3D preview's pane says where it cannot render.
