@@ -6,7 +6,7 @@ packages=(build-essential cmake ninja-build pkg-config
   libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth
   xdotool xclip desktop-file-utils imagemagick gdb procps
   libgtk2.0-0
-  xsettingsd gnome-themes-extra)
+  xsettingsd gnome-themes-extra xfce4-clipman trayer dbus-daemon)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
