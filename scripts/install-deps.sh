@@ -5,8 +5,9 @@ packages=(build-essential cmake ninja-build pkg-config
   libwxgtk3.2-dev libgtk-3-dev libx11-dev libxtst-dev libfreeimage-dev libtiff-dev libjpeg62-turbo-dev libkissfft-dev libogre-1.12-dev
   libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth
   xdotool xclip desktop-file-utils imagemagick gdb procps
+  libgtk2.0-0
   weston xwayland
-  libgtk2.0-0)
+  xsettingsd gnome-themes-extra xfce4-clipman trayer dbus-daemon)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

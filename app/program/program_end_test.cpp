@@ -1,8 +1,8 @@
 // The program (this build's Quiltora) as a user runs it, on the test's display with a desktop
-// clipboard manager of the harness's own, driven with real keys: the texture copied last
-// outlives the program when the manager keeps it, a copy never waits for the manager, and the
-// program's end waits for the manager only as long as the store takes (the toolkit's limit for a
-// manager that never answers).
+// clipboard manager (the harness's own, or the Xfce desktop's), driven with real keys: the
+// texture copied last outlives the program when the manager keeps it, a copy never waits for the
+// manager, and the program's end waits for the manager only as long as the store takes (the
+// toolkit's limit for a manager that never answers).
 #include <sys/wait.h>
 
 #include <chrono>
@@ -22,6 +22,7 @@
 #include "ui/test_support/clipboard_owner.h"
 #include "ui/test_support/gui_test.h"
 #include "ui/test_support/toolkit_leaks.h"
+#include "ui/test_support/xfce_clipboard_manager.h"
 // Xlib last: its macros (None, Bool, Status) would rename GoogleTest's and the harness's names.
 #include "ui/test_support/program_window.h"
 #include <X11/keysym.h>
@@ -193,6 +194,33 @@ TEST(ProgramEnd, TheCopiedTextureOutlivesTheProgramWithAManagerThatStoresIt) {
               MillisecondsBetween(saved, program.ended));
 
   EXPECT_EQ(guitest::ClipboardPng(), copied);
+}
+
+// Under the Xfce desktop's clipboard manager, which copies what each new owner of the clipboard
+// offers and offers it again once that owner has gone, and never answers a request to save the
+// clipboard: the texture copied last is pasteable after the program has ended (the program ends
+// when the toolkit's wait for the manager runs out).
+TEST(ProgramEnd, TheCopiedTextureOutlivesTheProgramUnderTheXfceClipboardManager) {
+  if (wxImage::FindHandler(wxBITMAP_TYPE_PNG) == nullptr) wxImage::AddHandler(new wxPNGHandler);
+  guitest::XfceClipboardManager manager;
+  ASSERT_TRUE(manager.Holds());
+  Program program;
+  ASSERT_TRUE(program.ShowsItsWindow());
+  program.Keys(XK_Control_L, XK_c);
+  std::vector<unsigned char> copied;
+  ASSERT_TRUE(guitest::WaitUntil([&] { return !(copied = guitest::ClipboardPng()).empty(); }, kPromptMs));
+  wxMemoryInputStream stream(copied.data(), copied.size());
+  const wxImage texture(stream, wxBITMAP_TYPE_PNG);
+  ASSERT_TRUE(texture.IsOk());
+
+  program.Quit();
+  ASSERT_TRUE(guitest::WaitUntil([&] { return program.AnswerUntilEnded(); }, kToolkitStoreLimitMs + kPromptMs));
+  EXPECT_TRUE(program.EndedWell());
+  std::printf("the program ended %ld ms after the quit\n", MillisecondsBetween(program.quit, program.ended));
+  std::vector<unsigned char> kept;
+  EXPECT_TRUE(guitest::WaitUntil([&] { return HasPixelsOf(kept = guitest::ClipboardPng(), texture); }, kPromptMs))
+      << "the clipboard offers " << kept.size() << " bytes of PNG";
+  EXPECT_TRUE(manager.Holds()) << "the manager has quit";
 }
 
 // A manager that holds CLIPBOARD_MANAGER and never answers (as some do): after two copies in a

@@ -13,6 +13,7 @@
 #include "ui/frame/memory_images.h"
 #include "ui/frame/picture_on_plate.h"
 #include "ui/frame/program_version.h"
+#include "ui/frame/theme_change.h"
 #include "ui/frame/web_links.h"
 #include "ui/frame/window_geometry.h"
 
@@ -29,14 +30,16 @@ const char* const kDescription =
 const char* const kNotice = "Press F1 in either tab for help, Shift+F1 for quick help.";
 
 // The toolkit's own hyperlink ignores the hover colour on GTK; the generic one draws it. It is
-// drawn in the theme's link colour (its own default, pure blue, is unreadable on a dark theme).
+// drawn in the theme's link colour (its own default, pure blue, is unreadable on a dark theme),
+// also after the desktop has switched the theme.
 wxGenericHyperlinkCtrl* MakeLink(wxWindow* parent, const wxString& label, const wxString& url) {
   auto* link = new wxGenericHyperlinkCtrl(parent, wxID_ANY, label, url);
-  const wxColour themeLink = wxSystemSettings::GetColour(wxSYS_COLOUR_HOTLIGHT);
-  if (themeLink.IsOk()) {
-    link->SetNormalColour(themeLink);
-    link->SetVisitedColour(themeLink);
-  }
+  FollowThemeChanges(*link, [link] {
+    const wxColour colour = wxSystemSettings::GetColour(wxSYS_COLOUR_HOTLIGHT);
+    if (!colour.IsOk()) return;
+    link->SetNormalColour(colour);
+    link->SetVisitedColour(colour);
+  });
   link->SetHoverColour(wxColour(255, 126, 0));
   // A failed launch is told over this dialog, which stays on top and usable.
   link->Bind(wxEVT_HYPERLINK, [parent](wxHyperlinkEvent& event) { OpenWebAddress(parent, event.GetURL()); });

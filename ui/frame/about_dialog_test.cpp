@@ -17,6 +17,7 @@
 #include "ui/test_support/contrast.h"
 #include "ui/test_support/gui_test.h"
 #include "ui/test_support/modal_hooks.h"
+#include "ui/test_support/settings_daemon.h"
 
 namespace {
 
@@ -171,6 +172,38 @@ TEST_F(AboutDialogTest, TheWordmarkAndTheLinksReadOnTheTheme) {
     EXPECT_GE(guitest::DrawingContrast(capture, wordmark), 4.5);
     for (const wxGenericHyperlinkCtrl* link : Links(dialog))
       EXPECT_GE(guitest::DrawingContrast(capture, area(link)), 3.0) << link->GetLabel();
+    dialog->EndModal(wxID_OK);
+  });
+  ShowAboutDialog(frame, 0);
+}
+
+// The desktop switches its theme while the box is open (a settings daemon on the display, light,
+// dark, light again): its links are drawn anew in the new theme's link colour and stand out from
+// the box (they kept the colour of the theme the box was made in).
+TEST_F(AboutDialogTest, TheLinksFollowAThemeSwitchedWhileTheBoxIsOpen) {
+  guitest::SettingsDaemon settings("Adwaita");
+  ASSERT_TRUE(settings.Serves());
+  answerer.QueueDialogDriver([&](wxDialog* dialog) {
+    guitest::WaitUntil([dialog] { return dialog->IsShownOnScreen(); });
+    wxUIActionSimulator().MouseMove(dialog->GetScreenRect().GetBottomRight() + wxPoint(20, 20));  // no link hovered
+    const std::vector<wxGenericHyperlinkCtrl*> links = Links(dialog);
+    EXPECT_EQ(links.size(), 3u);
+    const auto area = [dialog](const wxWindow* window) {
+      return wxRect(dialog->ScreenToClient(window->GetScreenPosition()), window->GetSize());
+    };
+    for (const bool dark : {true, false}) {
+      SCOPED_TRACE(dark ? "dark" : "light");
+      wxImage capture;
+      // Then the toolkit repaints its widgets in the new theme (the box ends whatever happens).
+      const bool repainted = settings.Switch(dark ? "Adwaita-dark" : "Adwaita") && guitest::WaitUntil([&] {
+        capture = guitest::CaptureClientArea(dialog);
+        return guitest::LiesOnDark(capture, wxRect(dialog->GetClientSize())) == dark;
+      });
+      EXPECT_TRUE(repainted);
+      if (!repainted) break;
+      for (const wxGenericHyperlinkCtrl* link : links)
+        EXPECT_GE(guitest::DrawingContrast(capture, area(link)), 3.0) << link->GetLabel();
+    }
     dialog->EndModal(wxID_OK);
   });
   ShowAboutDialog(frame, 0);

@@ -28,6 +28,7 @@
 #include "ui/frame/slider_float.h"
 #include "ui/frame/splitter_panes.h"
 #include "ui/frame/system_metrics.h"
+#include "ui/frame/theme_change.h"
 #include "ui/frame/window_geometry.h"
 #include "ui/material3d/image_pan_zoom_window.h"
 #include "ui/material3d/material_controls.h"
@@ -305,9 +306,12 @@ wxSizer* TThreeDPanel::BuildSurfaceBox() {
   if (hostMode != kStandaloneHostMode) {
     resetLink = new wxGenericHyperlinkCtrl(box, 721, "Reset Settings", "reset://settings", wxDefaultPosition,
                                            wxDefaultSize, wxHL_ALIGN_CENTRE | wxBORDER_NONE);
-    // In the theme's text colour on the group's own background: readable in any theme.
-    resetLink->SetNormalColour(rightPane->GetForegroundColour());
-    resetLink->SetVisitedColour(rightPane->GetForegroundColour());
+    // In the theme's text colour on the group's own background: readable in any theme, also
+    // after the desktop has switched it.
+    FollowThemeChanges(*resetLink, [this] {
+      resetLink->SetNormalColour(rightPane->GetForegroundColour());
+      resetLink->SetVisitedColour(rightPane->GetForegroundColour());
+    });
     resetLink->SetHoverColour(wxColour(128, 128, 128));
     checks->Add(resetLink, 0, wxALIGN_CENTRE_VERTICAL);
   }

@@ -28,6 +28,7 @@
 #include "ui/material3d/image_pan_zoom_window.h"
 #include "ui/material3d/three_d_panel_test_frame.h"
 #include "ui/test_support/contrast.h"
+#include "ui/test_support/settings_daemon.h"
 
 namespace {
 
@@ -321,6 +322,31 @@ TEST(ThreeDPanel, TheResetLinkReadsOnTheTheme) {
   const wxRect area(host.frame->ScreenToClient(link->GetScreenPosition()), link->GetSize());
   EXPECT_GE(guitest::DrawingContrast(guitest::CaptureClientArea(host.frame), area), 4.5);
   guitest::SaveScreenshot(host.frame, "material_tab_theme");
+}
+
+// The desktop switches its theme while the plug-in's tab is shown (a settings daemon on the
+// display, light, dark, light again): the "Reset Settings" link is drawn anew in the new theme's
+// text colour and stands out from the group (it kept the colour of the theme the tab was made in).
+TEST(ThreeDPanel, TheResetLinkFollowsAThemeSwitchedWhileTheTabIsShown) {
+  guitest::SettingsDaemon settings("Adwaita");
+  ASSERT_TRUE(settings.Serves());
+  TestFrame host(kPlugin);
+  ASSERT_TRUE(host.ShowTab());
+  wxWindow* link = wxWindow::FindWindowById(721, host.tab);
+  ASSERT_NE(link, nullptr);
+  wxUIActionSimulator().MouseMove(host.frame->GetScreenPosition());  // not hovered
+  const wxRect area(host.frame->ScreenToClient(link->GetScreenPosition()), link->GetSize());
+  for (const bool dark : {true, false}) {
+    SCOPED_TRACE(dark ? "dark" : "light");
+    ASSERT_TRUE(settings.Switch(dark ? "Adwaita-dark" : "Adwaita"));
+    wxImage capture;
+    // Then the toolkit repaints its widgets in the new theme.
+    ASSERT_TRUE(guitest::WaitUntil([&] {
+      capture = guitest::CaptureClientArea(host.frame);
+      return guitest::LiesOnDark(capture, area) == dark;
+    }));
+    EXPECT_GE(guitest::DrawingContrast(capture, area), 4.5);
+  }
 }
 
 }  // namespace

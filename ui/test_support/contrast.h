@@ -16,4 +16,8 @@ double ContrastRatio(const wxColour& a, const wxColour& b);
 // lies outside the capture or shows one colour only).
 double DrawingContrast(const wxImage& capture, const wxRect& area);
 
+// Whether what is drawn inside `area` of a capture lies on a dark background (its commonest
+// colour, of a relative luminance under one half), as in a dark theme.
+bool LiesOnDark(const wxImage& capture, const wxRect& area);
+
 }  // namespace guitest

@@ -29,6 +29,7 @@
 #include "ui/frame/slider_float.h"
 #include "ui/frame/splitter_panes.h"
 #include "ui/frame/system_metrics.h"
+#include "ui/frame/theme_change.h"
 #include "ui/canvas/canvas_window.h"
 #include "ui/canvas/canvas_zoom.h"
 #include "ui/canvas/full_screen_dialog.h"
@@ -56,6 +57,14 @@ wxFileConfig* UserConfig() { return GetConfig(kUserConfigId); }
 void AddGroupSeparator(wxBoxSizer* column, wxWindow* pane, int spacing) {
   column->Add(new wxStaticLine(pane, wxID_ANY), 0, wxEXPAND);
   column->AddSpacer(spacing);
+}
+
+// The pattern state's text, a third of the way from the theme's window text to its background.
+wxColour PatternStateColour() {
+  const wxColour window = wxSystemSettings::GetColour(wxSYS_COLOUR_WINDOW);
+  const wxColour text = wxSystemSettings::GetColour(wxSYS_COLOUR_WINDOWTEXT);
+  return wxColour((window.Red() + 2 * text.Red()) / 3, (window.Green() + 2 * text.Green()) / 3,
+                  (window.Blue() + 2 * text.Blue()) / 3);
 }
 
 }  // namespace
@@ -115,9 +124,7 @@ TPlugPanel::TPlugPanel(TBitmap3U8* texture, TBitmap1U8** maskSlot, TProcessingCo
   straightenAutoShow = static_cast<int>(ReadSettingInRange(UserConfig(), "LastStraightenAutoShow", 0, 0, 1));
   textureTiling = static_cast<int>(ReadSettingInRange(UserConfig(), "Tiling", kDefaultTiling, 0, 3));
 
-  const wxColour buttonText = wxSystemSettings::GetColour(wxSYS_COLOUR_BTNTEXT);
-  lockedBitmap = LockFace(true, buttonText).release();
-  unlockedBitmap = LockFace(false, buttonText).release();
+  MakeLockFaces();
 
   leftPane = new wxPanel(this, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxTAB_TRAVERSAL, "panel");
   rightPane = new wxPanel(this, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxTAB_TRAVERSAL, "panel");
@@ -132,6 +139,14 @@ TPlugPanel::TPlugPanel(TBitmap3U8* texture, TBitmap1U8** maskSlot, TProcessingCo
   const wxSize paneWidths = FitSplitterToPanes(*this, *leftPane, *rightPane, sashSize);
   leftMinWidth = paneWidths.x;
   rightMinWidth = paneWidths.y;
+
+  // The faces (made before the button, which takes its size from them) and the pattern state's
+  // text in the theme's colours, and in the new ones when the desktop switches its theme.
+  FollowThemeChanges(*this, [this] {
+    MakeLockFaces();
+    ShowLockFace();
+    patternState->SetForegroundColour(PatternStateColour());
+  });
 
   ShowProgress(false);
   ShowSeedOptions(nullptr);
@@ -311,11 +326,6 @@ void TPlugPanel::BuildRightPane() {
   snapRow->Add(snapBox, 0, wxALIGN_CENTER_VERTICAL);
   snapRow->AddSpacer(6);
   patternState = new wxStaticText(pane, kIdPatternState, wxEmptyString);
-  const wxColour window = wxSystemSettings::GetColour(wxSYS_COLOUR_WINDOW);
-  const wxColour text = wxSystemSettings::GetColour(wxSYS_COLOUR_WINDOWTEXT);
-  patternState->SetForegroundColour(wxColour((window.Red() + 2 * text.Red()) / 3,
-                                             (window.Green() + 2 * text.Green()) / 3,
-                                             (window.Blue() + 2 * text.Blue()) / 3));
   snapRow->Add(patternState, 1, wxALIGN_CENTER_VERTICAL);
   column->Add(snapRow, 0, wxEXPAND);
   AddGroupSeparator(column, pane, 9);
@@ -393,6 +403,14 @@ TPlugPanel::~TPlugPanel() {
   seeds.Free();
   delete lockedBitmap;
   delete unlockedBitmap;
+}
+
+void TPlugPanel::MakeLockFaces() {
+  const wxColour buttonText = wxSystemSettings::GetColour(wxSYS_COLOUR_BTNTEXT);
+  delete lockedBitmap;
+  delete unlockedBitmap;
+  lockedBitmap = LockFace(true, buttonText).release();
+  unlockedBitmap = LockFace(false, buttonText).release();
 }
 
 // ---- Accessors for the main panel -------------------------------------------------------

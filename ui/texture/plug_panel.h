@@ -299,6 +299,8 @@ class TPlugPanel : public wxSplitterWindow, public TGenericObserver, public TSee
   void StartOptionsTimer(int milliseconds);
   void ResetScaleSliders(bool width, bool height);
   bool ScaleSlidersDifferFromSeed() const;
+  // The lock button's faces in the theme's button text colour (lockedBitmap, unlockedBitmap).
+  void MakeLockFaces();
   void ShowLockFace();
   void ReduceControlsForGeneration();
   void RestoreAfterFailedStart();

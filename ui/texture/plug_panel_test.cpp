@@ -20,6 +20,7 @@
 #include "ui/frame/slider_float.h"
 #include "ui/test_support/contrast.h"
 #include "ui/test_support/modal_hooks.h"
+#include "ui/test_support/settings_daemon.h"
 #include "ui/texture/plug_panel_test_host.h"
 
 using plug_panel_test::MessageBoxRecorder;
@@ -311,30 +312,78 @@ TEST(PlugPanel, SettingsRoundTrip) {
   next.panel->SaveSettings();
 }
 
+namespace {
+
+// Where the lock button's face lies in the host's client area: centred on the button, with a
+// pixel of the button around it.
+wxRect LockFaceArea(const PanelHost& host) {
+  const wxBitmap face = host.panel->lockButton->GetBitmapLabel();
+  const wxRect button(host.top->ScreenToClient(host.panel->lockButton->GetScreenPosition()),
+                      host.panel->lockButton->GetSize());
+  return wxRect(button.GetPosition() + (button.GetSize() - face.GetSize()) / 2, face.GetSize()).Inflate(1);
+}
+
+// How well the lock button's chain stands out from the button on each of its faces, each
+// measured once the button, clicked to it, shows it; the lock is left as it was.
+std::vector<double> LockChainContrasts(PanelHost& host) {
+  std::vector<double> contrasts;
+  for (int face = 0; face < 2; ++face) {
+    const wxImage before = guitest::CaptureClientArea(host.top);
+    guitest::SendButtonClick(host.panel, kIdScaleLock);
+    wxImage shown;
+    EXPECT_TRUE(guitest::WaitUntil([&] {
+      shown = guitest::CaptureClientArea(host.top);
+      return guitest::AreaChanged(before, shown, LockFaceArea(host));
+    }));
+    contrasts.push_back(guitest::DrawingContrast(shown, LockFaceArea(host)));
+  }
+  return contrasts;
+}
+
+// A texture tab with a seed, whose lock button is enabled.
+void AddSeed(PanelHost& host) {
+  wxArrayString seeds;
+  seeds.Add(TestPhoto("gravel_512.png"));
+  host.panel->AddSeedFiles(seeds);
+  ASSERT_TRUE(guitest::WaitUntil([&] { return host.panel->lockButton->IsEnabled(); }));
+}
+
+}  // namespace
+
 // The lock button's chain stands out from the button it is drawn on, in the light theme and in
 // the dark one (the run with GTK_THEME, see CMakeLists.txt): it is drawn in the theme's button
 // text colour. Both faces, with the button enabled.
 TEST(PlugPanel, TheLockChainReadsOnTheTheme) {
   PanelHost host(1);
-  wxArrayString seeds;
-  seeds.Add(TestPhoto("gravel_512.png"));
-  host.panel->AddSeedFiles(seeds);
-  ASSERT_TRUE(guitest::WaitUntil([&] { return host.panel->lockButton->IsEnabled(); }));
-  for (const bool locked : {true, false}) {
-    SCOPED_TRACE(locked);
-    if (host.panel->scaleLocked != locked) guitest::SendButtonClick(host.panel, kIdScaleLock);
-    ASSERT_EQ(host.panel->scaleLocked, locked);
-    guitest::Pump(100);
-    const wxBitmap face = host.panel->lockButton->GetBitmapLabel();
-    const wxRect button(host.top->ScreenToClient(host.panel->lockButton->GetScreenPosition()),
-                        host.panel->lockButton->GetSize());
-    // The face, centred on the button, with a pixel of the button around it.
-    const wxRect faceArea =
-        wxRect(button.GetPosition() + (button.GetSize() - face.GetSize()) / 2, face.GetSize()).Inflate(1);
-    const wxImage capture = guitest::CaptureClientArea(host.top);
-    EXPECT_GE(guitest::DrawingContrast(capture, faceArea), 3.0);
-  }
+  AddSeed(host);
+  for (const double contrast : LockChainContrasts(host)) EXPECT_GE(contrast, 3.0);
   guitest::SaveScreenshot(host.top, "texture_tab_theme");
+}
+
+// The desktop switches its theme while the tab is shown (a settings daemon on the display,
+// light, dark, light again): the lock's chain on both faces and the pattern state's text are
+// drawn anew in the new theme's colours, and stand out from what they lie on (the chain kept
+// the colour of the theme the tab was made in, and vanished on the other one's button).
+TEST(PlugPanel, TheLockChainFollowsAThemeSwitchedWhileTheTabIsShown) {
+  guitest::SettingsDaemon settings("Adwaita");
+  ASSERT_TRUE(settings.Serves());
+  PanelHost host(1);
+  AddSeed(host);
+  ASSERT_FALSE(host.panel->patternState->GetLabel().empty());
+  const auto area = [&](const wxWindow* window) {
+    return wxRect(host.top->ScreenToClient(window->GetScreenPosition()), window->GetSize());
+  };
+  for (const bool dark : {true, false}) {
+    SCOPED_TRACE(dark ? "dark" : "light");
+    ASSERT_TRUE(settings.Switch(dark ? "Adwaita-dark" : "Adwaita"));
+    // Then the toolkit repaints its widgets in the new theme.
+    ASSERT_TRUE(guitest::WaitUntil([&] {
+      return guitest::LiesOnDark(guitest::CaptureClientArea(host.top), area(host.panel->lockButton)) == dark;
+    }));
+    for (const double contrast : LockChainContrasts(host)) EXPECT_GE(contrast, 3.0);
+    EXPECT_GE(guitest::DrawingContrast(guitest::CaptureClientArea(host.top), area(host.panel->patternState)), 3.0);
+    guitest::SaveScreenshot(host.top, dark ? "texture_tab_switched_to_dark" : "texture_tab_switched_back_to_light");
+  }
 }
 
 // Tab with real keys goes from Del to the next control, Light, and round the controls of both
