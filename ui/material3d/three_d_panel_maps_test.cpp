@@ -225,6 +225,7 @@ TEST(ThreeDPanelMaps, TilingChoiceRegeneratesAtOnceAndSetTilingKeepsTheMapsCurre
   wxCommandEvent chosen(wxEVT_CHOICE, 500);
   chosen.SetInt(0);
   choice->GetEventHandler()->ProcessEvent(chosen);
+  ASSERT_TRUE(guitest::WaitUntil([&] { return host.tab->GetRegenerations().count > before; }));
   EXPECT_EQ(host.tab->GetRegenerations().count, before + 1);
   EXPECT_FALSE(host.tab->IsModified());
 
@@ -260,6 +261,7 @@ TEST(ThreeDPanelMaps, PreviewWorksAtMostOnThePixelLimit) {
   host.HandOver(texture.get());
   host.tab->SetMaxPreviewPixels(kFourMegapixels);
   EXPECT_EQ(host.tab->GetEngine().GetWorkWidth(), 128u);
+  ASSERT_TRUE(guitest::WaitUntil([&] { return !host.tab->IsRegenerating(); }));
   EXPECT_EQ(host.tab->GetEngine().GetNormalMap().GetWidth(), 128u);
 }
 
@@ -335,8 +337,8 @@ TEST(ThreeDPanelMaps, FailedFullSizeUpdateGivesNoMap) {
 }
 
 // The standalone "Normal Map Preview" choice: 8-bit values make the preview's normal map from
-// the 8-bit height at once (only the normal map is shown and uploaded again), floating point
-// from the float height. A normal map saved or copied comes from the float height whatever
+// the 8-bit height in an update that starts at once (only the normal map is shown and uploaded
+// again), floating point from the float height. A normal map saved or copied comes from the float height whatever
 // the choice; under the limit the other maps stay the preview's own.
 TEST(ThreeDPanelMaps, NormalMapPreviewChoiceAppliesAtOnceAndSavedNormalsStayFloat) {
   TestFrame host(kStandalone);
@@ -354,6 +356,7 @@ TEST(ThreeDPanelMaps, NormalMapPreviewChoiceAppliesAtOnceAndSavedNormalsStayFloa
 
   int count = host.tab->GetRegenerations().count;
   host.tab->SetNormalMapPreviewFloatingPoint(false);
+  ASSERT_TRUE(guitest::WaitUntil([&] { return host.tab->GetRegenerations().count > count; }));
   EXPECT_EQ(host.tab->GetRegenerations().count, count + 1);
   EXPECT_EQ(host.tab->GetRegenerations().lastBits, 2u);
   EXPECT_TRUE(SameBytes(preview.GetNormalMap(), byteMaps->GetNormalMap()));
@@ -378,7 +381,9 @@ TEST(ThreeDPanelMaps, NormalMapPreviewChoiceAppliesAtOnceAndSavedNormalsStayFloa
   EXPECT_EQ(host.tab->GetEngineInUse(), &preview);
   host.tab->ReleaseFullResolutionEngine();
 
+  count = host.tab->GetRegenerations().count;
   host.tab->SetNormalMapPreviewFloatingPoint(true);
+  ASSERT_TRUE(guitest::WaitUntil([&] { return host.tab->GetRegenerations().count > count; }));
   EXPECT_EQ(host.tab->GetRegenerations().lastBits, 2u);
   EXPECT_TRUE(SameBytes(preview.GetNormalMap(), floatMaps->GetNormalMap()));
   ASSERT_TRUE(host.tab->PrepareFullResolutionEngine(15));
