@@ -145,9 +145,10 @@ void TThreeDPanel::BuildLeftPane(bool antiAlias) {
   auto* top = new wxBoxSizer(wxHORIZONTAL);
   previewLabel = new wxStaticText(leftPane, 5105, "3D Preview:");
   top->Add(previewLabel, 0, wxALIGN_CENTRE_VERTICAL);
-  // Turns while the maps are made; a stopped indicator shows nothing and keeps its place.
+  // Shown and turning while the maps are made; hidden it keeps its place.
   workIndicator = new wxActivityIndicator(leftPane, wxID_ANY);
-  top->Add(workIndicator, 0, wxALIGN_CENTRE_VERTICAL | wxLEFT, 6);
+  workIndicator->Hide();
+  top->Add(workIndicator, 0, wxALIGN_CENTRE_VERTICAL | wxLEFT | wxRESERVE_SPACE_EVEN_IF_HIDDEN, 6);
   top->Add(12, 23);
   if (hostMode != kStandaloneHostMode) {
     lightLabel = new wxStaticText(leftPane, 651, "Light:");

@@ -161,6 +161,10 @@ class TThreeDPanel : public wxSplitterWindow, public TGenericObserver {
   };
   const TRegenerations& GetRegenerations() const { return regenerations; }
   bool IsRegenerating() const { return regeneration.IsRunning(); }
+  // A change or a texture waits for its maps (the timer, a running or a following update).
+  bool IsRegenerationPending() const {
+    return regenerateTimer.IsRunning() || regeneration.IsRunning() || regenerationWanted || pendingSource != nullptr;
+  }
 
  private:
   struct TMapPage {

@@ -114,6 +114,7 @@ void TThreeDPanel::RegenerateMaps() {
     ShowMaps(engine.Update(0));  // no thread to be had: the update runs here
     return;
   }
+  workIndicator->Show();
   workIndicator->Start();
 }
 
@@ -128,6 +129,7 @@ void TThreeDPanel::FinishRegeneration(bool show) {
   if (!regeneration.IsRunning()) return;
   const uint32_t bits = regeneration.Finish();
   workIndicator->Stop();
+  workIndicator->Hide();
   if (show) ShowMaps(bits);
 }
 
