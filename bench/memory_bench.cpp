@@ -8,6 +8,7 @@
 // line as the last line.
 //
 //   quiltora-memory-bench --seed FILE [--size N] [--allocator program|default]
+#include <malloc.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -117,13 +118,16 @@ int Run(const TBenchOptions& options) {
       } else {
         PumpUntil([] { return false; }, 500);
         const double after = ResidentMegabytes("VmRSS");
+        // What the C library still holds free: the resident memory once it gave that back.
+        malloc_trim(0);
+        const double afterTrim = ResidentMegabytes("VmRSS");
         if (newTexture(options.size)) {
           const double secondLarge = ResidentMegabytes("VmRSS");
           std::printf(
               "{\"seed\": \"%s\", \"size\": %u, \"allocator\": \"%s\", \"generate_ms\": %.0f, \"fresh_mb\": %.1f, "
-              "\"large_mb\": %.1f, \"after_mb\": %.1f, \"second_large_mb\": %.1f, \"peak_mb\": %.1f}\n",
+              "\"large_mb\": %.1f, \"after_mb\": %.1f, \"after_trim_mb\": %.1f, \"second_large_mb\": %.1f, \"peak_mb\": %.1f}\n",
               JsonEscaped(options.seed).c_str(), options.size, options.programAllocator ? "program" : "default",
-              generateMs, fresh, large, after, secondLarge, ResidentMegabytes("VmHWM"));
+              generateMs, fresh, large, after, afterTrim, secondLarge, ResidentMegabytes("VmHWM"));
           result = 0;
         }
       }

@@ -204,6 +204,7 @@ class TThreeDPanel : public wxSplitterWindow, public TGenericObserver {
   // A texture handed over, else a wanted update, when no update runs and no map is lent.
   void StartWantedRegeneration();
   void ShowMaps(uint32_t bits);
+  bool SizeViewImage(int page, uint32_t width, uint32_t height);
   void DeleteFullResolutionEngine();
   void UpdateSliderLabels();
   void ResetSettings(int flags, bool apply);

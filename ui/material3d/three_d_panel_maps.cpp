@@ -145,10 +145,18 @@ void TThreeDPanel::StartWantedRegeneration() {
   else if (regenerationWanted) RegenerateMaps();
 }
 
+// A view image of another size is made anew, so that a smaller texture's maps give back what
+// a larger one's took.
+bool TThreeDPanel::SizeViewImage(int page, uint32_t width, uint32_t height) {
+  TBitmap3U8& image = viewImages[page];
+  if (image.GetPixels() != nullptr && image.GetWidth() == width && image.GetHeight() == height) return true;
+  return image.Create(width, height);
+}
+
 void TThreeDPanel::ShowMapInViewer(int page, const TBitmap3U8& map, int currentPage) {
   TBitmap3U8& shown = viewImages[page];
   if (&shown != &map) {
-    if (!shown.CreateReuse(map.GetWidth(), map.GetHeight(), static_cast<uint32_t>(map.GetMaxValue()))) return;
+    if (!SizeViewImage(page, map.GetWidth(), map.GetHeight())) return;
     shown.CopyFrom(map);
   }
   TImagePanZoomWindow* viewer = mapPages[page].viewer;
@@ -162,11 +170,10 @@ void TThreeDPanel::ShowMaps(uint32_t bits) {
   if (bits & kNormalBit) ShowMapInViewer(0, engine.GetNormalMap(), currentPage);
   if (bits & kDisplacementBit) {
     const TBitmap1Core<unsigned char>& grey = engine.GetDisplacementMap();
-    TBitmap3U8& view = viewImages[1];
-    if (view.GetWidth() != grey.GetWidth() || view.GetHeight() != grey.GetHeight())
-      view.CreateReuse(grey.GetWidth(), grey.GetHeight());
-    view.SetFromGrey(grey);
-    ShowMapInViewer(1, view, currentPage);
+    if (SizeViewImage(1, grey.GetWidth(), grey.GetHeight())) {
+      viewImages[1].SetFromGrey(grey);
+      ShowMapInViewer(1, viewImages[1], currentPage);
+    }
   }
   if (bits & kSpecularBit) ShowMapInViewer(2, engine.GetSpecularMap(), currentPage);
   if (bits & kDiffuseBit) ShowMapInViewer(3, engine.GetDiffuseMap(), currentPage);
@@ -224,7 +231,7 @@ void TThreeDPanel::ApplyPreviewSizeLimit() {
                                   : engine.SetSource(*currentSource, 0, 0);
   if (!set) return;
   DebugTrace("3D visualization size: %ux%u", size.width, size.height);
-  if (viewImages[1].CreateReuse(size.width, size.height)) RegenerateMaps();
+  if (SizeViewImage(1, size.width, size.height)) RegenerateMaps();
 }
 
 void TThreeDPanel::SetMaxPreviewPixels(uint64_t pixels) {
