@@ -1,15 +1,16 @@
 // Memory benchmark: whether large work gives its memory back. The standalone program's main
 // panel in a window, set up as the program starts (its allocator too, unless
-// --allocator default): the start texture's maps shown on the 3D tab (fresh_mb); then a new
-// SIZE x SIZE texture, a generation from SEED over it, its maps on the 3D tab, Undo and a new
-// 1024 x 1024 texture with its maps (after_mb), against the fresh start; then a second new
-// SIZE x SIZE texture with its maps (second_large_mb) against the first one (large_mb).
+// --allocator default): the start texture's maps shown on the 3D tab (fresh_mb), then SEED
+// added to the seed list (with_seed_mb, the seed's own images included); then a new SIZE x SIZE
+// texture, a generation from the seed over it, its maps on the 3D tab, Undo and a new
+// 1024 x 1024 texture with its maps (after_mb, and after_trim_mb once the C library gave back
+// what it held free), against the start with the seed; then a second new SIZE x SIZE texture
+// with its maps (second_large_mb) against the first one (large_mb).
 // Needs a display (under Xvfb the preview uses Mesa's software renderer). Prints one JSON
 // line as the last line.
 //
 //   quiltora-memory-bench --seed FILE [--size N] [--allocator program|default]
 #include <malloc.h>
-#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -58,12 +59,6 @@ bool ParseOptions(int argc, char** argv, TBenchOptions& options, std::string& er
   return error.empty();
 }
 
-bool UseOwnSettingsFolder() {
-  char folder[] = "/tmp/quiltora_memory_bench_XXXXXX";
-  if (mkdtemp(folder) == nullptr) return false;
-  return setenv("HOME", folder, 1) == 0 && setenv("XDG_CONFIG_HOME", folder, 1) == 0;
-}
-
 int Run(const TBenchOptions& options) {
   auto* frame = new wxFrame(nullptr, wxID_ANY, "Quiltora", wxPoint(0, 0), wxSize(1100, 760), wxDEFAULT_FRAME_STYLE,
                             "Quiltora Top Level Window");
@@ -95,13 +90,17 @@ int Run(const TBenchOptions& options) {
   } else {
     PumpUntil([] { return false; }, 500);
     const double fresh = ResidentMegabytes("VmRSS");
+    // The seed stays in the seed list to the end: its images count from here on.
+    const bool seedAdded = textureTab->AddSeedFiles(wxArrayString(1, wxString::FromUTF8(options.seed)));
+    PumpUntil([] { return false; }, 500);
+    const double withSeed = ResidentMegabytes("VmRSS");
     if (!newTexture(options.size)) {
       std::fprintf(stderr, "no maps of the new texture\n");
     } else {
       const double large = ResidentMegabytes("VmRSS");
       double generateMs = 0;
       const char* failed = nullptr;
-      if (!textureTab->AddSeedFiles(wxArrayString(1, wxString::FromUTF8(options.seed)))) {
+      if (!seedAdded) {
         failed = "the seed was not added";
       } else {
         generateMs = Milliseconds([&] {
@@ -124,10 +123,10 @@ int Run(const TBenchOptions& options) {
         if (newTexture(options.size)) {
           const double secondLarge = ResidentMegabytes("VmRSS");
           std::printf(
-              "{\"seed\": \"%s\", \"size\": %u, \"allocator\": \"%s\", \"generate_ms\": %.0f, \"fresh_mb\": %.1f, "
+              "{\"seed\": \"%s\", \"size\": %u, \"allocator\": \"%s\", \"generate_ms\": %.0f, \"fresh_mb\": %.1f, \"with_seed_mb\": %.1f, "
               "\"large_mb\": %.1f, \"after_mb\": %.1f, \"after_trim_mb\": %.1f, \"second_large_mb\": %.1f, \"peak_mb\": %.1f}\n",
               JsonEscaped(options.seed).c_str(), options.size, options.programAllocator ? "program" : "default",
-              generateMs, fresh, large, after, afterTrim, secondLarge, ResidentMegabytes("VmHWM"));
+              generateMs, fresh, withSeed, large, after, afterTrim, secondLarge, ResidentMegabytes("VmHWM"));
           result = 0;
         }
       }
@@ -146,7 +145,7 @@ int main(int argc, char** argv) {
     return RefuseCommandLine("quiltora-memory-bench", error,
                              "quiltora-memory-bench --seed FILE [--size N] [--allocator program|default]");
   if (options.programAllocator) GiveLargeBlocksBackWhenFreed();
-  if (!UseOwnSettingsFolder()) {
+  if (!UseOwnSettingsFolder("memory_bench")) {
     std::fprintf(stderr, "cannot make a settings folder\n");
     return 1;
   }
