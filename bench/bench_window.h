@@ -3,6 +3,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <functional>
 #include <string>
 #include <thread>
@@ -10,6 +11,8 @@
 #include <wx/app.h>
 #include <wx/init.h>
 #include <wx/window.h>
+
+#include <unistd.h>
 
 #include "platform/folders.h"
 #include "synthesis/processing_context.h"
@@ -56,4 +59,12 @@ inline void SetContextFolders(TProcessingContext& context) {
   };
   set(context.baseFolder, GetInstallationFolder());
   set(context.userDataFolder, GetApplicationDataFolder());
+}
+
+// HOME and XDG_CONFIG_HOME in a new folder under /tmp named after `name`, set before the
+// toolkit starts, so that the user's settings are neither read nor written.
+inline bool UseOwnSettingsFolder(const std::string& name) {
+  std::string folder = "/tmp/quiltora_" + name + "_XXXXXX";
+  if (mkdtemp(folder.data()) == nullptr) return false;
+  return setenv("HOME", folder.c_str(), 1) == 0 && setenv("XDG_CONFIG_HOME", folder.c_str(), 1) == 0;
 }

@@ -11,7 +11,6 @@
 // the time of the save, rss_before_mb the resident memory before it (texture and preview
 // in place) and save_peak_mb the peak of resident memory during it. Runs with settings
 // folders of its own, so the user's settings are neither read nor written.
-#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -52,13 +51,6 @@ bool ParseOptions(int argc, char** argv, TBenchOptions& options, std::string& er
   options.tiling = static_cast<int>(tiling);
   if (options.texture.empty() || options.out.empty()) error = "--texture and --out are needed";
   return error.empty();
-}
-
-// A settings folder of its own, made before the toolkit starts.
-bool UseOwnSettingsFolder() {
-  char folder[] = "/tmp/quiltora_map_save_bench_XXXXXX";
-  if (mkdtemp(folder) == nullptr) return false;
-  return setenv("HOME", folder, 1) == 0 && setenv("XDG_CONFIG_HOME", folder, 1) == 0;
 }
 
 int Run(const TBenchOptions& options) {
@@ -122,7 +114,7 @@ int main(int argc, char** argv) {
   if (!ParseOptions(argc, argv, options, error))
     return RefuseCommandLine("quiltora-map_save-bench", error,
                              "quiltora-map_save-bench --texture FILE --out PATH.png [--tiling 0-3]");
-  if (!UseOwnSettingsFolder()) {
+  if (!UseOwnSettingsFolder("map_save_bench")) {
     std::fprintf(stderr, "cannot make a settings folder\n");
     return 1;
   }

@@ -13,6 +13,9 @@
 // and engine_ms the median time of the material engine's own update for the same change
 // (on a second engine), so that the rest is the viewer and the preview upload;
 // normal_map_viewer_ms and normal_map_upload_ms time those two for the normal map alone.
+// longest_answer_ms is the longest the window took to answer a desktop's ping
+// (test_support/window_answer.h) from a slider's movement to its maps, for each slider and
+// over all of them.
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -22,6 +25,8 @@
 #include <thread>
 #include <vector>
 
+#include <gdk/gdkx.h>
+#include <gtk/gtk.h>
 #include <wx/app.h>
 #include <wx/frame.h>
 #include <wx/notebook.h>
@@ -38,6 +43,7 @@
 #include "ui/material3d/image_pan_zoom_window.h"
 #include "ui/material3d/ogre_window.h"
 #include "ui/material3d/three_d_panel.h"
+#include "ui/test_support/window_answer.h"
 
 namespace {
 
@@ -109,7 +115,11 @@ int Run(const TBenchOptions& options, TBitmap3U8& texture) {
                    {1021, "equalize_lighting", 20, 0, &TMaterialEngine::SetLightingEqualization},
                    {710, "fine_detail", 20, 5, nullptr}};
     bool first = true;
+    WindowAnswerWatch watch(GDK_WINDOW_XID(gtk_widget_get_window(frame->GetHandle())));
+    PumpUntil([&] { return watch.Answers() > 0; }, 10000);
+    int64_t longestAnswer = 0;
     for (const auto& s : sliders) {
+      int64_t answer = 0;
       auto* slider = dynamic_cast<wxSlider*>(wxWindow::FindWindowById(s.id, tab));
       std::vector<double> latencies, engineTimes;
       uint32_t bits = 0;
@@ -120,6 +130,7 @@ int Run(const TBenchOptions& options, TBitmap3U8& texture) {
         const auto engineStart = TClock::now();
         engine.Update(0);
         engineTimes.push_back(MillisecondsSince(engineStart));
+        watch.ResetLongest();  // from the movement on; the second engine above is the benchmark's own
         slider->SetValue(value);
         wxScrollEvent scroll(wxEVT_SCROLL_THUMBRELEASE, s.id, value);
         scroll.SetEventObject(slider);
@@ -129,15 +140,18 @@ int Run(const TBenchOptions& options, TBitmap3U8& texture) {
         if (!PumpUntil([&] { return tab->GetRegenerations().count > count; }, 60000)) break;
         tab->GetPreview()->RenderFrame();
         latencies.push_back(MillisecondsSince(moved));
+        answer = std::max(answer, watch.LongestMs());
         bits = tab->GetRegenerations().lastBits;
       }
       if (latencies.empty()) continue;
       const double median = Median(latencies);
+      longestAnswer = std::max(longestAnswer, answer);
       char entry[320];
       std::snprintf(entry, sizeof entry,
                     "%s{\"slider\": \"%s\", \"maps\": %u, \"latency_ms\": %.1f, \"regenerate_ms\": %.1f, "
-                    "\"engine_ms\": %.1f}",
-                    first ? "" : ", ", s.name, bits, median, median - 500.0, Median(engineTimes));
+                    "\"engine_ms\": %.1f, \"longest_answer_ms\": %lld}",
+                    first ? "" : ", ", s.name, bits, median, median - 500.0, Median(engineTimes),
+                    static_cast<long long>(answer));
       json += entry;
       first = false;
     }
@@ -155,8 +169,8 @@ int Run(const TBenchOptions& options, TBitmap3U8& texture) {
       tab->GetPreview()->SetMaps(nullptr, &normal, nullptr, nullptr);
       uploads.push_back(MillisecondsSince(begin));
     }
-    std::printf("%s], \"normal_map_viewer_ms\": %.1f, \"normal_map_upload_ms\": %.1f}\n", json.c_str(),
-                Median(shows), Median(uploads));
+    std::printf("%s], \"normal_map_viewer_ms\": %.1f, \"normal_map_upload_ms\": %.1f, \"longest_answer_ms\": %lld}\n",
+                json.c_str(), Median(shows), Median(uploads), static_cast<long long>(longestAnswer));
   }
   CloseFrame(frame);
   return result;

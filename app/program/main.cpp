@@ -2,6 +2,7 @@
 #include <wx/app.h>
 
 #include "app/main_app.h"
+#include "platform/large_blocks.h"
 
 namespace {
 
@@ -14,4 +15,7 @@ const wxAppInitializer kMainAppInitializer(CreateMainApp);
 
 }  // namespace
 
-int main(int argc, char** argv) { return wxEntry(argc, argv); }
+int main(int argc, char** argv) {
+  GiveLargeBlocksBackWhenFreed();
+  return wxEntry(argc, argv);
+}

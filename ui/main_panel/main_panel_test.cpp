@@ -810,8 +810,10 @@ TEST(MainPanel, NormalMapPreviewSettingAndOptionReachThe3DTab) {
   const auto showMaps = [](PanelHost& host) {
     host.panel->LoadTextureFile(TestPhoto("gravel_512.png"));
     host.panel->SelectTab(1);
-    ASSERT_TRUE(guitest::WaitUntil([&] { return host.MaterialTab()->GetRegenerations().count > 0; }));
-    guitest::Pump(100);
+    // The texture's maps are made once the tab has taken it (at its size) and no update runs.
+    ASSERT_TRUE(guitest::WaitUntil([&] {
+      return host.MaterialTab()->GetEngine().GetWorkWidth() == 512 && !host.MaterialTab()->IsRegenerating();
+    }));
   };
   for (long stored : {1L, 0L}) {
     SCOPED_TRACE(stored);
@@ -822,8 +824,7 @@ TEST(MainPanel, NormalMapPreviewSettingAndOptionReachThe3DTab) {
     EXPECT_EQ(shown == floatNormals(host), stored == 1);
     if (stored == 1) continue;
 
-    // Floating point chosen in the options: the normal map is made again before the dialog's
-    // caller returns.
+    // Floating point chosen in the options: the normal map is made again.
     guitest::ModalAnswerer answerer;
     answerer.QueueDialogDriver([](wxDialog* dialog) {
       guitest::WaitUntil([dialog] { return dialog->IsShownOnScreen(); });
@@ -838,6 +839,7 @@ TEST(MainPanel, NormalMapPreviewSettingAndOptionReachThe3DTab) {
     });
     const int regenerations = host.MaterialTab()->GetRegenerations().count;
     host.panel->ShowOptions();
+    ASSERT_TRUE(guitest::WaitUntil([&] { return host.MaterialTab()->GetRegenerations().count > regenerations; }));
     EXPECT_EQ(host.MaterialTab()->GetRegenerations().count, regenerations + 1);
     EXPECT_EQ(host.MaterialTab()->GetRegenerations().lastBits, 2u);
     EXPECT_EQ(main_panel_test::Pixels(host.MaterialTab()->GetEngine().GetNormalMap()), floatNormals(host));

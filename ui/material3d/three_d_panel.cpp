@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include <wx/activityindicator.h>
 #include <wx/button.h>
 #include <wx/checkbox.h>
 #include <wx/choice.h>
@@ -135,8 +136,9 @@ TThreeDPanel::TThreeDPanel(TProcessingContext* context, TGenericObserver* listen
 }
 
 TThreeDPanel::~TThreeDPanel() {
+  regeneration.Finish();
   // The main panel releases a full-size engine after every save; one left over goes here.
-  ReleaseFullResolutionEngine();
+  DeleteFullResolutionEngine();
   regenerateTimer.Stop();
 }
 
@@ -144,6 +146,10 @@ void TThreeDPanel::BuildLeftPane(bool antiAlias) {
   auto* top = new wxBoxSizer(wxHORIZONTAL);
   previewLabel = new wxStaticText(leftPane, 5105, "3D Preview:");
   top->Add(previewLabel, 0, wxALIGN_CENTRE_VERTICAL);
+  // Shown and turning while the maps are made; hidden it keeps its place.
+  workIndicator = new wxActivityIndicator(leftPane, wxID_ANY);
+  workIndicator->Hide();
+  top->Add(workIndicator, 0, wxALIGN_CENTRE_VERTICAL | wxLEFT | wxRESERVE_SPACE_EVEN_IF_HIDDEN, 6);
   top->Add(12, 23);
   if (hostMode != kStandaloneHostMode) {
     lightLabel = new wxStaticText(leftPane, 651, "Light:");
@@ -384,6 +390,8 @@ void TThreeDPanel::OnPreviewReady(bool ready) {
   if (lightSlider != nullptr) preview->SetLightLevel(lightSlider->GetValue() * 0.01f);
   if (previewShowsPlaceholder) {
     preview->ShowPlaceholderMaterial();
+  } else if (regeneration.IsRunning()) {
+    uploadAllMaps = true;  // the engine's maps are the update's until it ends
   } else {
     preview->SetMaps(&engine.GetDiffuseMap(), &engine.GetNormalMap(), &engine.GetDisplacementMap(),
                      &engine.GetSpecularMap());
@@ -424,6 +432,7 @@ void TThreeDPanel::ShowPlaceholder() {
 }
 
 void TThreeDPanel::ResetForNewTexture() {
+  WaitForRegeneration(false);
   engine.Clear();
   preview->ClearTextures();
   for (TMapPage& page : mapPages) page.viewer->SetFitMode();

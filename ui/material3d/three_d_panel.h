@@ -17,8 +17,16 @@
 // The preview finishes its set-up after the tab is first shown; until it reports the result
 // the preview controls stay enabled, and the panel then loads the model (or disables them).
 //
-// Everything runs on the user-interface thread. Sources are borrowed: the main panel keeps
-// the texture alive while the tab may use it.
+// The engine's updates after a change (slider, check box, tiling, a new texture) run on a
+// thread of their own (TMapRegeneration) while the window keeps answering, one at a time; a
+// change during one is applied when it ends, so the newest settings win, and the maps of each
+// finished update are shown (except those of a texture already replaced). Everything else,
+// the engine taking its source, the viewers and the preview's uploads included, runs on the
+// user-interface thread, which touches the engine only while no update runs. The viewers show
+// copies of the engine's maps. Operations that read or reset the engine (the full-size maps,
+// a new texture or preview limit) wait for a running update; from PrepareFullResolutionEngine
+// to ReleaseFullResolutionEngine no update starts. Sources are borrowed: the main panel keeps
+// the texture alive while the tab may use it; only this thread reads it.
 
 #include <cstdint>
 
@@ -30,6 +38,7 @@
 #include "imaging/bitmap3.h"
 #include "material/material_engine.h"
 #include "ui/frame/generic_observer.h"
+#include "ui/material3d/map_regeneration.h"
 #include "ui/material3d/material_controls.h"
 
 class TClickableStaticText;
@@ -39,6 +48,7 @@ class TPressButton;
 class TProcessingContext;
 class TSliderFloat;
 class TThreeDPanel;
+class wxActivityIndicator;
 class wxBookCtrlEvent;
 class wxCheckBox;
 class wxFlexGridSizer;
@@ -139,7 +149,8 @@ class TThreeDPanel : public wxSplitterWindow, public TGenericObserver {
   void OnMenuCommand(wxCommandEvent& event);
   void OnFilesDropped(const wxArrayString& fileNames);
 
-  // What the engine in use is (the embedded one, or the full-size one while saving).
+  // What the engine in use is (the embedded one, or the full-size one while saving). Read the
+  // engine only while no update runs.
   const TMaterialEngine* GetEngineInUse() const { return engineInUse; }
   TMaterialEngine* GetEngineInUse() { return engineInUse; }
   const TMaterialEngine& GetEngine() const { return engine; }
@@ -149,6 +160,11 @@ class TThreeDPanel : public wxSplitterWindow, public TGenericObserver {
     uint32_t lastBits = 0;
   };
   const TRegenerations& GetRegenerations() const { return regenerations; }
+  bool IsRegenerating() const { return regeneration.IsRunning(); }
+  // A change or a texture waits for its maps (the timer, a running or a following update).
+  bool IsRegenerationPending() const {
+    return regenerateTimer.IsRunning() || regeneration.IsRunning() || regenerationWanted || pendingSource != nullptr;
+  }
 
  private:
   struct TMapPage {
@@ -176,8 +192,20 @@ class TThreeDPanel : public wxSplitterWindow, public TGenericObserver {
   // Map regeneration.
   void OnIdle(wxIdleEvent& event);
   void ApplyPreviewSizeLimit();
+  // The controls' values, the tiling and the normal map choice into the idle engine.
   void ApplySettingsToEngine();
-  bool RegenerateMaps();
+  // Starts an update with the controls' values, or has one follow the running update (or the
+  // lent maps' return).
+  void RegenerateMaps();
+  void OnRegenerationEnded(int serial);
+  // Ends the running update (show: its maps go to the viewers and the preview).
+  void FinishRegeneration(bool show);
+  void WaitForRegeneration(bool show);
+  // A texture handed over, else a wanted update, when no update runs and no map is lent.
+  void StartWantedRegeneration();
+  void ShowMaps(uint32_t bits);
+  bool SizeViewImage(int page, uint32_t width, uint32_t height);
+  void DeleteFullResolutionEngine();
   void UpdateSliderLabels();
   void ResetSettings(int flags, bool apply);
   void ResetSliderToDefault(int nameId);
@@ -213,7 +241,9 @@ class TThreeDPanel : public wxSplitterWindow, public TGenericObserver {
   int hostMode;
   TMaterialEngine engine;
   TMaterialEngine* engineInUse;
-  TBitmap3U8 displacementViewImage;
+  // What the viewers show, by page: copies of the engine's maps (page 1 the grey displacement
+  // map in R, G and B), which an update never writes.
+  TBitmap3U8 viewImages[kMapPageCount];
   TBitmap3U8* fullSizeDisplacementImage = nullptr;
   TBitmap3U8 placeholderSource;
   TGenericObserver* listener;
@@ -258,6 +288,15 @@ class TThreeDPanel : public wxSplitterWindow, public TGenericObserver {
   bool previewShowsPlaceholder = false;
   TRegenerations regenerations;
   bool normalMapPreviewFloatingPoint = true;
+  TMapRegeneration regeneration{engine};
+  int regenerationSerial = 0;
+  // A change came while an update ran or the maps were lent.
+  bool regenerationWanted = false;
+  // Between PrepareFullResolutionEngine and ReleaseFullResolutionEngine.
+  bool mapsLent = false;
+  // The preview became ready during an update, which then uploads all four maps.
+  bool uploadAllMaps = false;
+  wxActivityIndicator* workIndicator = nullptr;
 
   wxDECLARE_EVENT_TABLE();
 };

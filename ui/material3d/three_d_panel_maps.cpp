@@ -59,7 +59,7 @@ void TThreeDPanel::ResetSliderToDefault(int nameId) {
   ArmRegeneration(kCheckDelayMs);
 }
 
-void TThreeDPanel::OnRegenerateTimer(wxTimerEvent&) { ApplySettingsToEngine(); }
+void TThreeDPanel::OnRegenerateTimer(wxTimerEvent&) { RegenerateMaps(); }
 
 void TThreeDPanel::ResetSettings(int flags, bool apply) {
   const bool all = flags == 0 || flags == 15;
@@ -73,7 +73,7 @@ void TThreeDPanel::ResetSettings(int flags, bool apply) {
     equalizeCheck->SetValue(false);
   }
   UpdateSliderLabels();
-  if (apply) ApplySettingsToEngine();
+  if (apply) RegenerateMaps();
 }
 
 void TThreeDPanel::UpdateSliderLabels() {
@@ -98,38 +98,97 @@ void TThreeDPanel::ApplySettingsToEngine() {
   engine.SetEqualize(equalizeCheck->GetValue());
   engine.SetDetail(PercentToEngine(value(710)), PercentToEngine(value(713)), PercentToEngine(value(716)),
                    PercentToEngine(value(719)));
-  RegenerateMaps();
+  ApplyTilingToEngine();
+  engine.SetNormalMapFloatingPoint(normalMapPreviewFloatingPoint);
+}
+
+void TThreeDPanel::RegenerateMaps() {
+  if (regeneration.IsRunning() || mapsLent) {
+    regenerationWanted = true;
+    return;
+  }
+  regenerationWanted = false;
+  ApplySettingsToEngine();
+  const int serial = ++regenerationSerial;
+  if (!regeneration.Start([this, serial] { CallAfter([this, serial] { OnRegenerationEnded(serial); }); })) {
+    ShowMaps(engine.Update(0));  // no thread to be had: the update runs here
+    return;
+  }
+  workIndicator->Show();
+  workIndicator->Start();
+}
+
+void TThreeDPanel::OnRegenerationEnded(int serial) {
+  if (serial != regenerationSerial || !regeneration.IsRunning()) return;  // already finished by a wait
+  // Maps made from a texture that a newer one replaces are not shown.
+  FinishRegeneration(pendingSource == nullptr);
+  StartWantedRegeneration();
+}
+
+void TThreeDPanel::FinishRegeneration(bool show) {
+  if (!regeneration.IsRunning()) return;
+  const uint32_t bits = regeneration.Finish();
+  workIndicator->Stop();
+  workIndicator->Hide();
+  if (show) ShowMaps(bits);
+}
+
+void TThreeDPanel::WaitForRegeneration(bool show) {
+  if (!regeneration.IsRunning()) return;
+  wxBusyCursor busy;
+  FinishRegeneration(show);
+}
+
+void TThreeDPanel::StartWantedRegeneration() {
+  if (regeneration.IsRunning() || mapsLent) return;
+  if (pendingSource != nullptr) ApplyPreviewSizeLimit();
+  else if (regenerationWanted) RegenerateMaps();
+}
+
+// A view image of another size is made anew, so that a smaller texture's maps give back what
+// a larger one's took.
+bool TThreeDPanel::SizeViewImage(int page, uint32_t width, uint32_t height) {
+  TBitmap3U8& image = viewImages[page];
+  if (image.GetPixels() != nullptr && image.GetWidth() == width && image.GetHeight() == height) return true;
+  return image.Create(width, height);
 }
 
 void TThreeDPanel::ShowMapInViewer(int page, const TBitmap3U8& map, int currentPage) {
+  TBitmap3U8& shown = viewImages[page];
+  if (&shown != &map) {
+    if (!SizeViewImage(page, map.GetWidth(), map.GetHeight())) return;
+    shown.CopyFrom(map);
+  }
   TImagePanZoomWindow* viewer = mapPages[page].viewer;
-  viewer->SetImage(&map);
+  viewer->SetImage(&shown);
   if (page == currentPage) viewer->Update();
 }
 
-bool TThreeDPanel::RegenerateMaps() {
-  wxBusyCursor busy;
-  const uint32_t bits = engine.Update(0);
-  if (bits == 0) return false;
+void TThreeDPanel::ShowMaps(uint32_t bits) {
+  if (bits == 0) return;
   const int currentPage = mapNotebook->GetSelection();
   if (bits & kNormalBit) ShowMapInViewer(0, engine.GetNormalMap(), currentPage);
   if (bits & kDisplacementBit) {
     const TBitmap1Core<unsigned char>& grey = engine.GetDisplacementMap();
-    if (displacementViewImage.GetWidth() != grey.GetWidth() || displacementViewImage.GetHeight() != grey.GetHeight())
-      displacementViewImage.CreateReuse(grey.GetWidth(), grey.GetHeight());
-    displacementViewImage.SetFromGrey(grey);
-    ShowMapInViewer(1, displacementViewImage, currentPage);
+    if (SizeViewImage(1, grey.GetWidth(), grey.GetHeight())) {
+      viewImages[1].SetFromGrey(grey);
+      ShowMapInViewer(1, viewImages[1], currentPage);
+    }
   }
   if (bits & kSpecularBit) ShowMapInViewer(2, engine.GetSpecularMap(), currentPage);
   if (bits & kDiffuseBit) ShowMapInViewer(3, engine.GetDiffuseMap(), currentPage);
-  preview->SetMaps((bits & kDiffuseBit) ? &engine.GetDiffuseMap() : nullptr,
-                   (bits & kNormalBit) ? &engine.GetNormalMap() : nullptr,
-                   (bits & kDisplacementBit) ? &engine.GetDisplacementMap() : nullptr,
-                   (bits & kSpecularBit) ? &engine.GetSpecularMap() : nullptr);
-  previewShowsPlaceholder = false;
+  // The placeholder texture's maps stay off a preview that shows the placeholder material.
+  if (!(previewShowsPlaceholder && currentSource == &placeholderSource)) {
+    if (uploadAllMaps) bits = 15;
+    uploadAllMaps = false;
+    preview->SetMaps((bits & kDiffuseBit) ? &engine.GetDiffuseMap() : nullptr,
+                     (bits & kNormalBit) ? &engine.GetNormalMap() : nullptr,
+                     (bits & kDisplacementBit) ? &engine.GetDisplacementMap() : nullptr,
+                     (bits & kSpecularBit) ? &engine.GetSpecularMap() : nullptr);
+    previewShowsPlaceholder = false;
+  }
   ++regenerations.count;
   regenerations.lastBits = bits;
-  return true;
 }
 
 void TThreeDPanel::ApplyTilingToEngine() {
@@ -141,10 +200,7 @@ void TThreeDPanel::ApplyTilingToEngine() {
   }
 }
 
-void TThreeDPanel::OnTilingChoice(wxCommandEvent&) {
-  ApplyTilingToEngine();
-  RegenerateMaps();
-}
+void TThreeDPanel::OnTilingChoice(wxCommandEvent&) { RegenerateMaps(); }
 
 int TThreeDPanel::GetTiling() const { return tilingChoice->GetSelection(); }
 
@@ -153,17 +209,18 @@ int TThreeDPanel::GetTiling() const { return tilingChoice->GetSelection(); }
 void TThreeDPanel::SetTiling(int tiling) {
   if (tilingChoice->GetSelection() == tiling) return;
   tilingChoice->SetSelection(tiling);
-  ApplyTilingToEngine();
   ArmRegeneration(kCheckDelayMs);
 }
 
 void TThreeDPanel::SetSourceBitmap(TBitmap3U8* source) { pendingSource = source; }
 
 void TThreeDPanel::OnIdle(wxIdleEvent& event) {
-  if (pendingSource != nullptr) ApplyPreviewSizeLimit();
+  if (pendingSource != nullptr) StartWantedRegeneration();
   event.Skip();
 }
 
+// The engine takes the source here, on the window's thread (a resampled copy or a copy at its
+// own size: the texture is never read by the update's thread); its maps follow there.
 void TThreeDPanel::ApplyPreviewSizeLimit() {
   currentSource = pendingSource;
   pendingSource = nullptr;
@@ -174,30 +231,38 @@ void TThreeDPanel::ApplyPreviewSizeLimit() {
                                   : engine.SetSource(*currentSource, 0, 0);
   if (!set) return;
   DebugTrace("3D visualization size: %ux%u", size.width, size.height);
-  if (displacementViewImage.CreateReuse(size.width, size.height)) ApplySettingsToEngine();
+  if (SizeViewImage(1, size.width, size.height)) RegenerateMaps();
 }
 
 void TThreeDPanel::SetMaxPreviewPixels(uint64_t pixels) {
   previewPixelLimit = pixels;
   if (currentSource == nullptr) return;
+  WaitForRegeneration(false);
   engine.Clear();
   preview->ClearTextures();
   pendingSource = currentSource;
   ApplyPreviewSizeLimit();
 }
 
+// The maps lent are those of a finished update: a running one is waited for, and none starts
+// until they are given back.
 bool TThreeDPanel::PrepareFullResolutionEngine(uint32_t maps) {
-  if (pendingSource != nullptr) ApplyPreviewSizeLimit();
+  WaitForRegeneration(true);
+  if (pendingSource != nullptr || regenerationWanted) {
+    StartWantedRegeneration();
+    WaitForRegeneration(true);
+  }
   const bool overLimit =
       currentSource != nullptr &&
       static_cast<uint64_t>(currentSource->GetWidth()) * currentSource->GetHeight() > previewPixelLimit;
   const bool byteNormals = currentSource != nullptr && (maps & kNormalBit) != 0 && !normalMapPreviewFloatingPoint;
   if (!overLimit && !byteNormals) {
-    engineInUse = &engine;
+    DeleteFullResolutionEngine();
+    mapsLent = true;
     return true;
   }
   wxBusyCursor busy;
-  ReleaseFullResolutionEngine();
+  DeleteFullResolutionEngine();
   auto* fullSize = new (std::nothrow) TMaterialEngine(
       context, hostMode == kStandaloneHostMode ? TMaterialEngineVariant::kStandalone : TMaterialEngineVariant::kPlugin);
   if (fullSize == nullptr) return false;
@@ -208,6 +273,7 @@ bool TThreeDPanel::PrepareFullResolutionEngine(uint32_t maps) {
     return false;
   }
   engineInUse = fullSize;
+  mapsLent = true;
   return true;
 }
 
@@ -223,7 +289,7 @@ TBitmap3U8* TThreeDPanel::GetMapBitmap(int map) {
   const auto made = [&](int type, uint32_t bit) { return (engineInUse->Update(type) & bit) != 0; };
   switch (map) {
     case 1: {
-      if (!fullSize) return &displacementViewImage;
+      if (!fullSize) return &viewImages[1];
       if (!made(4, kDisplacementBit)) return nullptr;
       const TBitmap1Core<unsigned char>& grey = engineInUse->GetDisplacementMap();
       auto* image = new (std::nothrow) TBitmap3U8;
@@ -249,6 +315,13 @@ TBitmap3U8* TThreeDPanel::GetMapBitmap(int map) {
 }
 
 void TThreeDPanel::ReleaseFullResolutionEngine() {
+  DeleteFullResolutionEngine();
+  if (!mapsLent) return;
+  mapsLent = false;
+  StartWantedRegeneration();
+}
+
+void TThreeDPanel::DeleteFullResolutionEngine() {
   if (engineInUse == &engine) return;
   delete engineInUse;
   engineInUse = &engine;
@@ -259,6 +332,5 @@ void TThreeDPanel::ReleaseFullResolutionEngine() {
 void TThreeDPanel::SetNormalMapPreviewFloatingPoint(bool floatingPoint) {
   if (normalMapPreviewFloatingPoint == floatingPoint) return;
   normalMapPreviewFloatingPoint = floatingPoint;
-  engine.SetNormalMapFloatingPoint(floatingPoint);
   if (currentSource != nullptr) RegenerateMaps();
 }

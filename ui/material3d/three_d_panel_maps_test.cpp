@@ -1,18 +1,27 @@
 // The 3D tab's material controls, map regeneration, tiling, preview size limit and full-size
 // engine.
+#include <atomic>
+#include <chrono>
 #include <cstring>
+#include <thread>
 
+#include <gdk/gdkx.h>
 #include <gtest/gtest.h>
+#include <gtk/gtk.h>
+#include <wx/activityindicator.h>
 #include <wx/checkbox.h>
 #include <wx/choice.h>
 #include <wx/hyperlink.h>
 #include <wx/stattext.h>
+#include <wx/uiaction.h>
 
 #include "platform/clock.h"
 #include "ui/material3d/material_controls.h"
 #include "ui/frame/slider_float.h"
 #include "ui/material3d/image_pan_zoom_window.h"
+#include "ui/material3d/map_regeneration.h"
 #include "ui/material3d/three_d_panel_test_frame.h"
+#include "ui/test_support/window_answer.h"
 
 namespace {
 
@@ -131,6 +140,96 @@ TEST(ThreeDPanelMaps, DraggedSliderRegeneratesOnceAfterItsLastMovement) {
   EXPECT_EQ(count(), seen + 1) << "one regeneration after the last movement";
 }
 
+// The first window of type T among the descendants of `parent`.
+template <class T>
+T* FindChild(wxWindow* parent) {
+  for (wxWindow* child : parent->GetChildren()) {
+    if (auto* found = dynamic_cast<T*>(child)) return found;
+    if (T* found = FindChild<T>(child)) return found;
+  }
+  return nullptr;
+}
+
+// Where GTK draws a slider's knob, as the middle of its span along the trough in pixels from the
+// slider's left edge: `drawn`, and `expected` for a knob at `value`; `unit` is the distance
+// between two neighbouring values.
+struct TKnobPlace {
+  double drawn;
+  double expected;
+  double unit;
+};
+TKnobPlace KnobPlace(TSliderFloat* slider, int value) {
+  GtkRange* range = GTK_RANGE(slider->GetHandle());
+  int start = 0, end = 0;
+  gtk_range_get_slider_range(range, &start, &end);
+  GdkRectangle trough;
+  gtk_range_get_range_rect(range, &trough);
+  const double unit = double(trough.width - (end - start)) / (slider->GetMax() - slider->GetMin());
+  return {(start + end) / 2.0, trough.x + (end - start) / 2.0 + (value - slider->GetMin()) * unit, unit};
+}
+
+// The window answers while the maps are made again. The update is held at its start (as a large
+// texture's lasts seconds) until the window has answered three pings sent meanwhile, for 10 s
+// at most. After a drag with the mouse the knob, the label and the maps show one value.
+TEST(ThreeDPanelMaps, WindowAnswersWhileTheMapsAreMadeAndTheKnobAgreesWithTheLabelAndTheMaps) {
+  TestFrame host(kPlugin);
+  host.ShowTab();
+  auto texture = threedtest::MakeTexture(128, 128);
+  host.HandOver(texture.get());
+  WindowAnswerWatch watch(GDK_WINDOW_XID(gtk_widget_get_window(host.frame->GetHandle())));
+  ASSERT_TRUE(guitest::WaitUntil([&] { return watch.Answers() > 0; })) << "no answer to a ping";
+  // The update also waits until the test has looked at the window while it runs.
+  std::atomic<int> holds{0}, answeredHolds{0};
+  std::atomic<bool> looked{false};
+  const auto previousHold = SetMapUpdateHold([&] {
+    ++holds;
+    if (watch.WaitForAnswers(watch.Answers() + 3, 10000)) ++answeredHolds;
+    for (int waited = 0; !looked && waited < 10000; waited += 10) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  });
+  auto* slider = host.Find<TSliderFloat>(710);  // fine detail: every map of the relief
+  const wxRect place = slider->GetScreenRect();
+  const int knobX = place.x + static_cast<int>(KnobPlace(slider, slider->GetValue()).drawn);
+  const int y = place.y + place.height / 2;
+  const int before = host.tab->GetRegenerations().count;
+  wxUIActionSimulator mouse;
+  mouse.MouseMove(knobX, y);
+  guitest::Pump(50);
+  mouse.MouseDown();
+  for (int step = 1; step <= 8; ++step) {
+    guitest::Pump(30);
+    mouse.MouseMove(knobX + step * 12, y);
+  }
+  guitest::Pump(30);
+  mouse.MouseUp();
+  if (guitest::WaitUntil([&] { return host.tab->IsRegenerating(); })) {
+    const wxActivityIndicator* indicator = FindChild<wxActivityIndicator>(host.tab);
+    ASSERT_NE(indicator, nullptr);
+    EXPECT_TRUE(indicator->IsShown() && indicator->IsRunning()) << "no sign of work";
+    guitest::SaveScreenshot(host.frame, "three_d_tab_slider_during_update");
+  }
+  looked = true;
+  const bool regenerated = guitest::WaitUntil(
+      [&] { return host.tab->GetRegenerations().count > before && !host.tab->IsRegenerationPending(); });
+  SetMapUpdateHold(previousHold);
+  ASSERT_TRUE(regenerated);
+  EXPECT_GE(holds, 1);
+  EXPECT_EQ(answeredHolds, holds) << "the window did not answer while the maps were made";
+
+  const int value = slider->GetValue();
+  EXPECT_GT(value, 5) << "the drag moved the slider";
+  // GTK keeps the position the pointer left, up to half a value from the one shown.
+  EXPECT_NEAR(gtk_range_get_value(GTK_RANGE(slider->GetHandle())), value, 0.5);
+  const TKnobPlace knob = KnobPlace(slider, value);
+  EXPECT_NEAR(knob.drawn, knob.expected, knob.unit + 1.0) << "value " << value;
+  EXPECT_EQ(ValueLabel(host, 711), MaterialSliderLabelText(TSliderLabelKind::kPercent, static_cast<float>(value)));
+  auto reference = ReferenceEngine(host.context, *texture, [&](TMaterialEngine& e) {
+    e.SetDetail(PercentToEngine(static_cast<float>(value)), -1.0f, -1.0f, -1.0f);
+  });
+  EXPECT_TRUE(SameBytes(host.tab->GetEngine().GetNormalMap(), reference->GetNormalMap())) << "value " << value;
+  EXPECT_FALSE(FindChild<wxActivityIndicator>(host.tab)->IsShown());
+  guitest::SaveScreenshot(host.frame, "three_d_tab_slider_after_held_update");
+}
+
 TEST(ThreeDPanelMaps, ClickOnNameLabelRestoresDefaultWithoutMarkingModified) {
   TestFrame host(kPlugin);
   auto texture = threedtest::MakeTexture(128, 128);
@@ -225,6 +324,7 @@ TEST(ThreeDPanelMaps, TilingChoiceRegeneratesAtOnceAndSetTilingKeepsTheMapsCurre
   wxCommandEvent chosen(wxEVT_CHOICE, 500);
   chosen.SetInt(0);
   choice->GetEventHandler()->ProcessEvent(chosen);
+  ASSERT_TRUE(guitest::WaitUntil([&] { return host.tab->GetRegenerations().count > before; }));
   EXPECT_EQ(host.tab->GetRegenerations().count, before + 1);
   EXPECT_FALSE(host.tab->IsModified());
 
@@ -260,6 +360,7 @@ TEST(ThreeDPanelMaps, PreviewWorksAtMostOnThePixelLimit) {
   host.HandOver(texture.get());
   host.tab->SetMaxPreviewPixels(kFourMegapixels);
   EXPECT_EQ(host.tab->GetEngine().GetWorkWidth(), 128u);
+  ASSERT_TRUE(guitest::WaitUntil([&] { return !host.tab->IsRegenerating(); }));
   EXPECT_EQ(host.tab->GetEngine().GetNormalMap().GetWidth(), 128u);
 }
 
@@ -335,8 +436,8 @@ TEST(ThreeDPanelMaps, FailedFullSizeUpdateGivesNoMap) {
 }
 
 // The standalone "Normal Map Preview" choice: 8-bit values make the preview's normal map from
-// the 8-bit height at once (only the normal map is shown and uploaded again), floating point
-// from the float height. A normal map saved or copied comes from the float height whatever
+// the 8-bit height in an update that starts at once (only the normal map is shown and uploaded
+// again), floating point from the float height. A normal map saved or copied comes from the float height whatever
 // the choice; under the limit the other maps stay the preview's own.
 TEST(ThreeDPanelMaps, NormalMapPreviewChoiceAppliesAtOnceAndSavedNormalsStayFloat) {
   TestFrame host(kStandalone);
@@ -354,6 +455,7 @@ TEST(ThreeDPanelMaps, NormalMapPreviewChoiceAppliesAtOnceAndSavedNormalsStayFloa
 
   int count = host.tab->GetRegenerations().count;
   host.tab->SetNormalMapPreviewFloatingPoint(false);
+  ASSERT_TRUE(guitest::WaitUntil([&] { return host.tab->GetRegenerations().count > count; }));
   EXPECT_EQ(host.tab->GetRegenerations().count, count + 1);
   EXPECT_EQ(host.tab->GetRegenerations().lastBits, 2u);
   EXPECT_TRUE(SameBytes(preview.GetNormalMap(), byteMaps->GetNormalMap()));
@@ -378,7 +480,9 @@ TEST(ThreeDPanelMaps, NormalMapPreviewChoiceAppliesAtOnceAndSavedNormalsStayFloa
   EXPECT_EQ(host.tab->GetEngineInUse(), &preview);
   host.tab->ReleaseFullResolutionEngine();
 
+  count = host.tab->GetRegenerations().count;
   host.tab->SetNormalMapPreviewFloatingPoint(true);
+  ASSERT_TRUE(guitest::WaitUntil([&] { return host.tab->GetRegenerations().count > count; }));
   EXPECT_EQ(host.tab->GetRegenerations().lastBits, 2u);
   EXPECT_TRUE(SameBytes(preview.GetNormalMap(), floatMaps->GetNormalMap()));
   ASSERT_TRUE(host.tab->PrepareFullResolutionEngine(15));
