@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "imaging/bitmap3.h"
+#include "imaging/pixel_hash.h"
 #include "imaging/test_image_files.h"
 
 namespace fs = std::filesystem;
@@ -124,17 +125,6 @@ const TExpected kExpected[] = {
       {"chessboard_u16_be_200.tif", {{0, 3, 200, 200, 0x7370a1b29b187b83ull}, {0, 3, 200, 200, 0xdea92001d152557full}, {0, 3, 200, 200, 0x7370a1b29b187b83ull}}},
       {"chessboard_u16_rgb_2pages_10.tif", {{-2, 3, 0, 0, 0x0000000000000000ull}, {-2, 3, 0, 0, 0x0000000000000000ull}, {-2, 3, 0, 0, 0x0000000000000000ull}}},
 };
-
-uint64_t PixelHash(const TBitmap3& image) {
-  const size_t channelBytes = image.GetType() == kPixelU8 ? 1 : image.GetType() == kPixelS16 ? 2 : 4;
-  const size_t rowBytes = image.GetWidth() * 3 * channelBytes;
-  uint64_t hash = 1469598103934665603ull;
-  for (uint32_t y = 0; y < image.GetHeight(); ++y) {
-    const auto* row = static_cast<const uint8_t*>(image.RowPtr(static_cast<int>(y)));
-    for (size_t i = 0; i < rowBytes; ++i) hash = (hash ^ row[i]) * 1099511628211ull;
-  }
-  return hash;
-}
 
 std::string Describe(const char* name, const TLoaded (&ways)[3]) {
   std::string line = std::string("{\"") + name + "\", {";

@@ -16,7 +16,9 @@
 //   QUILTORA_FUZZ_MUTATIONS, QUILTORA_FUZZ_SEED: how many mutations, from which seed;
 //   QUILTORA_FUZZ_FIRST: the number of the first mutation (0);
 //   QUILTORA_FUZZ_STRICT=1: wrong loads of the known open findings (kOpenFindings) fail too;
-//   QUILTORA_FUZZ_SAVE=<folder>: every file judged wrong is written there.
+//   QUILTORA_FUZZ_SAVE=<folder>: every file judged wrong is written there;
+//   QUILTORA_FUZZ_OUTCOMES=1: every mutation's load is printed (result, size, pixel hash), so
+//   that two decoders' runs of the same mutations can be compared line by line.
 // The counts of outcomes by family are printed, each wrong load with its seed file, edit and
 // mutation number, and the slowest loads (the time is shown, never judged).
 #include <gtest/gtest.h>
@@ -51,6 +53,7 @@
 #include "imaging/fuzz_edits_raster.h"
 #include "imaging/fuzz_edits_text.h"
 #include "imaging/fuzz_edits_tiff.h"
+#include "imaging/pixel_hash.h"
 #include "imaging/test_image_files.h"
 
 namespace fs = std::filesystem;
@@ -295,6 +298,7 @@ TEST(ImageFileFuzz, MutatedFilesOfEveryFormatGiveLoadResultsAndNoWrongImages) {
   const uint64_t first = FromEnvironment("QUILTORA_FUZZ_FIRST", 0);
   const bool strict = FromEnvironment("QUILTORA_FUZZ_STRICT", 0) != 0;
   const char* saveFolder = std::getenv("QUILTORA_FUZZ_SAVE");
+  const bool listOutcomes = FromEnvironment("QUILTORA_FUZZ_OUTCOMES", 0) != 0;
   std::vector<TSeed> seeds;
   std::vector<TSampleFile> files = SampleFilesOfEveryFormat(QUILTORA_TESTDATA_DIR);
   for (TSampleFile& file : StoredSampleFiles(std::string(QUILTORA_TESTDATA_DIR) + "/encodings")) files.push_back(std::move(file));
@@ -352,6 +356,13 @@ TEST(ImageFileFuzz, MutatedFilesOfEveryFormatGiveLoadResultsAndNoWrongImages) {
     const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
     ASSERT_FALSE(HasFailure()) << "mutation " << i << " of " << s.file.name;
     ++results[load.result];
+    if (listOutcomes) {
+      const bool loaded = load.result == 0;
+      std::printf("outcome: mutation %llu of %s (%s; %s): %d %u x %u %016llx\n", static_cast<unsigned long long>(i),
+                  s.file.name.c_str(), edited ? chain.Name().c_str() : "random edits", kWayNames[way], load.result,
+                  loaded ? load.image->GetWidth() : 0, loaded ? load.image->GetHeight() : 0,
+                  loaded ? static_cast<unsigned long long>(PixelHash(*load.image)) : 0ull);
+    }
     slowest.push_back({took.count(), i, s.file.name + " (" + (edited ? chain.Name() : "random edits") + ")"});
     std::sort(slowest.begin(), slowest.end(), [](const TSlowLoad& a, const TSlowLoad& b) { return a.seconds > b.seconds; });
     if (slowest.size() > kSlowestShown) slowest.pop_back();

@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Installs the Debian packages the build, the tests and the program need (quick when present).
+# Installs the Debian packages the build, the tests and the program need (quick when present);
+# given package names, installs those instead.
 set -euo pipefail
 packages=(build-essential cmake ninja-build pkg-config
   libwxgtk3.2-dev libgtk-3-dev libx11-dev libxtst-dev libfreeimage-dev libtiff-dev libjpeg62-turbo-dev libkissfft-dev libogre-1.12-dev
@@ -8,6 +9,7 @@ packages=(build-essential cmake ninja-build pkg-config
   libgtk2.0-0
   weston xwayland
   xsettingsd gnome-themes-extra xfce4-clipman trayer dbus-daemon)
+if (($#)); then packages=("$@"); fi
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
