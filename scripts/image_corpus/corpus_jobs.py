@@ -36,6 +36,13 @@ def each(kind, folder, tool, variant, ext, command, python=False, pictures_of=No
     return jobs
 
 
+def table(kind, folder, tool, ext, variants, command, python=False, pictures_of=None):
+    """each() for every entry of variants ({variant: options}), {options} in command standing
+    for the entry's options."""
+    return [job for variant, options in variants.items()
+            for job in each(kind, folder, tool, variant, ext, command.replace("{options}", options), python, pictures_of)]
+
+
 def _environment():
     environment = dict(os.environ)
     # Writers that stamp a time take this one; the rest are told to leave dates out.

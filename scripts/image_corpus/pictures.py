@@ -209,7 +209,9 @@ def make(folder, testdata, shared):
                 values = _float(name, w, h, rng, testdata, channels)
                 _write_pfm(stem + ".pfm", values)
                 bgr = values[..., ::-1] if channels == 3 else values
-                cv2.imwrite(stem + ".tif", np.ascontiguousarray(bgr))
+                # Uncompressed: OpenCV's default for float colour is SGI LogLuv, whose photometric
+                # interpretation tiffcp would keep under other compressions.
+                cv2.imwrite(stem + ".tif", np.ascontiguousarray(bgr), [cv2.IMWRITE_TIFF_COMPRESSION, 1])
                 cv2.imwrite(stem + ".exr", np.ascontiguousarray(bgr),
                             [cv2.IMWRITE_EXR_TYPE, cv2.IMWRITE_EXR_TYPE_FLOAT])
             made.setdefault(kind, []).append(os.path.basename(stem))

@@ -1,7 +1,7 @@
 """BMP (Windows heads of 40 to 124 bytes, OS/2 heads, 1 to 32 bits, run-length coding, 16-bit
 masks, alpha), icons, DDS (DXT1/DXT3/DXT5 and uncompressed layouts, mipmaps) and WBMP:
 ImageMagick, GraphicsMagick, PIL, OpenCV, netpbm and ffmpeg."""
-from corpus_jobs import each
+from corpus_jobs import each, table
 from tools import IM, GM, FFMPEG, IMAGE
 
 
@@ -11,18 +11,14 @@ def jobs():
           "rle8_v5": "-type Palette -compress RLE bmp:", "palette": "-type Palette bmp3:", "colors16": "-colors 16 bmp3:",
           "mono": "-monochrome bmp3:", "rgb565": "-define bmp:subtype=RGB565 bmp:", "rgb555": "-define bmp:subtype=RGB555 bmp:",
           "argb4444": "-define bmp:subtype=ARGB4444 bmp:", "grey": "-type Grayscale bmp3:"}
-    for variant, options in im.items():
-        j += each("rgb", "bmp", "imagemagick", variant, "bmp", f"{IM} {{src}}.png -strip {options}@OUT@")
-    for variant, options in {"alpha_v5": "bmp:", "alpha_v4": "-define bmp:format=bmp4 bmp:", "argb1555": "-define bmp:subtype=ARGB1555 bmp:"}.items():
-        j += each("rgba", "bmp", "imagemagick", variant, "bmp", f"{IM} {{src}}.png -strip {options}@OUT@")
+    j += table("rgb", "bmp", "imagemagick", "bmp", im, f"{IM} {{src}}.png -strip {{options}}@OUT@")
+    j += table("rgba", "bmp", "imagemagick", "bmp", {"alpha_v5": "bmp:", "alpha_v4": "-define bmp:format=bmp4 bmp:", "argb1555": "-define bmp:subtype=ARGB1555 bmp:"}, f"{IM} {{src}}.png -strip {{options}}@OUT@")
     j += each("large_rgb", "bmp", "imagemagick", "v3", "bmp", f"{IM} {{src}}.png -strip bmp3:@OUT@")
-    for variant, options in {"bmp": "bmp:", "bmp3": "bmp3:", "bmp2": "bmp2:", "palette": "-colors 200 bmp3:"}.items():
-        j += each("rgb", "bmp", "graphicsmagick", variant, "bmp", f"{GM} {{src}}.png -strip {options}@OUT@")
+    j += table("rgb", "bmp", "graphicsmagick", "bmp", {"bmp": "bmp:", "bmp3": "bmp3:", "bmp2": "bmp2:", "palette": "-colors 200 bmp3:"}, f"{GM} {{src}}.png -strip {{options}}@OUT@")
     pil = {"rgb": "im.save(OUT, 'BMP')", "palette": "im.quantize(256).save(OUT, 'BMP')",
            "palette16": "im.quantize(16).save(OUT, 'BMP')", "grey": "im.convert('L').save(OUT, 'BMP')",
            "mono": "im.convert('1').save(OUT, 'BMP')"}
-    for variant, code in pil.items():
-        j += each("rgb", "bmp", "pil", variant, "bmp", f"im = Image.open('{{src}}.png')\n{code}", True)
+    j += table("rgb", "bmp", "pil", "bmp", pil, f"im = Image.open('{{src}}.png')\n{{options}}", True)
     j += each("rgba", "bmp", "pil", "rgba", "bmp", "Image.open('{src}.png').save(OUT, 'BMP')", True)
     j += each("rgb", "bmp", "opencv", "bgr", "bmp", "assert cv2.imwrite(OUT, cv2.imread('{src}.png'))", True)
     j += each("grey", "bmp", "opencv", "grey", "bmp", "assert cv2.imwrite(OUT, cv2.imread('{src}.png', cv2.IMREAD_GRAYSCALE))", True)
@@ -47,9 +43,8 @@ def jobs():
     ico = {"sizes": "im.save(OUT, 'ICO', sizes=[(16, 16), (32, 32), (48, 48)])",
            "bitmap": "im.save(OUT, 'ICO', sizes=[(32, 32), (16, 16)], bitmap_format='bmp')",
            "own_size": "im.save(OUT, 'ICO', sizes=[im.size])"}
-    for variant, code in ico.items():
-        j += each("rgb", "ico", "pil", variant, "ico", f"im = Image.open('{{src}}.png')\n{code}", True)
-        j += each("rgba", "ico", "pil", variant, "ico", f"im = Image.open('{{src}}.png')\n{code}", True)
+    j += table("rgb", "ico", "pil", "ico", ico, f"im = Image.open('{{src}}.png')\n{{options}}", True)
+    j += table("rgba", "ico", "pil", "ico", ico, f"im = Image.open('{{src}}.png')\n{{options}}", True)
     j += each("rgb", "ico", "netpbm", "bitmap", "ico", "pamtowinicon {src}.ppm > @OUT@")
     j += each("rgba", "ico", "netpbm", "alpha", "ico", "pamtowinicon {src}.pam > @OUT@")
     j += each("rgb", "ico", "netpbm", "png_entries", "ico", "pamtowinicon -pngthreshold=1 {src}.ppm > @OUT@")
@@ -61,9 +56,8 @@ def jobs():
            "dxt5_cluster": "-define dds:compression=dxt5 -define dds:cluster-fit=true -define dds:mipmaps=0",
            "none": "-define dds:compression=none -define dds:mipmaps=0",
            "none_mipmaps": "-define dds:compression=none -define dds:mipmaps=3"}
-    for variant, options in dds.items():
-        j += each("rgb", "dds", "imagemagick", variant, "dds", f"{IM} {{src}}.png -strip {options} dds:@OUT@")
-        j += each("rgba", "dds", "imagemagick", variant, "dds", f"{IM} {{src}}.png -strip {options} dds:@OUT@")
+    j += table("rgb", "dds", "imagemagick", "dds", dds, f"{IM} {{src}}.png -strip {{options}} dds:@OUT@")
+    j += table("rgba", "dds", "imagemagick", "dds", dds, f"{IM} {{src}}.png -strip {{options}} dds:@OUT@")
     for kind in ("rgb", "rgba", "grey"):
         j += each(kind, "dds", "pil", "uncompressed", "dds", "Image.open('{src}.png').save(OUT, 'DDS')", True)
     j += each("rgba", "dds", "pil", "grey_alpha", "dds", "Image.open('{src}.png').convert('LA').save(OUT, 'DDS')", True)

@@ -1,7 +1,7 @@
 """OpenEXR (half and float, scan lines and tiles, every compression, mip and rip maps, several
 parts, luminance-chroma) and Radiance HDR files: ImageMagick, the OpenEXR tools, OpenCV, ffmpeg
 and libvips."""
-from corpus_jobs import each
+from corpus_jobs import each, table
 from tools import IM, VIPS, FFMPEG, IMAGE
 
 COMPRESSIONS = ("None", "RLE", "ZipS", "Zip", "Piz", "Pxr24", "B44", "B44A", "DWAA", "DWAB")
@@ -23,8 +23,7 @@ def jobs():
         j += each("rgba", "exr", "imagemagick", variant, "exr", f"{IM} {{src}}.png -strip -compress Zip {options} exr:@OUT@")
     j += each("floatgrey", "exr", "imagemagick", "y_piz", "exr", f"{IM} {{src}}.pfm -strip -compress Piz -define exr:color-type=Y exr:@OUT@")
     # Tiled and multi-resolution files, made from the plain scan-line one.
-    for variant, options in TILED.items():
-        j += each("float", "exr", "exrmaketiled", variant, "exr", f"exrmaketiled {options} {{src}}.exr @OUT@ > /dev/null")
+    j += table("float", "exr", "exrmaketiled", "exr", TILED, f"exrmaketiled {{options}} {{src}}.exr @OUT@ > /dev/null")
     j += each("floatgrey", "exr", "exrmaketiled", "zip16", "exr", "exrmaketiled -t 16 16 -z zip {src}.exr @OUT@ > /dev/null")
     j += each("float", "exr", "exrmultipart", "lines_then_tiles", "exr",
               "exrmaketiled -t 16 16 -z zip {src}.exr @OUT@.tiled.exr > /dev/null && "

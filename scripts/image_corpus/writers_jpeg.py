@@ -1,7 +1,7 @@
 """JPEG and JNG files: libjpeg-turbo's cjpeg and jpegtran, ImageMagick, GraphicsMagick, PIL,
 OpenCV, libvips and ffmpeg (whose lossless JPEG and JPEG-LS, which this FreeImage cannot
 decode, are valid files all the same)."""
-from corpus_jobs import each
+from corpus_jobs import each, table
 from tools import IM, GM, VIPS, FFMPEG, IMAGE
 
 
@@ -16,11 +16,9 @@ def jobs():
     colour_only = {"sample_1x1": "-quality 85 -sample 1x1", "sample_2x1": "-quality 85 -sample 2x1",
                    "sample_1x2": "-quality 85 -sample 1x2", "sample_4x1": "-quality 85 -sample 4x1,1x1,1x1",
                    "rgb_components": "-quality 90 -rgb", "grey_of_colour": "-quality 85 -grayscale"}
-    for variant, options in cjpeg.items():
-        j += each("rgb", "jpeg", "cjpeg", variant, "jpg", f"cjpeg {options} {{src}}.ppm > @OUT@")
-        j += each("grey", "jpeg", "cjpeg", variant, "jpg", f"cjpeg {options} {{src}}.pgm > @OUT@")
-    for variant, options in colour_only.items():
-        j += each("rgb", "jpeg", "cjpeg", variant, "jpg", f"cjpeg {options} {{src}}.ppm > @OUT@")
+    j += table("rgb", "jpeg", "cjpeg", "jpg", cjpeg, f"cjpeg {{options}} {{src}}.ppm > @OUT@")
+    j += table("grey", "jpeg", "cjpeg", "jpg", cjpeg, f"cjpeg {{options}} {{src}}.pgm > @OUT@")
+    j += table("rgb", "jpeg", "cjpeg", "jpg", colour_only, f"cjpeg {{options}} {{src}}.ppm > @OUT@")
     j += each("large_rgb", "jpeg", "cjpeg", "q90", "jpg", "cjpeg -quality 90 {src}.ppm > @OUT@")
     j += each("large_rgb", "jpeg", "cjpeg", "progressive", "jpg", "cjpeg -quality 90 -progressive {src}.ppm > @OUT@")
     j += each("large_grey", "jpeg", "cjpeg", "arithmetic", "jpg", "cjpeg -quality 90 -arithmetic {src}.pgm > @OUT@")
@@ -28,31 +26,27 @@ def jobs():
     jpegtran = {"progressive": "-progressive", "arithmetic": "-arithmetic", "optimise": "-optimize -copy none",
                 "restart2": "-restart 2", "grey": "-grayscale", "rotate90": "-rotate 90",
                 "flip_trim": "-flip horizontal -trim", "transpose": "-transpose"}
-    for variant, options in jpegtran.items():
-        j += each("rgb", "jpeg", "jpegtran", variant, "jpg", f"cjpeg -quality 85 {{src}}.ppm | jpegtran {options} > @OUT@")
+    j += table("rgb", "jpeg", "jpegtran", "jpg", jpegtran, f"cjpeg -quality 85 {{src}}.ppm | jpegtran {{options}} > @OUT@")
 
     im = {"q90": "-quality 90", "progressive": "-quality 85 -interlace JPEG", "s444": "-quality 85 -sampling-factor 4:4:4",
           "s422": "-quality 85 -sampling-factor 4:2:2", "s411": "-quality 85 -sampling-factor 4:1:1",
           "cmyk": "-quality 90 -colorspace CMYK", "cmyk_progressive": "-quality 90 -colorspace CMYK -interlace JPEG",
           "grey": "-quality 85 -type Grayscale", "optimise": "-quality 85 -define jpeg:optimize-coding=true",
           "dct_float": "-quality 80 -define jpeg:dct-method=float", "q1": "-quality 1"}
-    for variant, options in im.items():
-        j += each("rgb", "jpeg", "imagemagick", variant, "jpg", f"{IM} {{src}}.png -strip {options} jpg:@OUT@")
+    j += table("rgb", "jpeg", "imagemagick", "jpg", im, f"{IM} {{src}}.png -strip {{options}} jpg:@OUT@")
     j += each("grey", "jpeg", "imagemagick", "q90", "jpg", f"{IM} {{src}}.png -strip -quality 90 jpg:@OUT@")
     j += each("grey", "jpeg", "imagemagick", "cmyk", "jpg", f"{IM} {{src}}.png -strip -colorspace CMYK jpg:@OUT@")
     j += each("rgb16", "jpeg", "imagemagick", "from16", "jpg", f"{IM} {{src}}.png -strip -quality 92 jpg:@OUT@")
 
     gm = {"q90": "-quality 90", "progressive": "-quality 85 -interlace Line", "cmyk": "-quality 90 -colorspace CMYK",
           "s444": "-quality 85 -sampling-factor 1x1", "grey": "-quality 85 -colorspace Gray"}
-    for variant, options in gm.items():
-        j += each("rgb", "jpeg", "graphicsmagick", variant, "jpg", f"{GM} {{src}}.png -strip {options} jpg:@OUT@")
+    j += table("rgb", "jpeg", "graphicsmagick", "jpg", gm, f"{GM} {{src}}.png -strip {{options}} jpg:@OUT@")
     j += each("grey", "jpeg", "graphicsmagick", "q80", "jpg", f"{GM} {{src}}.png -strip -quality 80 jpg:@OUT@")
 
     pil = {"q85": "quality=85", "s444": "quality=90, subsampling=0", "s422": "quality=90, subsampling=1",
            "progressive": "quality=85, progressive=True", "optimise": "quality=85, optimize=True",
            "web_low": "qtables='web_low'", "dpi": "quality=75, dpi=(300, 300)"}
-    for variant, options in pil.items():
-        j += each("rgb", "jpeg", "pil", variant, "jpg", f"Image.open('{{src}}.png').save(OUT, 'JPEG', {options})", True)
+    j += table("rgb", "jpeg", "pil", "jpg", pil, f"Image.open('{{src}}.png').save(OUT, 'JPEG', {{options}})", True)
     j += each("rgb", "jpeg", "pil", "cmyk", "jpg",
               "Image.open('{src}.png').convert('CMYK').save(OUT, 'JPEG', quality=90)", True)
     j += each("grey", "jpeg", "pil", "q85", "jpg", "Image.open('{src}.png').save(OUT, 'JPEG', quality=85)", True)
@@ -70,14 +64,12 @@ def jobs():
 
     vips = {"q80": "--Q 80", "progressive": "--Q 85 --interlace", "optimise": "--Q 85 --optimize-coding",
             "s444": "--Q 85 --subsample-mode off", "restart": "--Q 85 --restart-interval 2"}
-    for variant, options in vips.items():
-        j += each("rgb", "jpeg", "vips", variant, "jpg", f"{VIPS} jpegsave {{src}}.png @OUT@ --strip {options}")
+    j += table("rgb", "jpeg", "vips", "jpg", vips, f"{VIPS} jpegsave {{src}}.png @OUT@ --strip {{options}}")
     j += each("grey", "jpeg", "vips", "q80", "jpg", f"{VIPS} jpegsave {{src}}.png @OUT@ --strip --Q 80")
 
     ff = {"yuvj420": "-pix_fmt yuvj420p -q:v 3", "yuvj422": "-pix_fmt yuvj422p -q:v 3",
           "yuvj444": "-pix_fmt yuvj444p -q:v 2", "huffman_default": "-pix_fmt yuvj420p -q:v 8 -huffman default"}
-    for variant, options in ff.items():
-        j += each("rgb", "jpeg", "ffmpeg", variant, "jpg", f"{FFMPEG} -i {{src}}.png {options} -f mjpeg @OUT@")
+    j += table("rgb", "jpeg", "ffmpeg", "jpg", ff, f"{FFMPEG} -i {{src}}.png {{options}} -f mjpeg @OUT@")
     j += each("rgb", "jpeg", "ffmpeg", "lossless_ljpeg", "jpg", f"{FFMPEG} -i {{src}}.png -c:v ljpeg -pix_fmt bgr0 {IMAGE} @OUT@")
     j += each("grey", "jpeg", "ffmpeg", "jpegls", "jpg", f"{FFMPEG} -i {{src}}.png -c:v jpegls -pix_fmt gray {IMAGE} @OUT@")
 

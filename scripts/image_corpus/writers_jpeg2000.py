@@ -3,7 +3,7 @@ quality layers, every progression order, precincts, code-block sizes and modes, 
 markers, tile-parts, image and tile offsets, subsampled components, grey, RGB, RGBA, 12 and
 16 bits: OpenJPEG's opj_compress, Grok's grk_compress, ImageMagick, PIL, OpenCV, libvips and
 ffmpeg (its own encoder and OpenJPEG's)."""
-from corpus_jobs import each
+from corpus_jobs import each, table
 from tools import IM, VIPS, FFMPEG, IMAGE
 
 OPJ = {"lossless": "", "rate20": "-r 20", "layers3": "-r 40,20,10", "psnr": "-q 30,40,50",

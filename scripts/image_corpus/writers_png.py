@@ -2,7 +2,7 @@
 without tRNS, grey with alpha, RGB and RGBA of 8 and 16 bits), interlaced and not, at many
 compression levels and filters: ImageMagick, GraphicsMagick, PIL, OpenCV, libvips, netpbm,
 ffmpeg, and optipng and pngcrush rewriting another writer's file. MNG through ImageMagick."""
-from corpus_jobs import each
+from corpus_jobs import each, table
 from tools import IM, GM, VIPS, FFMPEG, IMAGE
 
 NO_DATES = "-strip -define png:exclude-chunks=date,time"
@@ -13,29 +13,25 @@ def jobs():
     im_rgb = {"png24": "PNG24:", "png32": "PNG32:", "png48": "PNG48:", "png64": "PNG64:", "png8": "PNG8:",
               "interlaced": "-interlace PNG PNG24:", "q00": "-quality 00 PNG24:", "q95": "-quality 95 PNG24:",
               "q07_filter7": "-quality 07 PNG24:", "palette16": "-colors 16 PNG8:", "palette4_bits2": "-colors 4 -define png:bit-depth=2 PNG8:"}
-    for variant, options in im_rgb.items():
-        j += each("rgb", "png", "imagemagick", variant, "png", f"{IM} {{src}}.png {NO_DATES} {options}@OUT@")
+    j += table("rgb", "png", "imagemagick", "png", im_rgb, f"{IM} {{src}}.png {NO_DATES} {{options}}@OUT@")
     im_grey = {"depth1": "-define png:color-type=0 -define png:bit-depth=1 -depth 1",
                "depth2": "-define png:color-type=0 -define png:bit-depth=2 -depth 2",
                "depth4": "-define png:color-type=0 -define png:bit-depth=4 -depth 4",
                "depth8": "-define png:color-type=0 -define png:bit-depth=8",
                "depth16": "-define png:color-type=0 -define png:bit-depth=16 -depth 16",
                "interlaced": "-interlace PNG -define png:color-type=0"}
-    for variant, options in im_grey.items():
-        j += each("grey", "png", "imagemagick", variant, "png", f"{IM} {{src}}.png {NO_DATES} {options} png:@OUT@")
+    j += table("grey", "png", "imagemagick", "png", im_grey, f"{IM} {{src}}.png {NO_DATES} {{options}} png:@OUT@")
     im_alpha = {"png32": "PNG32:", "png64": "PNG64:", "png8_trns": "PNG8:", "grey_alpha": "-define png:color-type=4 png:",
                 "grey_alpha16": "-define png:color-type=4 -define png:bit-depth=16 -depth 16 png:",
                 "interlaced": "-interlace PNG PNG32:"}
-    for variant, options in im_alpha.items():
-        j += each("rgba", "png", "imagemagick", variant, "png", f"{IM} {{src}}.png {NO_DATES} {options}@OUT@")
+    j += table("rgba", "png", "imagemagick", "png", im_alpha, f"{IM} {{src}}.png {NO_DATES} {{options}}@OUT@")
     j += each("rgb16", "png", "imagemagick", "png48_interlaced", "png", f"{IM} {{src}}.png {NO_DATES} -interlace PNG PNG48:@OUT@")
     j += each("grey16", "png", "imagemagick", "grey16", "png", f"{IM} {{src}}.png {NO_DATES} -define png:color-type=0 -define png:bit-depth=16 png:@OUT@")
     j += each("bilevel", "png", "imagemagick", "mono", "png", f"{IM} {{src}}.png {NO_DATES} -define png:bit-depth=1 png:@OUT@")
     j += each("large_rgb", "png", "imagemagick", "png24", "png", f"{IM} {{src}}.png {NO_DATES} PNG24:@OUT@")
     j += each("large_grey", "png", "imagemagick", "interlaced", "png", f"{IM} {{src}}.png {NO_DATES} -interlace PNG png:@OUT@")
 
-    for variant, options in {"png24": "PNG24:", "png32": "PNG32:", "png8": "PNG8:", "interlaced": "-interlace Line PNG24:"}.items():
-        j += each("rgb", "png", "graphicsmagick", variant, "png", f"{GM} {{src}}.png -strip {options}@OUT@")
+    j += table("rgb", "png", "graphicsmagick", "png", {"png24": "PNG24:", "png32": "PNG32:", "png8": "PNG8:", "interlaced": "-interlace Line PNG24:"}, f"{GM} {{src}}.png -strip {{options}}@OUT@")
     j += each("rgba", "png", "graphicsmagick", "png32", "png", f"{GM} {{src}}.png -strip PNG32:@OUT@")
     j += each("grey16", "png", "graphicsmagick", "grey16", "png", f"{GM} {{src}}.png -strip PNG:@OUT@")
 
@@ -44,8 +40,7 @@ def jobs():
            "palette16_bits4": "im.quantize(16).save(OUT, 'PNG', bits=4)",
            "palette2_bits1": "im.quantize(2).save(OUT, 'PNG', bits=1)",
            "palette_trns_index": "im.quantize(32).save(OUT, 'PNG', transparency=3)"}
-    for variant, code in pil.items():
-        j += each("rgb", "png", "pil", variant, "png", f"im = Image.open('{{src}}.png')\n{code}", True)
+    j += table("rgb", "png", "pil", "png", pil, f"im = Image.open('{{src}}.png')\n{{options}}", True)
     j += each("rgba", "png", "pil", "rgba", "png", "Image.open('{src}.png').save(OUT, 'PNG')", True)
     j += each("rgba", "png", "pil", "grey_alpha", "png", "Image.open('{src}.png').convert('LA').save(OUT, 'PNG')", True)
     j += each("rgba", "png", "pil", "palette_trns_table", "png",
@@ -70,17 +65,14 @@ def jobs():
 
     vips = {"interlaced": "--interlace", "compress0": "--compression 0", "filter_all": "--filter all --compression 9",
             "palette": "--palette --Q 80", "bits4_palette": "--palette --bitdepth 4"}
-    for variant, options in vips.items():
-        j += each("rgb", "png", "vips", variant, "png", f"{VIPS} pngsave {{src}}.png @OUT@ --strip {options}")
-    for variant, options in {"bits1": "--bitdepth 1", "bits2": "--bitdepth 2", "bits4": "--bitdepth 4", "interlaced": "--interlace"}.items():
-        j += each("grey", "png", "vips", variant, "png", f"{VIPS} pngsave {{src}}.png @OUT@ --strip {options}")
+    j += table("rgb", "png", "vips", "png", vips, f"{VIPS} pngsave {{src}}.png @OUT@ --strip {{options}}")
+    j += table("grey", "png", "vips", "png", {"bits1": "--bitdepth 1", "bits2": "--bitdepth 2", "bits4": "--bitdepth 4", "interlaced": "--interlace"}, f"{VIPS} pngsave {{src}}.png @OUT@ --strip {{options}}")
     j += each("rgba", "png", "vips", "interlaced", "png", f"{VIPS} pngsave {{src}}.png @OUT@ --strip --interlace")
     j += each("rgb16", "png", "vips", "rgb16", "png", f"{VIPS} pngsave {{src}}.png @OUT@ --strip")
 
     pnm = {"plain": "", "interlaced": "-interlace", "compression0": "-compression 0", "force_rgb": "-force",
            "transparent": "-transparent =rgb:c8/5a/1e"}
-    for variant, options in pnm.items():
-        j += each("rgb", "png", "netpbm", variant, "png", f"pnmtopng {options} {{src}}.ppm > @OUT@")
+    j += table("rgb", "png", "netpbm", "png", pnm, f"pnmtopng {{options}} {{src}}.ppm > @OUT@")
     j += each("grey", "png", "netpbm", "grey", "png", "pnmtopng {src}.pgm > @OUT@")
     j += each("bilevel", "png", "netpbm", "mono", "png", "pnmtopng {src}.pbm > @OUT@")
     j += each("rgb16", "png", "netpbm", "rgb16", "png", "pnmtopng {src}.ppm > @OUT@")
@@ -89,8 +81,7 @@ def jobs():
 
     ff = {"rgb24_pred_paeth": "-pix_fmt rgb24 -pred paeth", "rgb24_pred_mixed": "-pix_fmt rgb24 -pred mixed",
           "pal8": "-pix_fmt pal8", "gray": "-pix_fmt gray", "rgb48": "-pix_fmt rgb48be", "monob": "-pix_fmt monob"}
-    for variant, options in ff.items():
-        j += each("rgb", "png", "ffmpeg", variant, "png", f"{FFMPEG} -i {{src}}.png {options} {IMAGE} @OUT@")
+    j += table("rgb", "png", "ffmpeg", "png", ff, f"{FFMPEG} -i {{src}}.png {{options}} {IMAGE} @OUT@")
     j += each("rgba", "png", "ffmpeg", "ya8", "png", f"{FFMPEG} -i {{src}}.png -pix_fmt ya8 {IMAGE} @OUT@")
     j += each("rgba", "png", "ffmpeg", "rgba64", "png", f"{FFMPEG} -i {{src}}.png -pix_fmt rgba64be {IMAGE} @OUT@")
     j += each("grey16", "png", "ffmpeg", "ya16", "png", f"{FFMPEG} -i {{src}}.png -pix_fmt ya16be {IMAGE} @OUT@")

@@ -1,6 +1,6 @@
 """PSD and PSB files (grey, RGB, RGBA, CMYK, indexed and bitmap; 8, 16 and 32 bits; run-length
 and raw; one to three layers): ImageMagick, the one writer of the format here."""
-from corpus_jobs import each
+from corpus_jobs import each, table
 from tools import IM
 
 MODES = {"rgb": "", "grey": "-type Grayscale", "cmyk": "-colorspace CMYK", "indexed": "-type Palette",

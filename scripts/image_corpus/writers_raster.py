@@ -1,7 +1,7 @@
 """TGA (raw and run-length, 8 to 32 bits, colour-mapped, bottom and top origin), PCX, SGI (raw
 and run-length, 8 and 16 bits), Sun raster (standard and run-length), IFF/ILBM, PICT, raw G3
 fax and Photo CD files: ImageMagick, GraphicsMagick, PIL, OpenCV, netpbm and ffmpeg."""
-from corpus_jobs import each
+from corpus_jobs import each, table
 from tools import IM, GM, FFMPEG, IMAGE
 
 
@@ -20,8 +20,7 @@ def jobs():
            "palette": "im.quantize(200).save(OUT, 'TGA')", "palette_rle": "im.quantize(60).save(OUT, 'TGA', rle=True)",
            "grey": "im.convert('L').save(OUT, 'TGA')", "grey_rle": "im.convert('L').save(OUT, 'TGA', rle=True)",
            "id_section": "im.save(OUT, 'TGA', id_section=b'written for the corpus')"}
-    for variant, code in pil.items():
-        j += each("rgb", "tga", "pil", variant, "tga", f"im = Image.open('{{src}}.png')\n{code}", True)
+    j += table("rgb", "tga", "pil", "tga", pil, f"im = Image.open('{{src}}.png')\n{{options}}", True)
     for variant, code in {"rgba": "im.save(OUT, 'TGA')", "rgba_rle": "im.save(OUT, 'TGA', rle=True)",
                           "grey_alpha": "im.convert('LA').save(OUT, 'TGA')"}.items():
         j += each("rgba", "tga", "pil", variant, "tga", f"im = Image.open('{{src}}.png')\n{code}", True)
@@ -36,8 +35,7 @@ def jobs():
                                    "pal8": ("pal8", 0)}.items():
         j += each("rgb", "tga", "ffmpeg", variant, "tga", f"{FFMPEG} -i {{src}}.png -pix_fmt {pixels} -rle {rle} {IMAGE} @OUT@")
 
-    for variant, options in {"rgb": "", "palette": "-type Palette", "grey": "-type Grayscale", "mono": "-monochrome"}.items():
-        j += each("rgb", "pcx", "imagemagick", variant, "pcx", f"{IM} {{src}}.png -strip {options} pcx:@OUT@")
+    j += table("rgb", "pcx", "imagemagick", "pcx", {"rgb": "", "palette": "-type Palette", "grey": "-type Grayscale", "mono": "-monochrome"}, f"{IM} {{src}}.png -strip {{options}} pcx:@OUT@")
     j += each("rgb", "pcx", "graphicsmagick", "rgb", "pcx", f"{GM} {{src}}.png -strip pcx:@OUT@")
     j += each("rgb", "pcx", "graphicsmagick", "palette", "pcx", f"{GM} {{src}}.png -strip -colors 100 pcx:@OUT@")
     for variant, code in {"rgb": "im.save(OUT, 'PCX')", "palette": "im.quantize(256).save(OUT, 'PCX')",
@@ -66,14 +64,12 @@ def jobs():
                                    "rgb48_rle": ("rgb48be", 1), "gray16": ("gray16be", 0), "gray_rle": ("gray", 1)}.items():
         j += each("rgb", "sgi", "ffmpeg", variant, "sgi", f"{FFMPEG} -i {{src}}.png -pix_fmt {pixels} -rle {rle} {IMAGE} @OUT@")
 
-    for variant, options in {"rgb": "", "palette": "-type Palette", "mono": "-monochrome", "grey": "-type Grayscale"}.items():
-        j += each("rgb", "sun", "imagemagick", variant, "ras", f"{IM} {{src}}.png -strip {options} sun:@OUT@")
+    j += table("rgb", "sun", "imagemagick", "ras", {"rgb": "", "palette": "-type Palette", "mono": "-monochrome", "grey": "-type Grayscale"}, f"{IM} {{src}}.png -strip {{options}} sun:@OUT@")
     j += each("rgba", "sun", "imagemagick", "alpha", "ras", f"{IM} {{src}}.png -strip sun:@OUT@")
     j += each("rgb", "sun", "graphicsmagick", "rgb", "ras", f"{GM} {{src}}.png -strip sun:@OUT@")
-    for variant, options in {"standard": "-standard", "rle": "-rle"}.items():
-        j += each("rgb", "sun", "netpbm", variant, "ras", f"pnmtorast {options} {{src}}.ppm > @OUT@")
-        j += each("grey", "sun", "netpbm", variant, "ras", f"pnmtorast {options} {{src}}.pgm > @OUT@")
-        j += each("bilevel", "sun", "netpbm", variant, "ras", f"pnmtorast {options} {{src}}.pbm > @OUT@")
+    j += table("rgb", "sun", "netpbm", "ras", {"standard": "-standard", "rle": "-rle"}, f"pnmtorast {{options}} {{src}}.ppm > @OUT@")
+    j += table("grey", "sun", "netpbm", "ras", {"standard": "-standard", "rle": "-rle"}, f"pnmtorast {{options}} {{src}}.pgm > @OUT@")
+    j += table("bilevel", "sun", "netpbm", "ras", {"standard": "-standard", "rle": "-rle"}, f"pnmtorast {{options}} {{src}}.pbm > @OUT@")
     for variant, (pixels, rle) in {"bgr24": ("bgr24", 0), "bgr24_rle": ("bgr24", 1), "pal8_rle": ("pal8", 1),
                                    "gray": ("gray", 0), "monow_rle": ("monow", 1)}.items():
         j += each("rgb", "sun", "ffmpeg", variant, "ras", f"{FFMPEG} -i {{src}}.png -pix_fmt {pixels} -rle {rle} {IMAGE} @OUT@")
@@ -91,7 +87,6 @@ def jobs():
     j += each("rgb", "pict", "netpbm", "pict", "pct", "pnmquant 256 {src}.ppm 2>/dev/null | ppmtopict > @OUT@")
 
     j += each("bilevel", "g3", "netpbm", "g3", "g3", "pbmtog3 {src}.pbm > @OUT@")
-    j += each("bilevel", "g3", "netpbm", "g3_reversed", "g3", "pbmtog3 -reversebits {src}.pbm > @OUT@")
     j += each("bilevel", "g3", "imagemagick", "g3", "g3", f"{IM} {{src}}.png -strip g3:@OUT@")
 
     j += each("rgb", "pcd", "imagemagick", "pcd", "pcd", f"{IM} {{src}}.png -strip pcd:@OUT@",

@@ -1,7 +1,7 @@
 """PNM (PBM, PGM and PPM, plain and raw, largest values from 1 to 65535), PFM (grey and colour,
 both byte orders), XPM and XBM files: netpbm, ImageMagick, GraphicsMagick, PIL, OpenCV, libvips
 and ffmpeg."""
-from corpus_jobs import each
+from corpus_jobs import each, table
 from tools import IM, GM, VIPS, FFMPEG, IMAGE
 
 MAXVALS = (1, 3, 15, 100, 255, 256, 1000, 4095, 65535)
@@ -19,11 +19,10 @@ def jobs():
     j += each("bilevel", "pnm", "netpbm", "raw", "pbm", "pamtopnm {src}.pbm > @OUT@")
     j += each("bilevel", "pnm", "netpbm", "plain", "pbm", "pnmtoplainpnm {src}.pbm > @OUT@")
     j += each("large_grey", "pnm", "netpbm", "raw", "pgm", "cat {src}.pgm > @OUT@")
-    for variant, options in {"raw": "", "plain": "-compress None"}.items():
-        j += each("rgb", "pnm", "imagemagick", variant, "ppm", f"{IM} {{src}}.png -strip {options} ppm:@OUT@")
-        j += each("grey", "pnm", "imagemagick", variant, "pgm", f"{IM} {{src}}.png -strip {options} pgm:@OUT@")
-        j += each("bilevel", "pnm", "imagemagick", variant, "pbm", f"{IM} {{src}}.png -strip {options} pbm:@OUT@")
-        j += each("rgb16", "pnm", "imagemagick", variant, "ppm", f"{IM} {{src}}.png -strip {options} ppm:@OUT@")
+    j += table("rgb", "pnm", "imagemagick", "ppm", {"raw": "", "plain": "-compress None"}, f"{IM} {{src}}.png -strip {{options}} ppm:@OUT@")
+    j += table("grey", "pnm", "imagemagick", "pgm", {"raw": "", "plain": "-compress None"}, f"{IM} {{src}}.png -strip {{options}} pgm:@OUT@")
+    j += table("bilevel", "pnm", "imagemagick", "pbm", {"raw": "", "plain": "-compress None"}, f"{IM} {{src}}.png -strip {{options}} pbm:@OUT@")
+    j += table("rgb16", "pnm", "imagemagick", "ppm", {"raw": "", "plain": "-compress None"}, f"{IM} {{src}}.png -strip {{options}} ppm:@OUT@")
     j += each("rgb", "pnm", "graphicsmagick", "raw", "ppm", f"{GM} {{src}}.png -strip ppm:@OUT@")
     j += each("grey", "pnm", "graphicsmagick", "plain", "pgm", f"{GM} {{src}}.png -strip -compress None pgm:@OUT@")
     for kind, mode, ext in (("rgb", "RGB", "ppm"), ("grey", "L", "pgm"), ("bilevel", "1", "pbm")):
@@ -55,8 +54,7 @@ def jobs():
         j += each(kind, "pfm", "netpbm", "big_endian", "pfm", f"pamtopfm -endian=big {{src}}.{ext} > @OUT@")
         j += each(kind, "pfm", "netpbm", "little_endian", "pfm", f"pamtopfm -endian=little {{src}}.{ext} > @OUT@")
 
-    for variant, options in {"c16": "-colors 16", "c256": "-colors 256", "c300": "-colors 300", "all": ""}.items():
-        j += each("rgb", "xpm", "imagemagick", variant, "xpm", f"{IM} {{src}}.png -strip {options} xpm:@OUT@")
+    j += table("rgb", "xpm", "imagemagick", "xpm", {"c16": "-colors 16", "c256": "-colors 256", "c300": "-colors 300", "all": ""}, f"{IM} {{src}}.png -strip {{options}} xpm:@OUT@")
     j += each("rgba", "xpm", "imagemagick", "transparent", "xpm", f"{IM} {{src}}.png -strip -colors 64 xpm:@OUT@")
     j += each("rgb", "xpm", "imagemagick", "picon", "xpm", f"{IM} {{src}}.png -strip picon:@OUT@")
     j += each("rgb", "xpm", "graphicsmagick", "c64", "xpm", f"{GM} {{src}}.png -strip -colors 64 xpm:@OUT@")

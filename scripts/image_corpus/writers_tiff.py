@@ -4,7 +4,7 @@ and LERC), in strips and tiles, planes together and apart, both byte orders, Fil
 BigTIFF, over 1-bit to 32-bit samples (integer and float), grey, RGB, RGBA, CMYK, palette,
 YCbCr and CIELab: libtiff's tiffcp, raw2tiff and ppm2tiff, ImageMagick, GraphicsMagick, PIL,
 OpenCV, libvips, netpbm and ffmpeg."""
-from corpus_jobs import each
+from corpus_jobs import each, table
 from tools import IM, GM, VIPS, FFMPEG, IMAGE
 
 LAYOUTS = {"strips8": "-r 8", "strip1": "-r 1", "tiles16": "-t -w 16 -l 16", "tiles64x32": "-t -w 64 -l 32",
@@ -30,6 +30,10 @@ def _tiffcp():
     for kind, (compressions, layouts) in TIFFCP.items():
         for compression in compressions:
             for layout in layouts:
+                # tiffcp writes these, but no reader (not even libtiff's own) reads them back.
+                if (layout.startswith("planes") and compression.startswith(("jpeg", "webp"))) or \
+                        (compression == "jbig" and layout.startswith("tiles")):
+                    continue
                 variant = f"{compression.replace(':', '-')}_{layout}"
                 j += each(kind, "tiff", "tiffcp", variant, "tif",
                           f"tiffcp -c {compression} {LAYOUTS[layout]} {{src}}.tif @OUT@")
@@ -60,8 +64,7 @@ def _tiffcp():
 
 def _libtiff_tools():
     j = []
-    for variant, options in {"none": "-c none", "lzw": "-c lzw -r 4", "jpeg": "-c jpeg:80 -r 16", "packbits": "-c packbits"}.items():
-        j += each("rgb", "tiff", "ppm2tiff", variant, "tif", f"ppm2tiff {options} {{src}}.ppm @OUT@")
+    j += table("rgb", "tiff", "ppm2tiff", "tif", {"none": "-c none", "lzw": "-c lzw -r 4", "jpeg": "-c jpeg:80 -r 16", "packbits": "-c packbits"}, f"ppm2tiff {{options}} {{src}}.ppm @OUT@")
     j += each("grey", "tiff", "ppm2tiff", "grey", "tif", "ppm2tiff -c zip {src}.pgm @OUT@")
     j += each("bilevel", "tiff", "ppm2tiff", "mono", "tif", "ppm2tiff -c g4 {src}.pbm @OUT@")
     # raw2tiff: a plain file's samples (its header cut off) declared as other photometric
@@ -98,13 +101,11 @@ def _magick():
             "depth8": "-compress None", "group4": "-monochrome -compress Group4", "fax": "-monochrome -compress Fax",
             "float32": "-define quantum:format=floating-point -depth 32 -compress None",
             "miniswhite": "-define tiff:photometric=min-is-white -compress LZW"}
-    for variant, options in grey.items():
-        j += each("grey", "tiff", "imagemagick", variant, "tif", f"{IM} {{src}}.png -strip -type Grayscale {options} tiff:@OUT@")
+    j += table("grey", "tiff", "imagemagick", "tif", grey, f"{IM} {{src}}.png -strip -type Grayscale {{options}} tiff:@OUT@")
     alpha = {"unassociated": "-define tiff:alpha=unassociated -compress LZW",
              "associated": "-define tiff:alpha=associated -compress Zip", "depth16": "-depth 16 -compress None",
              "float32": "-define quantum:format=floating-point -depth 32 -compress Zip", "grey_alpha": "-colorspace Gray -compress LZW"}
-    for variant, options in alpha.items():
-        j += each("rgba", "tiff", "imagemagick", variant, "tif", f"{IM} {{src}}.png -strip {options} tiff:@OUT@")
+    j += table("rgba", "tiff", "imagemagick", "tif", alpha, f"{IM} {{src}}.png -strip {{options}} tiff:@OUT@")
     j += each("float", "tiff", "imagemagick", "float32", "tif",
               f"{IM} {{src}}.pfm -strip -define quantum:format=floating-point -depth 32 -compress Zip tiff:@OUT@")
     j += each("float", "tiff", "imagemagick", "half16", "tif",
@@ -113,8 +114,7 @@ def _magick():
     gm = {"none": "-compress None", "lzw": "-compress LZW", "zip": "-compress Zip", "jpeg": "-compress JPEG",
           "packbits": "-compress RLE", "planes": "-interlace Plane -compress LZW", "cmyk": "-colorspace CMYK -compress None",
           "depth16": "-depth 16 -compress Zip"}
-    for variant, options in gm.items():
-        j += each("rgb", "tiff", "graphicsmagick", variant, "tif", f"{GM} {{src}}.png -strip {options} tiff:@OUT@")
+    j += table("rgb", "tiff", "graphicsmagick", "tif", gm, f"{GM} {{src}}.png -strip {{options}} tiff:@OUT@")
     j += each("bilevel", "tiff", "graphicsmagick", "group4", "tif", f"{GM} {{src}}.png -strip -compress Group4 tiff:@OUT@")
     j += each("grey16", "tiff", "graphicsmagick", "grey16", "tif", f"{GM} {{src}}.png -strip -compress LZW tiff:@OUT@")
     return j
@@ -128,10 +128,8 @@ def _pil_opencv():
            "ycbcr": "im.convert('YCbCr').save(OUT, 'TIFF')", "cmyk": "im.convert('CMYK').save(OUT, 'TIFF', compression='tiff_lzw')",
            "palette": "im.quantize(100).save(OUT, 'TIFF')", "int32_grey": "im.convert('I').save(OUT, 'TIFF')",
            "float_grey": "im.convert('F').save(OUT, 'TIFF')", "mono_group4": "im.convert('1').save(OUT, 'TIFF', compression='group4')",
-           "mono_g3": "im.convert('1').save(OUT, 'TIFF', compression='group3')",
            "int16_grey": "Image.fromarray((np.asarray(im.convert('L')).astype(np.uint16) * 257)).save(OUT, 'TIFF')"}
-    for variant, code in pil.items():
-        j += each("rgb", "tiff", "pil", variant, "tif", f"im = Image.open('{{src}}.png')\n{code}", True)
+    j += table("rgb", "tiff", "pil", "tif", pil, f"im = Image.open('{{src}}.png')\n{{options}}", True)
     j += each("rgba", "tiff", "pil", "rgba", "tif", "Image.open('{src}.png').save(OUT, 'TIFF', compression='tiff_lzw')", True)
     j += each("rgba", "tiff", "pil", "grey_alpha", "tif", "Image.open('{src}.png').convert('LA').save(OUT, 'TIFF')", True)
     j += each("grey", "tiff", "pil", "grey", "tif", "Image.open('{src}.png').save(OUT, 'TIFF', compression='tiff_adobe_deflate')", True)
@@ -155,8 +153,7 @@ def _vips_netpbm_ffmpeg():
             "zstd": "--compression zstd", "tiles": "--tile --tile-width 32 --tile-height 32 --compression deflate",
             "pyramid": "--tile --pyramid --tile-width 16 --tile-height 16 --compression lzw",
             "bigtiff": "--bigtiff --compression lzw", "jp2k": "--compression jp2k"}
-    for variant, options in vips.items():
-        j += each("rgb", "tiff", "vips", variant, "tif", f"{VIPS} tiffsave {{src}}.png @OUT@ --strip {options}")
+    j += table("rgb", "tiff", "vips", "tif", vips, f"{VIPS} tiffsave {{src}}.png @OUT@ --strip {{options}}")
     for variant, options in {"bits1": "--bitdepth 1", "bits2": "--bitdepth 2", "bits4": "--bitdepth 4",
                              "miniswhite": "--bitdepth 1 --miniswhite", "ccitt": "--compression ccittfax4 --bitdepth 1"}.items():
         j += each("grey", "tiff", "vips", variant, "tif", f"{VIPS} tiffsave {{src}}.png @OUT@ --strip {options}")
@@ -167,12 +164,10 @@ def _vips_netpbm_ffmpeg():
 
     pnm = {"none": "", "lzw": "-lzw", "flate": "-flate", "packbits": "-packbits", "lzw_predictor": "-lzw -predictor=2",
            "msb2lsb": "-msb2lsb", "rows_per_strip2": "-rowsperstrip=2", "truecolor": "-truecolor"}
-    for variant, options in pnm.items():
-        j += each("rgb", "tiff", "netpbm", variant, "tif", f"pnmtotiff {options} {{src}}.ppm > @OUT@")
+    j += table("rgb", "tiff", "netpbm", "tif", pnm, f"pnmtotiff {{options}} {{src}}.ppm > @OUT@")
     j += each("rgb", "tiff", "netpbm", "palette", "tif", "pnmquant 16 {src}.ppm 2>/dev/null | pnmtotiff -lzw > @OUT@")
     j += each("rgb", "tiff", "netpbm", "cmyk", "tif", "pnmtotiffcmyk -lzw {src}.ppm > @OUT@")
-    for variant, options in {"g3": "-g3", "g4": "-g4", "miniswhite": "-miniswhite", "lsb2msb": "-lsb2msb -g4"}.items():
-        j += each("bilevel", "tiff", "netpbm", variant, "tif", f"pnmtotiff {options} {{src}}.pbm > @OUT@")
+    j += table("bilevel", "tiff", "netpbm", "tif", {"g3": "-g3", "g4": "-g4", "miniswhite": "-miniswhite", "lsb2msb": "-lsb2msb -g4"}, f"pnmtotiff {{options}} {{src}}.pbm > @OUT@")
     j += each("grey", "tiff", "netpbm", "indexbits4", "tif", "pnmquant 16 {src}.pgm 2>/dev/null | pnmtotiff -indexbits=1,2,4 > @OUT@")
     j += each("rgb16", "tiff", "netpbm", "rgb16", "tif", "pnmtotiff -lzw {src}.ppm > @OUT@")
 
@@ -180,8 +175,7 @@ def _vips_netpbm_ffmpeg():
           "lzw": "-pix_fmt rgb24 -compression_algo lzw", "deflate": "-pix_fmt rgb24 -compression_algo deflate",
           "yuv420_raw": "-pix_fmt yuv420p -compression_algo raw", "yuv444_deflate": "-pix_fmt yuv444p -compression_algo deflate",
           "pal8": "-pix_fmt pal8", "monob": "-pix_fmt monob", "rgb48": "-pix_fmt rgb48le -compression_algo lzw"}
-    for variant, options in ff.items():
-        j += each("rgb", "tiff", "ffmpeg", variant, "tif", f"{FFMPEG} -i {{src}}.png {options} {IMAGE} @OUT@")
+    j += table("rgb", "tiff", "ffmpeg", "tif", ff, f"{FFMPEG} -i {{src}}.png {{options}} {IMAGE} @OUT@")
     return j
 
 

@@ -1,7 +1,7 @@
 """GIF (interlaced, transparent, palettes of 2 to 256 colours, several frames) and WebP
 (lossy, lossless, with alpha) files: ImageMagick, GraphicsMagick, PIL, netpbm, libvips,
 ffmpeg, OpenCV and the WebP tools."""
-from corpus_jobs import each
+from corpus_jobs import each, table
 from tools import IM, GM, VIPS, FFMPEG, IMAGE
 
 
@@ -10,8 +10,7 @@ def jobs():
     im = {"c256": "-colors 256 gif:", "c2": "-colors 2 gif:", "c4": "-colors 4 gif:",
           "c16_interlaced": "-colors 16 -interlace GIF gif:", "dither_none": "+dither -colors 64 gif:",
           "gif87": "-colors 32 gif87:"}
-    for variant, options in im.items():
-        j += each("rgb", "gif", "imagemagick", variant, "gif", f"{IM} {{src}}.png -strip {options}@OUT@")
+    j += table("rgb", "gif", "imagemagick", "gif", im, f"{IM} {{src}}.png -strip {{options}}@OUT@")
     j += each("rgba", "gif", "imagemagick", "transparent", "gif", f"{IM} {{src}}.png -strip -colors 64 gif:@OUT@")
     j += each("rgb", "gif", "imagemagick", "frames3", "gif",
               f"{IM} {{src}}.png -strip \\( +clone -negate \\) \\( -clone 0 -flop \\) -delay 10 -loop 0 gif:@OUT@")
@@ -27,8 +26,7 @@ def jobs():
            "transparency": "im.quantize(8).save(OUT, 'GIF', transparency=0)",
            "optimise": "im.quantize(100).save(OUT, 'GIF', optimize=True)",
            "frames": "im.quantize(64).save(OUT, 'GIF', save_all=True, append_images=[im.rotate(180).quantize(64), im.quantize(4)], duration=100, loop=0)"}
-    for variant, code in pil.items():
-        j += each("rgb", "gif", "pil", variant, "gif", f"im = Image.open('{{src}}.png')\n{code}", True)
+    j += table("rgb", "gif", "pil", "gif", pil, f"im = Image.open('{{src}}.png')\n{{options}}", True)
     j += each("rgba", "gif", "pil", "alpha", "gif", "Image.open('{src}.png').save(OUT, 'GIF')", True)
     j += each("grey", "gif", "pil", "grey", "gif", "Image.open('{src}.png').save(OUT, 'GIF')", True)
 
@@ -42,10 +40,8 @@ def jobs():
     webp = {"q75": "-q 75", "q100": "-q 100", "lossless": "-lossless", "lossless_z9": "-lossless -z 9",
             "near_lossless": "-near_lossless 60", "sharp_yuv": "-q 80 -sharp_yuv", "method0": "-q 50 -m 0",
             "segments1": "-q 60 -segments 1 -sns 0"}
-    for variant, options in webp.items():
-        j += each("rgb", "webp", "cwebp", variant, "webp", f"cwebp -quiet {options} {{src}}.png -o @OUT@")
-    for variant, options in {"q75": "-q 75", "lossless": "-lossless", "alpha_q50": "-q 80 -alpha_q 50", "exact": "-lossless -exact"}.items():
-        j += each("rgba", "webp", "cwebp", variant, "webp", f"cwebp -quiet {options} {{src}}.png -o @OUT@")
+    j += table("rgb", "webp", "cwebp", "webp", webp, f"cwebp -quiet {{options}} {{src}}.png -o @OUT@")
+    j += table("rgba", "webp", "cwebp", "webp", {"q75": "-q 75", "lossless": "-lossless", "alpha_q50": "-q 80 -alpha_q 50", "exact": "-lossless -exact"}, f"cwebp -quiet {{options}} {{src}}.png -o @OUT@")
     j += each("grey", "webp", "cwebp", "q75", "webp", "cwebp -quiet -q 75 {src}.png -o @OUT@")
     j += each("large_rgb", "webp", "cwebp", "q80", "webp", "cwebp -quiet -q 80 {src}.png -o @OUT@")
     j += each("rgb", "webp", "imagemagick", "q80", "webp", f"{IM} {{src}}.png -strip -quality 80 webp:@OUT@")
