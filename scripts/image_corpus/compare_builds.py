@@ -6,7 +6,7 @@
 
 A and B are build folders, installation prefixes or decoder folders (see run_report.py), or,
 for the corpus, files of report lines written before (run_report.py --out, --save-a/-b).
-Both builds are run at once, each in half the processes. Printed: the count of files by
+Both builds are run at once, each in half the processes (a saved report in none). Printed: the count of files by
 result for each side (by the 8-bit load), then every file and target whose result, message,
 format, size or pixels differ, grouped by kind of change, with the tool that wrote the file.
 
@@ -95,10 +95,12 @@ def _print_counts(title, sides, names):
 
 def compare_corpus(arguments):
     corpus = os.path.abspath(arguments.corpus)
-    half = max(1, arguments.jobs // 2)
+    # A saved report needs no processes: the side that runs takes them all.
+    runs = [not os.path.isfile(side) for side in (arguments.a, arguments.b)]
+    share = max(1, arguments.jobs // max(1, sum(runs)))
     started = time.monotonic()
-    a, b = _both(lambda: _load_side(arguments.a, corpus, half, arguments.report),
-                 lambda: _load_side(arguments.b, corpus, half, arguments.report))
+    a, b = _both(lambda: _load_side(arguments.a, corpus, share, arguments.report),
+                 lambda: _load_side(arguments.b, corpus, share, arguments.report))
     for rows, path in ((a, arguments.save_a), (b, arguments.save_b)):
         if path:
             with open(path, "w") as out:

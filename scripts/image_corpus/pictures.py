@@ -55,7 +55,10 @@ def _rgb(name, w, h, rng, testdata):
         tiled = np.concatenate([ground, ground[:, ::-1]], 1)
         return np.concatenate([tiled, tiled[::-1]], 0)[:h, :w]
     if name.startswith("photo"):
-        return np.asarray(_photo(testdata + "/ground_1024.png", (w, h), (200, 200, 200 + 4 * max(w, 8), 200 + 3 * max(h, 8))))
+        # A cut of up to 4 x the picture's size (at least 8 x 8), within the photograph.
+        scale = min(4.0, 800 / max(w, 8), 800 / max(h, 8))
+        box = (200, 200, 200 + round(scale * max(w, 8)), 200 + round(scale * max(h, 8)))
+        return np.asarray(_photo(testdata + "/ground_1024.png", (w, h), box))
     if name.startswith("gradient"):
         return np.round(_gradient(w, h, 3, 255)).astype(np.uint8)
     if name.startswith("noise"):
