@@ -7,6 +7,8 @@ OpenCV, libvips, netpbm and ffmpeg."""
 from corpus_jobs import each, table
 from tools import IM, GM, VIPS, FFMPEG, IMAGE
 
+GM_TIFF = f"n=$(basename @OUT@) && {GM}"
+
 LAYOUTS = {"strips8": "-r 8", "strip1": "-r 1", "tiles16": "-t -w 16 -l 16", "tiles64x32": "-t -w 64 -l 32",
            "planes": "-p separate -r 16", "planes_tiles": "-p separate -t -w 32 -l 32"}
 ONE_PLANE = ("strips8", "strip1", "tiles16", "tiles64x32")
@@ -114,9 +116,10 @@ def _magick():
     gm = {"none": "-compress None", "lzw": "-compress LZW", "zip": "-compress Zip", "jpeg": "-compress JPEG",
           "packbits": "-compress RLE", "planes": "-interlace Plane -compress LZW", "cmyk": "-colorspace CMYK -compress None",
           "depth16": "-depth 16 -compress Zip"}
-    j += table("rgb", "tiff", "graphicsmagick", "tif", gm, f"{GM} {{src}}.png -strip {{options}} tiff:@OUT@")
-    j += each("bilevel", "tiff", "graphicsmagick", "group4", "tif", f"{GM} {{src}}.png -strip -compress Group4 tiff:@OUT@")
-    j += each("grey16", "tiff", "graphicsmagick", "grey16", "tif", f"{GM} {{src}}.png -strip -compress LZW tiff:@OUT@")
+    # Written under the file's own name, then moved: GraphicsMagick puts the path it writes in the TIFF.
+    j += table("rgb", "tiff", "graphicsmagick", "tif", gm, f"{GM_TIFF} {{src}}.png -strip {{options}} tiff:$n && mv $n @OUT@")
+    j += each("bilevel", "tiff", "graphicsmagick", "group4", "tif", f"{GM_TIFF} {{src}}.png -strip -compress Group4 tiff:$n && mv $n @OUT@")
+    j += each("grey16", "tiff", "graphicsmagick", "grey16", "tif", f"{GM_TIFF} {{src}}.png -strip -compress LZW tiff:$n && mv $n @OUT@")
     return j
 
 
